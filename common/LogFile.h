@@ -1,0 +1,30 @@
+// LogFile: the append-only text log of the engine, the wizard and the channel
+// library. The file is opened and closed around every write, so every line is
+// complete on disk when Write returns.
+#pragma once
+
+#include "common/CountedString.h"
+
+class LogFile {
+ public:
+  LogFile();
+  ~LogFile();
+
+  bool IsOpen() const { return open; }
+  // 1 opened, -1 empty path, -2 the file cannot be opened.
+  int Open(const CountedString& path, int limitKB, bool rotate);
+  // 1 appended, -1 not open, -2 the file cannot be opened (the log is then closed).
+  int Write(const CountedString& text, bool stamp);
+  int WriteLine(const CountedString& text, bool stamp);
+
+ private:
+  CountedString path;
+  bool open;
+  int maxKB;
+};
+
+// The one log of each program. It is usable from any static initialiser and
+// destructor: the object is built on first use and never destroyed (it holds no
+// open file, only a path), so no static-order question arises.
+LogFile& GlobalLogInstance();
+#define globalLog (GlobalLogInstance())

@@ -1,0 +1,26 @@
+#include "Environment.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+bool GetEnv(const std::string& name, std::string* value) {
+  const char* v = std::getenv(name.c_str());
+  if (v == nullptr) return false;
+  if (value != nullptr) *value = v;
+  return true;
+}
+
+std::string GetEnvOr(const std::string& name, const std::string& fallback) {
+  std::string value;
+  return GetEnv(name, &value) ? value : fallback;
+}
+
+bool SetEnv(const std::string& name, const std::string& value) {
+  if (name.empty() || name.find('=') != std::string::npos) return false;
+  return ::setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
+bool UnsetEnv(const std::string& name) { return ::unsetenv(name.c_str()) == 0; }
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// Files and directories, with the Windows conventions the system relies on:
+// wildcard listing (case-insensitive '*' and '?'), last-write times and
+// backslash-separated paths turned into the native form.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Paths the system builds with "\\" (or reads from configuration files) use "/" here.
+std::string NativePath(const std::string& path);
+// Joins two path pieces with exactly one "/" between them.
+std::string JoinPath(const std::string& dir, const std::string& name);
+// The folder part of a path (up to, not including, its last separator); "" when none.
+std::string DirectoryOf(const std::string& path);
+// The last component of a path.
+std::string FileNameOf(const std::string& path);
+
+bool PathExists(const std::string& path);  // any kind of entry, links not followed
+bool IsRegularFile(const std::string& path);
+bool IsDirectory(const std::string& path);
+// Size in bytes of a regular file; false when it cannot be examined.
+bool FileSize(const std::string& path, std::uint64_t* size);
+bool RenameFile(const std::string& from, const std::string& to);
+bool DeleteFile(const std::string& path);
+// Creates one directory level (mode 0755 less the umask); true when it exists afterwards.
+bool CreateDirectory(const std::string& path);
+// Creates every missing level of the path.
+bool CreateDirectories(const std::string& path);
+std::string CurrentDirectory();
+bool ChangeDirectory(const std::string& path);
+// Absolute, normalised path ("." and ".." resolved, links resolved when the path exists).
+std::string FullPath(const std::string& path);
+
+// Last-write time of an entry, in nanoseconds since the epoch; false when unknown.
+bool LastWriteTime(const std::string& path, std::int64_t* nanoseconds);
+
+// Reads a whole file; false on any error (missing file, short read).
+bool ReadWholeFile(const std::string& path, std::string* content);
+
+// Windows wildcard match: '*' any run, '?' one character, letters compared
+// without regard to case.
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;
+  bool isRegularFile = false;
+  std::int64_t lastWriteNs = 0;
+};
+
+// Entries of dir whose names match the wildcard pattern ("." and ".." left out).
+std::vector<DirectoryEntry> ListDirectory(const std::string& dir, const std::string& pattern);
+
+}  // namespace platform
