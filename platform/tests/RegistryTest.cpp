@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -23,15 +24,11 @@ const char* const kRunOnce = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunO
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "registry-test-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    root_ = pattern;
+    root_ = scratch_.Path().string();
     ::setenv("QUENMARK_MACHINE_ROOT", root_.c_str(), 1);
   }
-  void TearDown() override {
-    ::unsetenv("QUENMARK_MACHINE_ROOT");
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { ::unsetenv("QUENMARK_MACHINE_ROOT"); }
+  testsupport::ScratchFolder scratch_;
   std::string root_;
 };
 
