@@ -1,0 +1,344 @@
+#include "Registry.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "FileSystem.h"
+#include "MachineState.h"
+
+namespace platform {
+namespace {
+
+const char* const kValuesFile = ".values";
+const char* const kNewValuesFile = ".values.new";
+const char* const kLockFile = ".lock";
+const char* const kValuesHeader = "; Quenmark registry key: one \"name\"=\"data\" string value a line\n";
+
+struct RegistryValue {
+  std::string name;
+  std::string data;
+};
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+long ErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return registry_error::kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return registry_error::kAccessDenied;
+    default:
+      return registry_error::kIoFailed;
+  }
+}
+
+// Splits a backslash-separated key path into its levels; false when a level
+// could escape the store or collide with the store's own files.
+bool SplitKeyPath(const std::string& path, std::vector<std::string>* levels) {
+  levels->clear();
+  if (path.empty()) return true;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = path.find('\\', start);
+    std::string level = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (level.empty() || level[0] == '.' || level.find('/') != std::string::npos ||
+        level.find('\0') != std::string::npos)
+      return false;
+    levels->push_back(level);
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+// The entry of dir whose name equals level without regard to case; "" when none.
+std::string FindLevel(const std::string& dir, const std::string& level) {
+  struct CloseDir {
+    void operator()(DIR* d) const { ::closedir(d); }
+  };
+  std::unique_ptr<DIR, CloseDir> handle(::opendir(dir.c_str()));
+  if (!handle) return std::string();
+  while (struct dirent* e = ::readdir(handle.get())) {
+    std::string name = e->d_name;
+    if (SameName(name, level) && IsDirectory(JoinPath(dir, name))) return name;
+  }
+  return std::string();
+}
+
+// --- the ".values" file ---------------------------------------------------
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Reads one quoted text at line[*pos]; false when the line is not well formed.
+bool ReadQuoted(const std::string& line, std::size_t* pos, std::string* out) {
+  out->clear();
+  if (*pos >= line.size() || line[*pos] != '"') return false;
+  for (std::size_t i = *pos + 1; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"') {
+      *pos = i + 1;
+      return true;
+    }
+    if (c != '\\') {
+      *out += c;
+      continue;
+    }
+    if (++i >= line.size()) return false;
+    switch (line[i]) {
+      case '\\': *out += '\\'; break;
+      case '"': *out += '"'; break;
+      case 'n': *out += '\n'; break;
+      case 'r': *out += '\r'; break;
+      default: return false;
+    }
+  }
+  return false;
+}
+
+long ParseValues(const std::string& text, std::vector<RegistryValue>* values) {
+  values->clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() || line[0] == ';') continue;
+    RegistryValue value;
+    std::size_t pos = 0;
+    if (!ReadQuoted(line, &pos, &value.name) || pos >= line.size() || line[pos++] != '=' ||
+        !ReadQuoted(line, &pos, &value.data) || pos != line.size())
+      return registry_error::kBadDatabase;
+    values->push_back(value);
+  }
+  return registry_error::kSuccess;
+}
+
+std::string FormatValues(const std::vector<RegistryValue>& values) {
+  std::string text = kValuesHeader;
+  for (const RegistryValue& v : values) text += Quoted(v.name) + "=" + Quoted(v.data) + "\n";
+  return text;
+}
+
+long ReadValues(const std::string& keyDir, std::vector<RegistryValue>* values) {
+  values->clear();
+  if (!IsDirectory(keyDir)) return registry_error::kKeyDeleted;
+  std::string path = JoinPath(keyDir, kValuesFile);
+  if (!PathExists(path)) return registry_error::kSuccess;  // a key without values
+  std::string text;
+  if (!ReadWholeFile(path, &text)) return ErrorFromErrno(errno == 0 ? EIO : errno);
+  return ParseValues(text, values);
+}
+
+// Writes the whole file under a name no reader opens, then renames it into place.
+long ReplaceValues(const std::string& keyDir, const std::vector<RegistryValue>& values) {
+  std::string temp = JoinPath(keyDir, kNewValuesFile);
+  std::string text = FormatValues(values);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return ErrorFromErrno(errno);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int error = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return ErrorFromErrno(error);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    return ErrorFromErrno(error);
+  }
+  if (::rename(temp.c_str(), JoinPath(keyDir, kValuesFile).c_str()) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    return ErrorFromErrno(error);
+  }
+  return registry_error::kSuccess;
+}
+
+// Holds the key's lock for the life of the object, so that two processes
+// changing one key take turns.
+class KeyLock {
+ public:
+  explicit KeyLock(const std::string& keyDir) {
+    fd_ = ::open(JoinPath(keyDir, kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+      error_ = ErrorFromErrno(errno);
+      return;
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      error_ = ErrorFromErrno(errno);
+      return;
+    }
+  }
+  ~KeyLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  KeyLock(const KeyLock&) = delete;
+  KeyLock& operator=(const KeyLock&) = delete;
+  long Error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  long error_ = registry_error::kSuccess;
+};
+
+// Reads the key's values under its lock, lets change edit them and writes
+// them back when change asks for it (returns true).
+template <typename Change>
+long ChangeValues(const std::string& keyDir, Change change) {
+  if (keyDir.empty()) return registry_error::kInvalidParameter;
+  if (!IsDirectory(keyDir)) return registry_error::kKeyDeleted;
+  KeyLock lock(keyDir);
+  if (lock.Error() != registry_error::kSuccess) return lock.Error();
+  std::vector<RegistryValue> values;
+  long result = ReadValues(keyDir, &values);
+  if (result != registry_error::kSuccess) return result;
+  result = change(values);
+  if (result != registry_error::kSuccess) return result;
+  return ReplaceValues(keyDir, values);
+}
+
+std::vector<RegistryValue>::iterator FindValue(std::vector<RegistryValue>& values, const std::string& name) {
+  for (auto it = values.begin(); it != values.end(); ++it)
+    if (SameName(it->name, name)) return it;
+  return values.end();
+}
+
+}  // namespace
+
+const char* RegistryHiveName(RegistryHive hive) {
+  return hive == RegistryHive::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+std::string RegistryErrorText(long code) {
+  switch (code) {
+    case registry_error::kSuccess:
+      return "The operation completed successfully.";
+    case registry_error::kFileNotFound:
+      return "The system cannot find the file specified.";
+    case registry_error::kAccessDenied:
+      return "Access is denied.";
+    case registry_error::kInvalidParameter:
+      return "The parameter is incorrect.";
+    case registry_error::kBadDatabase:
+      return "The configuration registry database is corrupt.";
+    case registry_error::kIoFailed:
+      return "An I/O operation initiated by the registry failed unrecoverably. The registry could not "
+             "read in, or write out, or flush, one of the files that contain the system's image of the "
+             "registry.";
+    case registry_error::kKeyDeleted:
+      return "Illegal operation attempted on a registry key that has been marked for deletion.";
+    default:
+      return "Unknown error " + std::to_string(code) + ".";
+  }
+}
+
+RegistryKey::RegistryKey(RegistryKey&& other) noexcept : directory_(std::move(other.directory_)) {
+  other.directory_.clear();
+}
+
+RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
+  if (this != &other) {
+    directory_ = std::move(other.directory_);
+    other.directory_.clear();
+  }
+  return *this;
+}
+
+long RegistryKey::Open(RegistryHive hive, const std::string& path) { return OpenOrCreate(hive, path, false); }
+
+long RegistryKey::Create(RegistryHive hive, const std::string& path) { return OpenOrCreate(hive, path, true); }
+
+void RegistryKey::Close() { directory_.clear(); }
+
+long RegistryKey::OpenOrCreate(RegistryHive hive, const std::string& path, bool create) {
+  Close();
+  std::vector<std::string> levels;
+  if (!SplitKeyPath(path, &levels)) return registry_error::kInvalidParameter;
+  std::string root = MachineStateRoot();
+  if (root.empty()) return registry_error::kIoFailed;
+  std::string dir = JoinPath(JoinPath(root, "registry"), RegistryHiveName(hive));
+  if (!CreateDirectories(dir)) return ErrorFromErrno(errno);
+  for (const std::string& level : levels) {
+    std::string existing = FindLevel(dir, level);
+    if (!existing.empty()) {
+      dir = JoinPath(dir, existing);
+      continue;
+    }
+    if (!create) return registry_error::kFileNotFound;
+    dir = JoinPath(dir, level);
+    if (!CreateDirectory(dir)) return ErrorFromErrno(errno);
+  }
+  directory_ = dir;
+  return registry_error::kSuccess;
+}
+
+long RegistryKey::SetString(const std::string& name, const std::string& data) {
+  if (name.find('\0') != std::string::npos) return registry_error::kInvalidParameter;
+  return ChangeValues(directory_, [&](std::vector<RegistryValue>& values) {
+    auto it = FindValue(values, name);
+    if (it != values.end())
+      it->data = data;  // the name keeps the letter case it was created with
+    else
+      values.push_back(RegistryValue{name, data});
+    return registry_error::kSuccess;
+  });
+}
+
+long RegistryKey::GetString(const std::string& name, std::string* data) const {
+  if (directory_.empty()) return registry_error::kInvalidParameter;
+  std::vector<RegistryValue> values;
+  long result = ReadValues(directory_, &values);
+  if (result != registry_error::kSuccess) return result;
+  auto it = FindValue(values, name);
+  if (it == values.end()) return registry_error::kFileNotFound;
+  if (data != nullptr) *data = it->data;
+  return registry_error::kSuccess;
+}
+
+long RegistryKey::DeleteValue(const std::string& name) {
+  return ChangeValues(directory_, [&](std::vector<RegistryValue>& values) {
+    auto it = FindValue(values, name);
+    if (it == values.end()) return registry_error::kFileNotFound;
+    values.erase(it);
+    return registry_error::kSuccess;
+  });
+}
+
+}  // namespace platform
