@@ -1,12 +1,12 @@
 #include "engine/CStateHandler.h"
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "common/LogFile.h"
 #include "common/XmlText.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
 const char* const CStateHandler::kStateFileName = "StateDetail.info";
@@ -14,22 +14,6 @@ const char* const CStateHandler::kToolWakeState = "ToolDisplay";
 const char* const CStateHandler::kProductWakeState = "ProductDisplay";
 const char* const CStateHandler::kProductInstallDetail = "Test";
 
-namespace {
-
-// Writes the whole text under a name that no reader opens, then renames it
-// into place, so that a half-written file never stands for the saved state.
-bool WriteFileWhole(const std::string& path, const std::string& text) {
-  std::string temp = path + ".new";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  written = std::fclose(file) == 0 && written;
-  if (written && platform::RenameFile(temp, path)) return true;
-  platform::DeleteFile(temp);
-  return false;
-}
-
-}  // namespace
 
 CStateHandler::CStateHandler() : stateLoaded(false) { globalLog.WriteLine("\r\nStateHandler - constructed", true); }
 
@@ -54,7 +38,9 @@ int CStateHandler::SaveState(const CountedString& detail) {
   CountedString text = CountedString("<SavedState>\r\n") + "\r\n<WakeupState>" + XmlEscape(wakeupState) +
                        "</WakeupState>" + "\r\n<StateDetail>\r\n" + XmlEscape(stateDetail) + "\r\n</StateDetail>" +
                        "\r\n</SavedState>";
-  if (!WriteFileWhole(StateFilePath().CStr(), std::string(text.CStr(), static_cast<std::size_t>(text.length)))) {
+  // Written whole or not at all: a half-written file never stands for the saved state.
+  if (!platform::WriteFileAtomically(StateFilePath().CStr(),
+                                     std::string(text.CStr(), static_cast<std::size_t>(text.length)))) {
     globalLog.WriteLine("\r\nCStateHandler::SaveState() - cannot write " + StateFilePath(), true);
     return -1;
   }
