@@ -2,19 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ChannelEnds.h"
+
 namespace {
 
-platform::UtcTime At(int millisecond) {
-  platform::UtcTime t;
-  t.year = 2008;
-  t.month = 3;
-  t.day = 11;
-  t.hour = 14;
-  t.minute = 2;
-  t.second = 59;
-  t.millisecond = millisecond;
-  return t;
-}
+platform::UtcTime At(int millisecond) { return testsupport::SampleTime(millisecond); }
 
 struct IdCase {
   int millisecond;
