@@ -3,8 +3,9 @@
 #include <string>
 
 #include "common/LogFile.h"
-#include "platform/AtomicFile.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/FileSystem.h"
+#include "platform/StableFileReader.h"
 
 FileHandler::FileHandler() = default;
 FileHandler::~FileHandler() = default;
@@ -14,16 +15,24 @@ int FileHandler::Remove(const CountedString& path) {
 }
 
 int FileHandler::WriteOut(const CountedString& path, const CountedString& text) {
-  switch (platform::WriteNewFile(path.CStr(), std::string(text.CStr(), static_cast<std::size_t>(text.length)))) {
-    case platform::NewFileResult::Written:
-      return 1;
-    case platform::NewFileResult::NameTaken:
-      globalLog.WriteLine(CountedString("\r\nFileHandler::WriteOut: File exists already: ") + path, true);
-      return -2;
-    case platform::NewFileResult::Failed:
-      break;
+  // Private to the user, complete before it appears under its name, never over
+  // another message; messages need not outlive a crash, so no flush to disk.
+  platform::AtomicFileWriter::Options options;
+  options.mode = 0600;
+  options.replace = false;
+  options.flushToDisk = false;
+  platform::AtomicFileWriter writer(path.CStr(), options);
+  std::string error;
+  if (path.length > 0 && writer.Open(&error) && writer.Write(text.CStr(), static_cast<std::size_t>(text.length), &error) &&
+      writer.Commit(&error))
+    return 1;
+  if (writer.NameTaken()) {
+    globalLog.WriteLine(CountedString("\r\nFileHandler::WriteOut: File exists already: ") + path, true);
+    return -2;
   }
-  globalLog.WriteLine(CountedString("\r\nFileHandler::WriteOut: Failed to open file: ") + path, true);
+  globalLog.WriteLine(CountedString("\r\nFileHandler::WriteOut: Failed to open file: ") + path + " (" +
+                          error.c_str() + ")",
+                      true);
   return -1;
 }
 

@@ -1,0 +1,109 @@
+#include "platform/AtomicFileWriter.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+class AtomicFileWriterTest : public ::testing::Test {
+ protected:
+  // Names in the scratch folder, the final file's among them.
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& e : platform::ListDirectory(scratch.Path().string(), "*")) names.push_back(e.name);
+    return names;
+  }
+  testsupport::ScratchFolder scratch;
+};
+
+TEST_F(AtomicFileWriterTest, CommitReplacesTheFileWhole) {
+  std::string target = scratch / "out.bin";
+  testsupport::WriteFile(target, "old content that is longer");
+  platform::AtomicFileWriter writer(target);
+  ASSERT_TRUE(writer.Open(nullptr));
+  EXPECT_TRUE(writer.Write("new", 3, nullptr));
+  EXPECT_TRUE(writer.Write(std::string("\0x", 2).data(), 2, nullptr));
+  EXPECT_EQ("old content that is longer", testsupport::ReadFile(target)) << "unchanged until committed";
+  EXPECT_TRUE(writer.Commit(nullptr));
+  EXPECT_EQ(std::string("new\0x", 5), testsupport::ReadFile(target));
+  EXPECT_EQ(std::vector<std::string>{"out.bin"}, Names());
+}
+
+TEST_F(AtomicFileWriterTest, AnUncommittedWriterLeavesNothing) {
+  std::string target = scratch / "out.bin";
+  {
+    platform::AtomicFileWriter writer(target);
+    ASSERT_TRUE(writer.Open(nullptr));
+    EXPECT_TRUE(writer.Write("partial", 7, nullptr));
+  }
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(AtomicFileWriterTest, FailsInAFolderThatIsMissing) {
+  platform::AtomicFileWriter writer(scratch / "missing/out.bin");
+  std::string error;
+  EXPECT_FALSE(writer.Open(&error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(writer.Write("x", 1, nullptr));
+  EXPECT_FALSE(writer.Commit(nullptr));
+}
+
+TEST_F(AtomicFileWriterTest, AFailedRenameLeavesNothingBehind) {
+  // A folder under the final name cannot be replaced by a file.
+  std::string target = scratch / "taken";
+  ASSERT_TRUE(platform::CreateDirectory(target));
+  platform::AtomicFileWriter writer(target);
+  ASSERT_TRUE(writer.Open(nullptr));
+  EXPECT_TRUE(writer.Write("x", 1, nullptr));
+  std::string error;
+  EXPECT_FALSE(writer.Commit(&error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(std::vector<std::string>{"taken"}, Names());
+  EXPECT_TRUE(platform::IsDirectory(target));
+}
+
+}  // namespace
+
+namespace {
+
+// A writer for files that must never replace another: private, no flush to disk.
+platform::AtomicFileWriter::Options NewPrivateFile() {
+  platform::AtomicFileWriter::Options options;
+  options.mode = 0600;
+  options.replace = false;
+  options.flushToDisk = false;
+  return options;
+}
+
+bool WriteNew(const std::string& path, const std::string& content, bool* taken) {
+  platform::AtomicFileWriter writer(path, NewPrivateFile());
+  bool ok = writer.Open(nullptr) && writer.Write(content.data(), content.size(), nullptr) && writer.Commit(nullptr);
+  *taken = writer.NameTaken();
+  return ok;
+}
+
+TEST(AtomicFileWriterNoReplaceTest, NeverReplacesAndLeavesNothingBehind) {
+  testsupport::ScratchFolder scratch;
+  bool taken = true;
+  ASSERT_TRUE(WriteNew(scratch / "a,0,Core", "first", &taken));
+  EXPECT_FALSE(taken);
+  EXPECT_FALSE(WriteNew(scratch / "a,0,Core", "second", &taken));
+  EXPECT_TRUE(taken);
+  EXPECT_EQ("first", testsupport::ReadFile(scratch / "a,0,Core"));
+  std::vector<std::string> names;
+  for (const auto& e : platform::ListDirectory(scratch.Path().string(), "*")) names.push_back(e.name);
+  EXPECT_EQ(std::vector<std::string>{"a,0,Core"}, names);
+  struct stat st;
+  ASSERT_EQ(0, ::stat((scratch / "a,0,Core").c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
+  EXPECT_FALSE(WriteNew(scratch / "missing/x", "x", &taken));
+  EXPECT_FALSE(taken);
+}
+
+}  // namespace
