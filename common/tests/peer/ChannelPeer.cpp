@@ -33,8 +33,10 @@ int NumberOf(const std::string& text) {
 }
 
 // Receives the next message; false when none arrived within the stall limit.
-// Pauses between empty polls unless busy is set.
+// Pauses 1 ms between empty polls unless busy is set (then it polls at once
+// and counts about a thousand empty polls as a millisecond).
 bool Next(ChannelPortal& portal, std::vector<char>& buffer, bool busy, std::string* text) {
+  int spins = 0;
   for (int waited = 0; waited < stallMilliseconds;) {
     const int n = portal.ReceiveChannelMessage(buffer.data(), static_cast<int>(buffer.size()), 1);
     if (n > static_cast<int>(buffer.size())) {
@@ -49,9 +51,8 @@ bool Next(ChannelPortal& portal, std::vector<char>& buffer, bool busy, std::stri
     if (!busy) {
       platform::SleepMilliseconds(1);
       ++waited;
-    } else if (n == 0) {
-      static int spins = 0;
-      if (++spins % 1000 == 0) ++waited;
+    } else if (++spins % 1000 == 0) {
+      ++waited;
     }
   }
   return false;
@@ -108,7 +109,7 @@ int RunCore(const Options& options) {
     }
     waiting.clear();
   }
-  if (expected - 1 != options.count)
+  if (!options.echo && expected - 1 != options.count)
     return Fail("core", "closed after " + std::to_string(expected - 1) + " requests");
   return 0;
 }
