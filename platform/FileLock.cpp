@@ -1,0 +1,37 @@
+#include "FileLock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+FileLock::FileLock(const std::string& lockFilePath, Mode mode) {
+  const int fd = ::open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    error_ = "cannot open lock file " + lockFilePath + ": " + std::strerror(errno);
+    return;
+  }
+  const int operation = mode == Mode::Exclusive ? LOCK_EX : LOCK_SH;
+  int rc;
+  do {
+    rc = ::flock(fd, operation);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    error_ = "cannot lock " + lockFilePath + ": " + std::strerror(errno);
+    ::close(fd);
+    return;
+  }
+  descriptor_ = fd;
+}
+
+FileLock::~FileLock() {
+  if (descriptor_ >= 0) {
+    ::flock(descriptor_, LOCK_UN);
+    ::close(descriptor_);
+  }
+}
+
+}  // namespace platform

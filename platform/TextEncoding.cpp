@@ -1,0 +1,114 @@
+#include "TextEncoding.h"
+
+#include <cstdint>
+
+namespace platform {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Decodes one code point starting at text[*pos] and advances *pos past it.
+// A malformed sequence yields U+FFFD and advances past the bytes that belong to it.
+char32_t DecodeUtf8(const std::string& text, std::size_t* pos) {
+  const unsigned char lead = static_cast<unsigned char>(text[*pos]);
+  ++*pos;
+  if (lead < 0x80) return lead;
+  int extra;
+  char32_t value;
+  char32_t minimum;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1; value = lead & 0x1F; minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2; value = lead & 0x0F; minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3; value = lead & 0x07; minimum = 0x10000;
+  } else {
+    return kReplacement;  // stray continuation byte or invalid lead
+  }
+  for (int i = 0; i < extra; ++i) {
+    if (*pos >= text.size() || !IsContinuation(static_cast<unsigned char>(text[*pos])))
+      return kReplacement;  // truncated: the next byte starts afresh
+    value = (value << 6) | (static_cast<unsigned char>(text[*pos]) & 0x3F);
+    ++*pos;
+  }
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    return kReplacement;
+  return value;
+}
+
+void AppendUtf8(char32_t value, std::string* out) {
+  if (value < 0x80) {
+    out->push_back(static_cast<char>(value));
+  } else if (value < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (value >> 6)));
+    out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  } else if (value < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (value >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (value >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(const std::string& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const char32_t value = DecodeUtf8(text, &pos);
+    if (value >= 0x10000) {
+      const char32_t offset = value - 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(value));
+    }
+  }
+  return out;
+}
+
+std::u16string Utf8ToUtf16(const char* text) {
+  return text ? Utf8ToUtf16(std::string(text)) : std::u16string();
+}
+
+std::string Utf16ToUtf8(const std::u16string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    char32_t value = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        value = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        ++i;
+      } else {
+        value = kReplacement;
+      }
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      value = kReplacement;
+    }
+    AppendUtf8(value, &out);
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(const char16_t* text) {
+  return text ? Utf16ToUtf8(std::u16string(text, Utf16Length(text))) : std::string();
+}
+
+std::size_t Utf16Length(const char16_t* text) {
+  std::size_t length = 0;
+  if (text)
+    while (text[length] != 0) ++length;
+  return length;
+}
+
+}  // namespace platform

@@ -1,0 +1,391 @@
+#include "InstalledStore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
+#include "platform/FileSystem.h"
+#include "platform/MachineState.h"
+
+namespace installer {
+
+const char* const kVersionString = "VersionString";
+const char* const kProductName = "ProductName";
+const char* const kInstallLocation = "InstallLocation";
+const char* const kLocalPackage = "LocalPackage";
+
+namespace {
+
+const char* const kStateFileName = "installed.txt";
+const char* const kLockFileName = "installed.lock";
+const char* const kPackagesFolder = "packages";
+const char* const kHeader = "# Installed products and components (one record a line, fields separated by tabs)\n";
+
+bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Backslash escapes keep every field on one line and free of tabs.
+std::string Escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool Unescape(const std::string& text, std::string* out) {
+  out->clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      *out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return false;
+    switch (text[i]) {
+      case '\\': *out += '\\'; break;
+      case 't': *out += '\t'; break;
+      case 'n': *out += '\n'; break;
+      case 'r': *out += '\r'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+}  // namespace
+
+std::string InstalledProduct::Property(const std::string& name) const {
+  const auto it = properties.find(name);
+  return it == properties.end() ? std::string() : it->second;
+}
+
+const char* StoreResultText(StoreResult result) {
+  switch (result) {
+    case StoreResult::Ok: return "success";
+    case StoreResult::InvalidCode: return "not a braced GUID";
+    case StoreResult::InvalidValue: return "invalid property name or empty key path";
+    case StoreResult::UnknownProduct: return "unknown product";
+    case StoreResult::UnknownComponent: return "unknown component";
+    case StoreResult::StoreUnavailable: return "installed-products store unavailable";
+    case StoreResult::StoreCorrupt: return "installed-products store damaged";
+  }
+  return "unknown result";
+}
+
+struct InstalledStore::State {
+  std::vector<InstalledProduct> products;
+  std::vector<InstalledComponent> components;
+
+  InstalledProduct* FindProduct(const std::string& code) {
+    for (InstalledProduct& p : products)
+      if (p.code == code) return &p;
+    return nullptr;
+  }
+  InstalledComponent* FindComponent(const std::string& code) {
+    for (InstalledComponent& c : components)
+      if (c.code == code) return &c;
+    return nullptr;
+  }
+
+  std::string Serialize() const {
+    std::string text = kHeader;
+    for (const InstalledProduct& p : products) {
+      text += "product\t" + p.code + "\n";
+      for (const auto& property : p.properties)
+        text += "property\t" + p.code + "\t" + property.first + "\t" + Escape(property.second) + "\n";
+    }
+    for (const InstalledComponent& c : components)
+      for (const ComponentClient& client : c.clients)
+        text += "client\t" + c.code + "\t" + client.productCode + "\t" + Escape(client.keyPath) + "\n";
+    return text;
+  }
+
+  // Reads the text back; false (with the line number in *error) when any line
+  // does not fit the format, so a damaged file is never half-read and rewritten.
+  bool Parse(const std::string& text, std::string* error) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+      ++number;
+      if (line.empty() || line[0] == '#') continue;
+      if (!ParseLine(SplitTabs(line))) {
+        *error = "line " + std::to_string(number) + " is not understood";
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool ParseLine(const std::vector<std::string>& f) {
+    if (f[0] == "product" && f.size() == 2) {
+      if (InstalledStore::NormalizeCode(f[1]) != f[1] || FindProduct(f[1])) return false;
+      products.push_back(InstalledProduct{f[1], {}});
+      return true;
+    }
+    if (f[0] == "property" && f.size() == 4) {
+      InstalledProduct* product = FindProduct(f[1]);
+      std::string value;
+      if (!product || !InstalledStore::IsValidPropertyName(f[2]) || !Unescape(f[3], &value)) return false;
+      product->properties[f[2]] = value;
+      return true;
+    }
+    if (f[0] == "client" && f.size() == 4) {
+      std::string keyPath;
+      if (InstalledStore::NormalizeCode(f[1]) != f[1] || !FindProduct(f[2]) ||
+          !Unescape(f[3], &keyPath) || keyPath.empty())
+        return false;
+      InstalledComponent* component = FindComponent(f[1]);
+      if (!component) {
+        components.push_back(InstalledComponent{f[1], {}});
+        component = &components.back();
+      }
+      for (const ComponentClient& c : component->clients)
+        if (c.productCode == f[2]) return false;
+      component->clients.push_back(ComponentClient{f[2], keyPath});
+      return true;
+    }
+    return false;
+  }
+};
+
+InstalledStore::InstalledStore() {
+  const std::string root = platform::MachineStateRoot();
+  directory_ = root.empty() ? std::string() : platform::JoinPath(root, "installer");
+}
+
+InstalledStore::InstalledStore(const std::string& directory) : directory_(directory) {}
+
+bool InstalledStore::IsValidCode(const std::string& text) {
+  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
+  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
+  for (std::size_t i = 1; i < 37; ++i) {
+    const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+    if (dash ? text[i] != '-' : !IsHex(text[i])) return false;
+  }
+  return true;
+}
+
+std::string InstalledStore::NormalizeCode(const std::string& text) {
+  if (!IsValidCode(text)) return std::string();
+  std::string code = text;
+  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return code;
+}
+
+bool InstalledStore::IsValidPropertyName(const std::string& name) {
+  if (name.empty()) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+  });
+}
+
+std::string InstalledStore::StateFilePath() const {
+  return platform::JoinPath(directory_, kStateFileName);
+}
+
+std::string InstalledStore::CachedPackagePath(const std::string& productCode) const {
+  const std::string code = NormalizeCode(productCode);
+  if (code.empty() || directory_.empty()) return std::string();
+  const std::string folder = platform::JoinPath(directory_, kPackagesFolder);
+  platform::CreateDirectories(folder);
+  return platform::JoinPath(folder, code + ".msi");
+}
+
+StoreResult InstalledStore::Load(State* state) const {
+  if (directory_.empty()) {
+    lastError_ = "the machine-state root cannot be made";
+    return StoreResult::StoreUnavailable;
+  }
+  const std::string path = StateFilePath();
+  if (!platform::PathExists(path)) return StoreResult::Ok;  // nothing installed yet
+  std::string text;
+  if (!platform::ReadWholeFile(path, &text)) {
+    lastError_ = "cannot read " + path;
+    return StoreResult::StoreUnavailable;
+  }
+  std::string error;
+  if (!state->Parse(text, &error)) {
+    lastError_ = path + ": " + error;
+    return StoreResult::StoreCorrupt;
+  }
+  return StoreResult::Ok;
+}
+
+StoreResult InstalledStore::Change(const std::function<StoreResult(State*)>& edit) {
+  if (directory_.empty() || !platform::CreateDirectories(directory_)) {
+    lastError_ = "cannot create the store folder \"" + directory_ + "\"";
+    return StoreResult::StoreUnavailable;
+  }
+  platform::FileLock lock(platform::JoinPath(directory_, kLockFileName), platform::FileLock::Mode::Exclusive);
+  if (!lock.IsLocked()) {
+    lastError_ = lock.Error();
+    return StoreResult::StoreUnavailable;
+  }
+  State state;
+  StoreResult result = Load(&state);
+  if (result != StoreResult::Ok) return result;
+  result = edit(&state);
+  if (result != StoreResult::Ok) return result;
+  if (!platform::WriteFileAtomically(StateFilePath(), state.Serialize(), &lastError_))
+    return StoreResult::StoreUnavailable;
+  return StoreResult::Ok;
+}
+
+StoreResult InstalledStore::RegisterProduct(const std::string& productCode,
+                                            const ProductProperties& properties) {
+  const std::string code = NormalizeCode(productCode);
+  if (code.empty()) {
+    lastError_ = "invalid product code \"" + productCode + "\"";
+    return StoreResult::InvalidCode;
+  }
+  for (const auto& property : properties) {
+    if (!IsValidPropertyName(property.first)) {
+      lastError_ = "invalid property name \"" + property.first + "\"";
+      return StoreResult::InvalidValue;
+    }
+  }
+  return Change([&](State* state) {
+    InstalledProduct* product = state->FindProduct(code);
+    if (!product) {
+      state->products.push_back(InstalledProduct{code, {}});
+      product = &state->products.back();
+    }
+    for (const auto& property : properties) {
+      if (property.second.empty())
+        product->properties.erase(property.first);
+      else
+        product->properties[property.first] = property.second;
+    }
+    return StoreResult::Ok;
+  });
+}
+
+StoreResult InstalledStore::RemoveProduct(const std::string& productCode) {
+  const std::string code = NormalizeCode(productCode);
+  if (code.empty()) {
+    lastError_ = "invalid product code \"" + productCode + "\"";
+    return StoreResult::InvalidCode;
+  }
+  std::string localPackage;
+  const StoreResult result = Change([&](State* state) {
+    InstalledProduct* product = state->FindProduct(code);
+    if (!product) {
+      lastError_ = "product " + code + " is not installed";
+      return StoreResult::UnknownProduct;
+    }
+    localPackage = product->Property(kLocalPackage);
+    state->products.erase(state->products.begin() + (product - state->products.data()));
+    for (InstalledComponent& component : state->components) {
+      auto& clients = component.clients;
+      clients.erase(std::remove_if(clients.begin(), clients.end(),
+                                   [&](const ComponentClient& c) { return c.productCode == code; }),
+                    clients.end());
+    }
+    auto& components = state->components;
+    components.erase(std::remove_if(components.begin(), components.end(),
+                                    [](const InstalledComponent& c) { return c.clients.empty(); }),
+                     components.end());
+    return StoreResult::Ok;
+  });
+  // Only the store's own cached copy goes; a package that lies elsewhere is not ours.
+  if (result == StoreResult::Ok && !localPackage.empty() && localPackage == CachedPackagePath(code))
+    platform::DeleteFile(localPackage);
+  return result;
+}
+
+StoreResult InstalledStore::RegisterComponentClient(const std::string& componentCode,
+                                                    const std::string& productCode,
+                                                    const std::string& keyPath) {
+  const std::string component = NormalizeCode(componentCode);
+  const std::string product = NormalizeCode(productCode);
+  if (component.empty() || product.empty()) {
+    lastError_ = "invalid " + std::string(component.empty() ? "component code \"" + componentCode
+                                                            : "product code \"" + productCode) + "\"";
+    return StoreResult::InvalidCode;
+  }
+  if (keyPath.empty()) {
+    lastError_ = "empty key path for component " + component;
+    return StoreResult::InvalidValue;
+  }
+  return Change([&](State* state) {
+    if (!state->FindProduct(product)) {
+      lastError_ = "product " + product + " is not installed";
+      return StoreResult::UnknownProduct;
+    }
+    InstalledComponent* entry = state->FindComponent(component);
+    if (!entry) {
+      state->components.push_back(InstalledComponent{component, {}});
+      entry = &state->components.back();
+    }
+    for (ComponentClient& client : entry->clients) {
+      if (client.productCode == product) {
+        client.keyPath = keyPath;
+        return StoreResult::Ok;
+      }
+    }
+    entry->clients.push_back(ComponentClient{product, keyPath});
+    return StoreResult::Ok;
+  });
+}
+
+StoreResult InstalledStore::FindProduct(const std::string& productCode, InstalledProduct* product) const {
+  const std::string code = NormalizeCode(productCode);
+  if (code.empty()) return StoreResult::InvalidCode;
+  State state;
+  const StoreResult result = Load(&state);
+  if (result != StoreResult::Ok) return result;
+  const InstalledProduct* found = state.FindProduct(code);
+  if (!found) return StoreResult::UnknownProduct;
+  if (product) *product = *found;
+  return StoreResult::Ok;
+}
+
+StoreResult InstalledStore::FindComponent(const std::string& componentCode,
+                                          InstalledComponent* component) const {
+  const std::string code = NormalizeCode(componentCode);
+  if (code.empty()) return StoreResult::InvalidCode;
+  State state;
+  const StoreResult result = Load(&state);
+  if (result != StoreResult::Ok) return result;
+  const InstalledComponent* found = state.FindComponent(code);
+  if (!found) return StoreResult::UnknownComponent;
+  if (component) *component = *found;
+  return StoreResult::Ok;
+}
+
+StoreResult InstalledStore::ListProducts(std::vector<InstalledProduct>* products) const {
+  State state;
+  const StoreResult result = Load(&state);
+  if (result == StoreResult::Ok) *products = std::move(state.products);
+  return result;
+}
+
+StoreResult InstalledStore::ListComponents(std::vector<InstalledComponent>* components) const {
+  State state;
+  const StoreResult result = Load(&state);
+  if (result == StoreResult::Ok) *components = std::move(state.components);
+  return result;
+}
+
+}  // namespace installer

@@ -1,0 +1,144 @@
+// The machine's installed state as the installer runtime keeps it: installed
+// products with their product information, and components with the products
+// that installed them (their clients) and each client's key path.
+//
+// The state is one text file under the machine-state root
+// (platform/MachineState.h), "<root>/installer/installed.txt", shared by every
+// process. Each change takes an exclusive lock on "<root>/installer/installed.lock",
+// reads the file, changes it and replaces it atomically (temporary file and
+// rename), so two processes that register at the same time both keep their
+// change. Readers see either the old or the new file, never a mixture.
+// The file format is described in docs/platform.md.
+//
+// Product and component codes are braced GUIDs ("{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}",
+// hexadecimal digits of either case). Every code is checked before it is used and
+// kept in upper case, so lookups do not depend on the case a caller writes.
+//
+// Typical use by an installer (the order matters: a component client must be an
+// installed product):
+//
+//   installer::InstalledStore store;                      // under the machine-state root
+//   installer::ProductProperties props;
+//   props[installer::kVersionString] = "9.1.032";
+//   props[installer::kProductName] = "Quenmark Tools";
+//   props[installer::kInstallLocation] = "/opt/quenmark/tools/";
+//   props[installer::kLocalPackage] = store.CachedPackagePath(code);  // after copying it there
+//   if (store.RegisterProduct(code, props) != installer::StoreResult::Ok) ...
+//   store.RegisterComponentClient(componentCode, code, "/opt/quenmark/tools/bin/tool");
+//   ...
+//   store.RemoveProduct(code);   // also drops it from every component it was a client of
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/installer/MsiTypes.h"
+
+#if defined(__GNUC__)
+#define MSI_CLASS_API __attribute__((visibility("default")))
+#else
+#define MSI_CLASS_API
+#endif
+
+namespace installer {
+
+// Product information names the runtime stores and reports.
+extern MSI_CLASS_API const char* const kVersionString;    // "VersionString"
+extern MSI_CLASS_API const char* const kProductName;      // "ProductName"
+extern MSI_CLASS_API const char* const kInstallLocation;  // "InstallLocation"
+extern MSI_CLASS_API const char* const kLocalPackage;     // "LocalPackage": the cached package
+
+// Product information by name (names are case-sensitive).
+typedef std::map<std::string, std::string> ProductProperties;
+
+struct InstalledProduct {
+  std::string code;  // upper-case braced GUID
+  ProductProperties properties;
+
+  // The value of one property; "" when it is not stored.
+  std::string Property(const std::string& name) const;
+};
+
+struct ComponentClient {
+  std::string productCode;  // upper-case braced GUID
+  std::string keyPath;
+};
+
+struct InstalledComponent {
+  std::string code;                     // upper-case braced GUID
+  std::vector<ComponentClient> clients;  // in registration order
+};
+
+enum class StoreResult {
+  Ok,
+  InvalidCode,       // a product or component code is not a braced GUID
+  InvalidValue,      // a property name that is empty or not a plain name, an empty key path
+  UnknownProduct,    // the product is not installed
+  UnknownComponent,  // no product has registered the component
+  StoreUnavailable,  // the state folder or file cannot be made, locked, read or written
+  StoreCorrupt,      // the state file cannot be understood; it is left untouched
+};
+
+// A short English text for a result, for messages and logs.
+MSI_CLASS_API const char* StoreResultText(StoreResult result);
+
+class MSI_CLASS_API InstalledStore {
+ public:
+  // The store under the machine-state root (QUENMARK_MACHINE_ROOT or its default).
+  InstalledStore();
+  // The store in the given folder (used by tests and tools that name one).
+  explicit InstalledStore(const std::string& directory);
+
+  // True when text is a braced GUID.
+  static bool IsValidCode(const std::string& text);
+  // The code in upper case; "" when it is not a braced GUID.
+  static std::string NormalizeCode(const std::string& text);
+  // True for a property name the store accepts: letters, digits, "_" and ".".
+  static bool IsValidPropertyName(const std::string& name);
+
+  // Registers a product, or updates one that is installed already: the given
+  // properties are set, others it had are kept (an empty value removes one).
+  // A new product comes after every product registered before it.
+  StoreResult RegisterProduct(const std::string& productCode, const ProductProperties& properties);
+
+  // Removes a product and its registrations as a component client; a component
+  // left without clients is no longer known. When the product's "LocalPackage"
+  // is this store's cached copy for it, that file is deleted too.
+  StoreResult RemoveProduct(const std::string& productCode);
+
+  // Records that an installed product is a client of a component, with its key
+  // path (a file or folder path, or any other non-empty text). A new client comes
+  // after the component's earlier clients; registering again replaces the key path
+  // and keeps the client's place.
+  StoreResult RegisterComponentClient(const std::string& componentCode,
+                                      const std::string& productCode, const std::string& keyPath);
+
+  StoreResult FindProduct(const std::string& productCode, InstalledProduct* product) const;
+  StoreResult FindComponent(const std::string& componentCode, InstalledComponent* component) const;
+  // Every installed product / known component, in registration order.
+  StoreResult ListProducts(std::vector<InstalledProduct>* products) const;
+  StoreResult ListComponents(std::vector<InstalledComponent>* components) const;
+
+  // The folder of the store, its state file, and where an installer keeps the
+  // cached copy of a product's package ("<folder>/packages/<code>.msi"; "" for an
+  // invalid code). The folder "packages" is created on demand by this call.
+  const std::string& Directory() const { return directory_; }
+  std::string StateFilePath() const;
+  std::string CachedPackagePath(const std::string& productCode) const;
+
+  // Why the last failed call failed, in words (file names and system errors).
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  struct State;
+  StoreResult Load(State* state) const;
+  // Locks the store, loads it, applies edit and, when edit returns Ok, saves it.
+  StoreResult Change(const std::function<StoreResult(State*)>& edit);
+
+  std::string directory_;
+  mutable std::string lastError_;
+};
+
+}  // namespace installer

@@ -1,0 +1,252 @@
+#include "platform/installer/InstalledStore.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "MachineRootFixture.h"
+
+namespace {
+
+using installer::InstalledComponent;
+using installer::InstalledProduct;
+using installer::InstalledStore;
+using installer::StoreResult;
+
+const char* const kProductA = "{11111111-2222-3333-4444-555555555555}";
+const char* const kProductB = "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}";
+const char* const kComponent = "{49932F62-7701-42DE-B6A5-45F9A94DBA2B}";
+
+installer::ProductProperties Product(const std::string& name, const std::string& version) {
+  return {{installer::kProductName, name}, {installer::kVersionString, version}};
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class InstalledStoreTest : public MachineRootFixture {};
+
+TEST_F(InstalledStoreTest, RoundTripsProductsAndComponentsThroughTheFile) {
+  InstalledStore writer;
+  EXPECT_EQ(StoreFolder(), writer.Directory());
+  installer::ProductProperties awkward = Product("Tab\there, line\nbreak \\ and \r", "9.1.032");
+  awkward[installer::kInstallLocation] = "/opt/quenmark/a b/";
+  ASSERT_EQ(StoreResult::Ok, writer.RegisterProduct(kProductA, awkward));
+  ASSERT_EQ(StoreResult::Ok, writer.RegisterProduct(kProductB, Product("B", "1.0")));
+  ASSERT_EQ(StoreResult::Ok, writer.RegisterComponentClient(kComponent, kProductB, "/opt/b/key"));
+  ASSERT_EQ(StoreResult::Ok, writer.RegisterComponentClient(kComponent, kProductA, "/opt/a/key\twith tab"));
+
+  const InstalledStore reader;  // a fresh object reads only what the file holds
+  std::vector<InstalledProduct> products;
+  ASSERT_EQ(StoreResult::Ok, reader.ListProducts(&products));
+  ASSERT_EQ(2u, products.size());
+  EXPECT_EQ(kProductA, products[0].code);
+  EXPECT_EQ(awkward, products[0].properties);
+  EXPECT_EQ(kProductB, products[1].code);
+
+  InstalledComponent component;
+  ASSERT_EQ(StoreResult::Ok, reader.FindComponent(kComponent, &component));
+  ASSERT_EQ(2u, component.clients.size());
+  EXPECT_EQ(kProductB, component.clients[0].productCode);  // registration order, not code order
+  EXPECT_EQ("/opt/b/key", component.clients[0].keyPath);
+  EXPECT_EQ(kProductA, component.clients[1].productCode);
+  EXPECT_EQ("/opt/a/key\twith tab", component.clients[1].keyPath);
+}
+
+TEST_F(InstalledStoreTest, NothingInstalledBeforeTheFirstRegistration) {
+  const InstalledStore store;
+  std::vector<InstalledProduct> products;
+  EXPECT_EQ(StoreResult::Ok, store.ListProducts(&products));
+  EXPECT_TRUE(products.empty());
+  EXPECT_EQ(StoreResult::UnknownProduct, store.FindProduct(kProductA, nullptr));
+  EXPECT_EQ(StoreResult::UnknownComponent, store.FindComponent(kComponent, nullptr));
+}
+
+TEST_F(InstalledStoreTest, ReRegisteringUpdatesInPlace) {
+  InstalledStore store;
+  installer::ProductProperties first = Product("A", "1.0");
+  first[installer::kInstallLocation] = "/opt/a";
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, first));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductB, Product("B", "1.0")));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterComponentClient(kComponent, kProductA, "/old"));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterComponentClient(kComponent, kProductB, "/b"));
+
+  // A new version, the location removed by an empty value, the name kept.
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, {{installer::kVersionString, "2.0"},
+                                                               {installer::kInstallLocation, ""}}));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterComponentClient(kComponent, kProductA, "/new"));
+
+  std::vector<InstalledProduct> products;
+  ASSERT_EQ(StoreResult::Ok, store.ListProducts(&products));
+  ASSERT_EQ(2u, products.size());
+  EXPECT_EQ(kProductA, products[0].code);
+  const installer::ProductProperties expected = Product("A", "2.0");
+  EXPECT_EQ(expected, products[0].properties);
+
+  InstalledComponent component;
+  ASSERT_EQ(StoreResult::Ok, store.FindComponent(kComponent, &component));
+  ASSERT_EQ(2u, component.clients.size());
+  EXPECT_EQ(kProductA, component.clients[0].productCode);
+  EXPECT_EQ("/new", component.clients[0].keyPath);
+}
+
+TEST_F(InstalledStoreTest, RemovingAProductDropsItsClientsAndEmptyComponents) {
+  InstalledStore store;
+  const char* const otherComponent = "{00000000-0000-0000-0000-000000000001}";
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, Product("A", "1")));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductB, Product("B", "1")));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterComponentClient(kComponent, kProductA, "/a"));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterComponentClient(kComponent, kProductB, "/b"));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterComponentClient(otherComponent, kProductA, "/a2"));
+
+  ASSERT_EQ(StoreResult::Ok, store.RemoveProduct(kProductA));
+  EXPECT_EQ(StoreResult::UnknownProduct, store.FindProduct(kProductA, nullptr));
+  EXPECT_EQ(StoreResult::UnknownComponent, store.FindComponent(otherComponent, nullptr));
+  InstalledComponent component;
+  ASSERT_EQ(StoreResult::Ok, store.FindComponent(kComponent, &component));
+  ASSERT_EQ(1u, component.clients.size());
+  EXPECT_EQ(kProductB, component.clients[0].productCode);
+
+  EXPECT_EQ(StoreResult::UnknownProduct, store.RemoveProduct(kProductA));
+}
+
+TEST_F(InstalledStoreTest, RemovingDeletesOnlyTheStoresOwnCachedPackage) {
+  InstalledStore store;
+  const std::string cached = store.CachedPackagePath(kProductA);
+  ASSERT_EQ(StoreFolder() + "/packages/" + kProductA + ".msi", cached);
+  const std::string foreign = ScratchFolder() + "/foreign.msi";
+  std::ofstream(cached) << "package";
+  std::ofstream(foreign) << "package";
+
+  installer::ProductProperties a = Product("A", "1");
+  a[installer::kLocalPackage] = cached;
+  installer::ProductProperties b = Product("B", "1");
+  b[installer::kLocalPackage] = foreign;
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, a));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductB, b));
+  ASSERT_EQ(StoreResult::Ok, store.RemoveProduct(kProductA));
+  ASSERT_EQ(StoreResult::Ok, store.RemoveProduct(kProductB));
+  EXPECT_FALSE(std::filesystem::exists(cached));
+  EXPECT_TRUE(std::filesystem::exists(foreign));
+}
+
+TEST_F(InstalledStoreTest, CodesAreCheckedAndNormalised) {
+  struct CodeCase {
+    const char* text;
+    bool valid;
+  };
+  const CodeCase cases[] = {
+      {"{11111111-2222-3333-4444-555555555555}", true},
+      {"{abcdef01-abcd-ABCD-abcd-0123456789ab}", true},
+      {"11111111-2222-3333-4444-555555555555", false},     // no braces
+      {"{11111111-2222-3333-4444-55555555555}", false},    // one digit short
+      {"{11111111-2222-3333-4444-5555555555555}", false},  // one digit long
+      {"{11111111-2222-3333-4444_555555555555}", false},   // wrong separator
+      {"{1111111G-2222-3333-4444-555555555555}", false},   // not hexadecimal
+      {"{../../../../etc/passwd-aaaaaaaaaaaaaa}", false},  // a path
+      {"", false},
+  };
+  for (const CodeCase& c : cases) EXPECT_EQ(c.valid, InstalledStore::IsValidCode(c.text)) << c.text;
+  EXPECT_EQ("{ABCDEF01-ABCD-ABCD-ABCD-0123456789AB}",
+            InstalledStore::NormalizeCode("{abcdef01-abcd-ABCD-abcd-0123456789ab}"));
+  EXPECT_EQ("", InstalledStore::NormalizeCode("{nope}"));
+
+  InstalledStore store;
+  const std::string bad = "{../../../../etc/passwd-aaaaaaaaaaaaaa}";
+  EXPECT_EQ(StoreResult::InvalidCode, store.RegisterProduct(bad, Product("x", "1")));
+  EXPECT_EQ(StoreResult::InvalidCode, store.RemoveProduct(bad));
+  EXPECT_EQ(StoreResult::InvalidCode, store.RegisterComponentClient(bad, kProductA, "/k"));
+  EXPECT_EQ(StoreResult::InvalidCode, store.RegisterComponentClient(kComponent, bad, "/k"));
+  EXPECT_EQ(StoreResult::InvalidCode, store.FindProduct(bad, nullptr));
+  EXPECT_EQ(StoreResult::InvalidCode, store.FindComponent(bad, nullptr));
+  EXPECT_EQ("", store.CachedPackagePath(bad));
+  EXPECT_FALSE(std::filesystem::exists(store.StateFilePath()));  // nothing was written
+
+  // A lower-case registration is found by its upper-case code and vice versa.
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct("{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}", Product("B", "1")));
+  InstalledProduct product;
+  ASSERT_EQ(StoreResult::Ok, store.FindProduct(kProductB, &product));
+  EXPECT_EQ(kProductB, product.code);
+}
+
+TEST_F(InstalledStoreTest, RejectsBadValuesAndClientsThatAreNotInstalled) {
+  InstalledStore store;
+  EXPECT_EQ(StoreResult::InvalidValue, store.RegisterProduct(kProductA, {{"Bad Name", "x"}}));
+  EXPECT_EQ(StoreResult::InvalidValue, store.RegisterProduct(kProductA, {{"", "x"}}));
+  EXPECT_EQ(StoreResult::UnknownProduct, store.RegisterComponentClient(kComponent, kProductA, "/k"));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, Product("A", "1")));
+  EXPECT_EQ(StoreResult::InvalidValue, store.RegisterComponentClient(kComponent, kProductA, ""));
+  EXPECT_EQ(StoreResult::UnknownComponent, store.FindComponent(kComponent, nullptr));
+}
+
+TEST_F(InstalledStoreTest, ADamagedFileIsReportedAndLeftAlone) {
+  InstalledStore store;
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, Product("A", "1")));
+  const std::string damaged = ReadFile(store.StateFilePath()) + "property\t{00000000-0000-0000-0000-000000000009}\tX\ty\n";
+  std::ofstream(store.StateFilePath(), std::ios::binary | std::ios::trunc) << damaged;
+
+  EXPECT_EQ(StoreResult::StoreCorrupt, store.FindProduct(kProductA, nullptr));
+  EXPECT_EQ(StoreResult::StoreCorrupt, store.RegisterProduct(kProductB, Product("B", "1")));
+  // header, product and its two properties come first
+  EXPECT_NE(std::string::npos, store.LastError().find("line 5")) << store.LastError();
+  EXPECT_EQ(damaged, ReadFile(store.StateFilePath()));
+}
+
+TEST_F(InstalledStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kPerWriter = 40;
+  auto codeOf = [](int writer, int i) {
+    char code[39];
+    std::snprintf(code, sizeof code, "{%08X-0000-0000-0000-%012X}", writer, i);
+    return std::string(code);
+  };
+  std::vector<pid_t> children;
+  for (int writer = 1; writer <= 2; ++writer) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      InstalledStore store;
+      bool ok = true;
+      for (int i = 0; i < kPerWriter; ++i) {
+        const std::string code = codeOf(writer, i);
+        ok = ok && store.RegisterProduct(code, Product("P", std::to_string(i))) == StoreResult::Ok;
+        ok = ok && store.RegisterComponentClient(kComponent, code, "/k/" + code) == StoreResult::Ok;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  const InstalledStore store;
+  std::vector<InstalledProduct> products;
+  ASSERT_EQ(StoreResult::Ok, store.ListProducts(&products));
+  EXPECT_EQ(2u * kPerWriter, products.size());
+  InstalledComponent component;
+  ASSERT_EQ(StoreResult::Ok, store.FindComponent(kComponent, &component));
+  ASSERT_EQ(2u * kPerWriter, component.clients.size());
+  // Each writer's clients keep that writer's order.
+  for (int writer = 1; writer <= 2; ++writer) {
+    int next = 0;
+    for (const installer::ComponentClient& client : component.clients)
+      if (next < kPerWriter && client.productCode == codeOf(writer, next)) ++next;
+    EXPECT_EQ(kPerWriter, next) << "writer " << writer;
+  }
+  for (int writer = 1; writer <= 2; ++writer)
+    for (int i = 0; i < kPerWriter; ++i)
+      EXPECT_EQ(StoreResult::Ok, store.FindProduct(codeOf(writer, i), nullptr));
+  // No temporary file stays behind.
+  for (const auto& entry : std::filesystem::directory_iterator(StoreFolder()))
+    EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
+}
+
+}  // namespace
