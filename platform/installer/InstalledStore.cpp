@@ -215,10 +215,14 @@ std::string InstalledStore::CachedPackagePath(const std::string& productCode) co
 
 StoreResult InstalledStore::CachePackage(const std::string& productCode, const std::string& packagePath,
                                          std::string* cachedPath) {
-  const std::string target = CachedPackagePath(productCode);
-  if (target.empty()) {
+  if (!IsValidCode(productCode)) {
     lastError_ = "invalid product code \"" + productCode + "\"";
     return StoreResult::InvalidCode;
+  }
+  const std::string target = CachedPackagePath(productCode);
+  if (target.empty()) {
+    lastError_ = "the machine-state root cannot be made";
+    return StoreResult::StoreUnavailable;
   }
   std::string package;
   if (!platform::IsRegularFile(packagePath) || !platform::ReadWholeFile(packagePath, &package)) {
