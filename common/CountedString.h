@@ -53,5 +53,12 @@ class CountedString {
   int length;
 
  private:
+  // Makes block (exactly length + 1 bytes, or null for the empty text) the value's
+  // text, freeing the old block only afterwards, so the new text may be built
+  // from the old one.
+  void Adopt(char* block, int newLength);
+  static CountedString Joined(const char* left, int leftLength, const char* right, int rightLength);
+  CountedString& Append(const char* s, int count);
+
   char* text;
 };

@@ -3,6 +3,8 @@
 // complete on disk when Write returns.
 #pragma once
 
+#include <string>
+
 #include "common/CountedString.h"
 
 class LogFile {
@@ -13,11 +15,16 @@ class LogFile {
   bool IsOpen() const { return open; }
   // 1 opened, -1 empty path, -2 the file cannot be opened.
   int Open(const CountedString& path, int limitKB, bool rotate);
-  // 1 appended, -1 not open, -2 the file cannot be opened (the log is then closed).
+  // 1 appended, -1 not open, -2 the file cannot be opened (the log is then closed,
+  // also when the new file after a rollover cannot be made), -3 the line did not
+  // fully reach the file (the log stays open).
   int Write(const CountedString& text, bool stamp);
   int WriteLine(const CountedString& text, bool stamp);
 
  private:
+  // True when a size limit is set and the file has reached it.
+  bool ReachedLimit(const std::string& file) const;
+
   CountedString path;
   bool open;
   int maxKB;

@@ -1,0 +1,89 @@
+#include "common/LogFile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Paths built by the system with "\\" name the same file here with "/".
+std::string FileName(const CountedString& path) { return platform::NativePath(path.CStr()); }
+
+}  // namespace
+
+LogFile::LogFile() : open(false), maxKB(0) {}
+
+LogFile::~LogFile() = default;
+
+int LogFile::Open(const CountedString& newPath, int limitKB, bool rotate) {
+  open = false;
+  if (newPath.length == 0) return -1;
+  path = newPath;
+  std::string file = FileName(path);
+  if (rotate) {
+    // Keep the previous run's file; failures (no file yet) do not matter.
+    platform::DeleteFile(file + ".prev");
+    platform::RenameFile(file, file + ".prev");
+  }
+  FileHandle handle(std::fopen(file.c_str(), rotate ? "w+b" : "a+b"));
+  if (!handle) {
+    maxKB = 0;
+    return -2;
+  }
+  handle.reset();
+  maxKB = limitKB;
+  open = true;
+  return 1;
+}
+
+bool LogFile::ReachedLimit(const std::string& file) const {
+  if (maxKB <= 0) return false;
+  std::uint64_t size = 0;
+  if (!platform::FileSize(file, &size)) return false;
+  return size >= static_cast<std::uint64_t>(static_cast<unsigned>(maxKB)) * 1024u;
+}
+
+int LogFile::Write(const CountedString& text, bool stamp) {
+  if (!open) return -1;
+  std::string file = FileName(path);
+  if (ReachedLimit(file)) {
+    // One full ".bak" copy is kept; the re-open starts a new file and drops ".prev".
+    platform::DeleteFile(file + ".bak");
+    platform::RenameFile(file, file + ".bak");
+    CountedString samePath(path);
+    if (Open(samePath, maxKB, true) != 1) return -2;  // closed by the failed open
+  }
+  FileHandle handle(std::fopen(file.c_str(), "a+b"));
+  if (!handle) {
+    open = false;
+    maxKB = 0;
+    return -2;
+  }
+  std::string line;
+  if (stamp) line = platform::FormatUtc(platform::UtcNow(), "%Y-%m-%d %H:%M:%S") + ": ";
+  line.append(text.CStr(), static_cast<std::size_t>(text.length));
+  bool written = std::fwrite(line.data(), 1, line.size(), handle.get()) == line.size();
+  written = std::fflush(handle.get()) == 0 && written;
+  written = std::fclose(handle.release()) == 0 && written;
+  return written ? 1 : -3;
+}
+
+int LogFile::WriteLine(const CountedString& text, bool stamp) { return Write(text + "\r\n", stamp); }
+
+LogFile& GlobalLogInstance() {
+  // Built in static storage on first use and never destroyed, so that static
+  // initialisers and destructors of any translation unit may log.
+  alignas(LogFile) static unsigned char storage[sizeof(LogFile)];
+  static LogFile* const instance = new (storage) LogFile();
+  return *instance;
+}

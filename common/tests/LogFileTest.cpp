@@ -1,0 +1,160 @@
+#include "common/LogFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  testsupport::ScratchFolder folder;
+  std::string path = folder / "test.log";
+  LogFile log;
+};
+
+TEST_F(LogFileTest, WriteOnANeverOpenedLogFailsAndCreatesNothing) {
+  EXPECT_FALSE(log.IsOpen());
+  EXPECT_EQ(-1, log.WriteLine("x", false));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST_F(LogFileTest, EmptyPathClosesAnOpenLog) {
+  ASSERT_EQ(1, log.Open(path.c_str(), 0, false));
+  EXPECT_TRUE(log.IsOpen());
+  EXPECT_EQ(-1, log.Open("", 0, false));
+  EXPECT_FALSE(log.IsOpen());
+  EXPECT_EQ(-1, log.WriteLine("lost", false));
+  EXPECT_EQ("", ReadFile(path));
+}
+
+TEST_F(LogFileTest, MissingFolderIsNotCreated) {
+  std::string inMissing = folder / "missing/test.log";
+  EXPECT_EQ(-2, log.Open(inMissing.c_str(), 1000, true));
+  EXPECT_FALSE(log.IsOpen());
+  EXPECT_EQ(-1, log.WriteLine("x", true));
+  EXPECT_FALSE(Exists(folder / "missing"));
+}
+
+TEST_F(LogFileTest, RotateKeepsThePreviousRunAsPrev) {
+  WriteFile(path, "old run\r\n");
+  WriteFile(path + ".prev", "older run\r\n");
+  ASSERT_EQ(1, log.Open(path.c_str(), 1000, true));
+  EXPECT_EQ("old run\r\n", ReadFile(path + ".prev"));
+  EXPECT_EQ("", ReadFile(path));
+}
+
+TEST_F(LogFileTest, OpenWithoutRotateAppends) {
+  WriteFile(path, "kept\r\n");
+  ASSERT_EQ(1, log.Open(path.c_str(), 0, false));
+  EXPECT_EQ(1, log.WriteLine("added", false));
+  EXPECT_EQ("kept\r\nadded\r\n", ReadFile(path));
+  EXPECT_FALSE(Exists(path + ".prev"));
+}
+
+TEST_F(LogFileTest, BackslashPathsNameTheSameFile) {
+  std::string windowsStyle = folder.Path().string() + "\\test.log";
+  ASSERT_EQ(1, log.Open(windowsStyle.c_str(), 0, false));
+  EXPECT_EQ(1, log.Write("x", false));
+  EXPECT_EQ("x", ReadFile(path));
+}
+
+TEST_F(LogFileTest, WriteLineWithAndWithoutStamp) {
+  ASSERT_EQ(1, log.Open(path.c_str(), 0, true));
+  EXPECT_EQ(1, log.WriteLine("x", false));
+  EXPECT_EQ("x\r\n", ReadFile(path));
+  EXPECT_EQ(1, log.WriteLine("y", true));
+  std::string content = ReadFile(path);
+  std::regex stamped("x\r\n[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}: y\r\n");
+  EXPECT_TRUE(std::regex_match(content, stamped)) << content;
+}
+
+struct RolloverCase {
+  const char* name;
+  std::size_t sizeBefore;  // bytes in the file before the write
+  int limitKB;
+  bool rollsOver;
+};
+
+// The rollover happens when the file has reached limit * 1024 bytes, not before.
+TEST_F(LogFileTest, RolloverAtTheLimit) {
+  const RolloverCase cases[] = {
+      {"one byte short", 1023, 1, false},
+      {"exactly at the limit", 1024, 1, true},
+      {"beyond the limit", 1500, 1, true},
+      {"no limit", 5000, 0, false},
+      {"larger limit", 1024, 2, false},
+  };
+  for (const RolloverCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path + ".bak");
+    ASSERT_EQ(1, log.Open(path.c_str(), c.limitKB, true));
+    std::string before(c.sizeBefore, 'a');
+    WriteFile(path, before);
+    WriteFile(path + ".prev", "previous run");
+    WriteFile(path + ".bak", "older backup");
+    EXPECT_EQ(1, log.WriteLine("next", false));
+    if (c.rollsOver) {
+      EXPECT_EQ(before, ReadFile(path + ".bak"));
+      EXPECT_FALSE(Exists(path + ".prev"));
+      EXPECT_EQ("next\r\n", ReadFile(path));
+    } else {
+      EXPECT_EQ("older backup", ReadFile(path + ".bak"));
+      EXPECT_EQ("previous run", ReadFile(path + ".prev"));
+      EXPECT_EQ(before + "next\r\n", ReadFile(path));
+    }
+    EXPECT_TRUE(log.IsOpen());
+  }
+}
+
+TEST_F(LogFileTest, WritesRollOverWhileGrowing) {
+  ASSERT_EQ(1, log.Open(path.c_str(), 1, true));
+  std::string line(98, 'x');  // 100 bytes with CR LF
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(1, log.WriteLine(line.c_str(), false));
+  EXPECT_EQ(1100u, std::filesystem::file_size(path));
+  EXPECT_EQ(1, log.WriteLine(line.c_str(), false));
+  EXPECT_EQ(1100u, std::filesystem::file_size(path + ".bak"));
+  EXPECT_EQ(100u, std::filesystem::file_size(path));
+}
+
+// When the new file after a rollover cannot be made, the write reports the
+// failure and the log is closed instead of writing on.
+TEST_F(LogFileTest, FailedReopenAfterRolloverClosesTheLog) {
+  ASSERT_EQ(1, log.Open(path.c_str(), 1, true));
+  // The log's place, its ".bak" and its ".prev" are non-empty folders: the
+  // size check sees more than 1 KB, neither rename can happen and the new file
+  // cannot be created.
+  std::filesystem::remove(path);
+  for (const std::string& dir : {path, path + ".bak", path + ".prev"}) {
+    std::filesystem::create_directory(dir);
+    WriteFile(dir + "/keep", "x");
+  }
+  EXPECT_EQ(-2, log.WriteLine("after", false));
+  EXPECT_FALSE(log.IsOpen());
+  EXPECT_EQ(-1, log.WriteLine("more", false));
+}
+
+TEST_F(LogFileTest, ReopenSwitchesToTheNewPath) {
+  std::string second = folder / "second.log";
+  ASSERT_EQ(1, log.Open(path.c_str(), 0, true));
+  ASSERT_EQ(1, log.Open(second.c_str(), 0, true));
+  EXPECT_EQ(1, log.Write("here", false));
+  EXPECT_EQ("", ReadFile(path));
+  EXPECT_EQ("here", ReadFile(second));
+}
+
+TEST(GlobalLogTest, IsOneInstance) {
+  EXPECT_EQ(&globalLog, &GlobalLogInstance());
+  EXPECT_EQ(&globalLog, &globalLog);
+}
+
+}  // namespace

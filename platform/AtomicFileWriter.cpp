@@ -1,0 +1,101 @@
+#include "platform/AtomicFileWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FileSystem.h"
+#include "platform/ThisProcess.h"
+
+namespace platform {
+namespace {
+
+std::string Reason(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+void SetError(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const std::string& finalPath) : finalPath_(finalPath) {}
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+bool AtomicFileWriter::Open(std::string* error) {
+  Discard();
+  std::string folder = DirectoryOf(finalPath_);
+  std::string base = "." + FileNameOf(finalPath_) + ".part-" + std::to_string(ProcessId()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = JoinPath(folder, base + std::to_string(attempt));
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      tempPath_ = candidate;
+      return true;
+    }
+    if (errno != EEXIST) {
+      SetError(error, Reason("cannot create", candidate));
+      return false;
+    }
+  }
+  SetError(error, "no free temporary name beside " + finalPath_);
+  return false;
+}
+
+bool AtomicFileWriter::Write(const void* data, std::size_t n, std::string* error) {
+  if (fd_ < 0) {
+    SetError(error, "not open");
+    return false;
+  }
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t written = ::write(fd_, p, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      SetError(error, Reason("cannot write", tempPath_));
+      return false;
+    }
+    p += written;
+    n -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool AtomicFileWriter::Commit(std::string* error) {
+  if (fd_ < 0) {
+    SetError(error, "not open");
+    return false;
+  }
+  bool ok = ::fsync(fd_) == 0;
+  if (!ok) SetError(error, Reason("cannot flush", tempPath_));
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    SetError(error, Reason("cannot close", tempPath_));
+  }
+  if (ok && ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+    ok = false;
+    SetError(error, Reason("cannot rename onto", finalPath_));
+  }
+  if (!ok) {
+    Discard();
+    return false;
+  }
+  tempPath_.clear();
+  return true;
+}
+
+void AtomicFileWriter::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// Writes a file so that its final name shows either the old content or the
+// whole new content, never a part: the data goes to a new temporary file in
+// the same folder, which Commit renames onto the final name. A writer that is
+// not committed deletes its temporary file.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::string& finalPath);
+  ~AtomicFileWriter();  // discards an uncommitted file
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Creates the temporary file (a new name, never an existing file).
+  bool Open(std::string* error);
+  // Writes all n bytes; false on any failure.
+  bool Write(const void* data, std::size_t n, std::string* error);
+  // Flushes and closes the temporary file, checking both, and renames it onto
+  // the final name. On failure the temporary file is deleted.
+  bool Commit(std::string* error);
+  // Deletes the temporary file.
+  void Discard();
+
+  const std::string& FinalPath() const { return finalPath_; }
+
+ private:
+  std::string finalPath_;
+  std::string tempPath_;
+  int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/CommandLine.h"
+
+namespace platform {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The program path: no backslash rules, only quotes decide where it ends.
+std::size_t TakeProgramPath(const std::string& line, std::size_t pos, std::string* path) {
+  if (line[pos] == '"') {
+    std::size_t close = line.find('"', pos + 1);
+    if (close == std::string::npos) {
+      *path = line.substr(pos + 1);
+      return line.size();
+    }
+    *path = line.substr(pos + 1, close - pos - 1);
+    return close + 1;
+  }
+  std::size_t end = pos;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  *path = line.substr(pos, end - pos);
+  return end;
+}
+
+// One argument after the program path; returns the position after it.
+std::size_t TakeArgument(const std::string& line, std::size_t pos, std::string* arg) {
+  bool quoted = false;
+  while (pos < line.size()) {
+    char c = line[pos];
+    if (IsBlank(c) && !quoted) break;
+    if (c == '\\') {
+      std::size_t run = 0;
+      while (pos < line.size() && line[pos] == '\\') {
+        ++run;
+        ++pos;
+      }
+      if (pos < line.size() && line[pos] == '"') {
+        arg->append(run / 2, '\\');
+        if (run % 2 == 1) {
+          arg->push_back('"');
+          ++pos;
+        }
+        // An even run leaves the quote to the next round, where it toggles quoting.
+      } else {
+        arg->append(run, '\\');
+      }
+      continue;
+    }
+    if (c == '"') {
+      if (quoted && pos + 1 < line.size() && line[pos + 1] == '"') {
+        arg->push_back('"');
+        pos += 2;
+        continue;
+      }
+      quoted = !quoted;
+      ++pos;
+      continue;
+    }
+    arg->push_back(c);
+    ++pos;
+  }
+  return pos;
+}
+
+std::size_t SkipBlanks(const std::string& line, std::size_t pos) {
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  return pos;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+  std::vector<std::string> args;
+  std::size_t pos = SkipBlanks(commandLine, 0);
+  if (pos >= commandLine.size()) return args;
+  std::string program;
+  pos = TakeProgramPath(commandLine, pos, &program);
+  args.push_back(program);
+  while ((pos = SkipBlanks(commandLine, pos)) < commandLine.size()) {
+    std::string arg;
+    pos = TakeArgument(commandLine, pos, &arg);
+    args.push_back(arg);
+  }
+  return args;
+}
+
+}  // namespace platform

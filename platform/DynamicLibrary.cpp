@@ -1,0 +1,45 @@
+#include "platform/DynamicLibrary.h"
+
+#include <dlfcn.h>
+
+#include "platform/Environment.h"
+#include "platform/ThisProcess.h"
+
+namespace platform {
+
+std::string SystemLibraryDirectory() {
+  std::string dir = GetEnvOr("QUENMARK_SYSTEM_DIR");
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir.empty() ? ProgramDirectory() : dir;
+}
+
+DynamicLibrary::~DynamicLibrary() { Unload(); }
+
+bool DynamicLibrary::Load(const std::string& absolutePath, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  Unload();
+  if (absolutePath.empty() || absolutePath[0] != '/') {
+    *error = "not an absolute library path: " + absolutePath;
+    return false;
+  }
+  handle_ = ::dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr) {
+    const char* reason = ::dlerror();
+    *error = reason != nullptr ? reason : "cannot load " + absolutePath;
+    return false;
+  }
+  return true;
+}
+
+void* DynamicLibrary::Symbol(const std::string& name) const {
+  if (handle_ == nullptr) return nullptr;
+  return ::dlsym(handle_, name.c_str());
+}
+
+void DynamicLibrary::Unload() {
+  if (handle_ != nullptr) ::dlclose(handle_);
+  handle_ = nullptr;
+}
+
+}  // namespace platform

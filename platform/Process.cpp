@@ -1,0 +1,334 @@
+#include "platform/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/CommandLine.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "platform/ThisProcess.h"
+
+extern char** environ;
+
+namespace platform {
+
+const char* const kExitCodeChannelVariable = "QUENMARK_EXIT_CODE_FD";
+
+namespace {
+
+// The child finds the write end of the full-code pipe at this descriptor.
+const int kChildExitChannelFd = 3;
+
+// Children that were released while still running; their status is collected
+// whenever a process is started or released, so none stays a zombie for long.
+std::vector<int>& DetachedChildren() {
+  static std::vector<int>* children = new std::vector<int>();
+  return *children;
+}
+
+void CollectDetachedChildren() {
+  std::vector<int>& children = DetachedChildren();
+  for (std::size_t i = 0; i < children.size();) {
+    int status = 0;
+    if (::waitpid(children[i], &status, WNOHANG) == 0) {
+      ++i;
+      continue;
+    }
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+bool IsRunnable(const std::string& path) { return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
+
+std::vector<std::string> SearchFolders() {
+  std::vector<std::string> folders = {ProgramDirectory(), CurrentDirectory()};
+  std::string path = GetEnvOr("PATH");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) folders.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
+bool ResolveProgram(const std::string& program, std::string* resolved, std::string* error) {
+  if (program.find('/') != std::string::npos) {
+    std::string absolute = program[0] == '/' ? program : JoinPath(CurrentDirectory(), program);
+    if (IsRunnable(absolute)) {
+      *resolved = absolute;
+      return true;
+    }
+    *error = "no runnable program at " + absolute;
+    return false;
+  }
+  for (const std::string& folder : SearchFolders()) {
+    std::string candidate = JoinPath(folder, program);
+    if (IsRunnable(candidate)) {
+      *resolved = candidate;
+      return true;
+    }
+  }
+  *error = "program " + program + " not found";
+  return false;
+}
+
+// This process's environment, with the side channel named for the child: the
+// descriptor it inherits and this process's id, so that a grandchild started
+// by other means, which sees the same text, does not take it for its own.
+std::vector<std::string> ChildEnvironment() {
+  std::string prefix = std::string(kExitCodeChannelVariable) + "=";
+  std::vector<std::string> env;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, prefix.c_str(), prefix.size()) == 0) continue;
+    env.push_back(*entry);
+  }
+  env.push_back(prefix + std::to_string(kChildExitChannelFd) + "," + std::to_string(::getpid()));
+  return env;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(&text[0]);
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Owns the actions a child performs between fork and exec.
+class SpawnActions {
+ public:
+  SpawnActions() { ::posix_spawn_file_actions_init(&actions_); }
+  ~SpawnActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+// Reads what the child handed over: its full exit code and a line feed.
+bool ReadFullExitCode(int fd, int* code) {
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  char buffer[32];
+  std::size_t used = 0;
+  while (used < sizeof buffer - 1) {
+    ssize_t n = ::read(fd, buffer + used, sizeof buffer - 1 - used);
+    if (n > 0) {
+      used += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  buffer[used] = '\0';
+  if (used < 2 || buffer[used - 1] != '\n') return false;
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(buffer, &end, 10);
+  if (errno != 0 || end != buffer + used - 1 || value < INT32_MIN || value > INT32_MAX) return false;
+  *code = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+Process::~Process() { Release(); }
+
+Process::Process(Process&& other) noexcept
+    : pid_(other.pid_), exitChannel_(other.exitChannel_), ended_(other.ended_), exitCode_(other.exitCode_) {
+  other.pid_ = -1;
+  other.exitChannel_ = -1;
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+  if (this != &other) {
+    Release();
+    pid_ = other.pid_;
+    exitChannel_ = other.exitChannel_;
+    ended_ = other.ended_;
+    exitCode_ = other.exitCode_;
+    other.pid_ = -1;
+    other.exitChannel_ = -1;
+  }
+  return *this;
+}
+
+void Process::Release() {
+  if (pid_ > 0 && !ended_) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == 0) DetachedChildren().push_back(pid_);
+  }
+  if (exitChannel_ >= 0) ::close(exitChannel_);
+  pid_ = -1;
+  exitChannel_ = -1;
+  ended_ = false;
+  CollectDetachedChildren();
+}
+
+bool Process::Start(const std::string& commandLine, const std::string& workingFolder, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  CollectDetachedChildren();
+  if (IsStarted()) {
+    *error = "this process object already holds a process";
+    return false;
+  }
+  std::vector<std::string> args = SplitCommandLine(commandLine);
+  if (args.empty() || args[0].empty()) {
+    *error = "the command line names no program";
+    return false;
+  }
+  std::string program;
+  if (!ResolveProgram(NativePath(args[0]), &program, error)) return false;
+  args[0] = program;
+
+  SpawnActions actions;
+  if (!workingFolder.empty()) {
+    std::string folder = FullPath(NativePath(workingFolder));
+    if (!IsDirectory(folder)) {
+      *error = "working folder " + folder + " is not a folder";
+      return false;
+    }
+    ::posix_spawn_file_actions_addchdir_np(actions.get(), folder.c_str());
+  }
+
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    *error = std::string("cannot make the exit-code pipe: ") + std::strerror(errno);
+    return false;
+  }
+  // Moved above the child's fixed descriptor so that dup2 never meets itself.
+  int writeEnd = ::fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, kChildExitChannelFd + 7);
+  ::close(pipeEnds[1]);
+  if (writeEnd < 0) {
+    *error = std::string("cannot place the exit-code pipe: ") + std::strerror(errno);
+    ::close(pipeEnds[0]);
+    return false;
+  }
+  // Standard input, output and error are shared; nothing else is inherited.
+  ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd, kChildExitChannelFd);
+  ::posix_spawn_file_actions_addclosefrom_np(actions.get(), kChildExitChannelFd + 1);
+
+  std::vector<char*> argv = PointersTo(args);
+  std::vector<std::string> env = ChildEnvironment();
+  std::vector<char*> envp = PointersTo(env);
+  pid_t pid = -1;
+  int rc = ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
+  ::close(writeEnd);
+  if (rc != 0) {
+    ::close(pipeEnds[0]);
+    *error = "cannot start " + program + ": " + std::strerror(rc);
+    return false;
+  }
+  pid_ = pid;
+  exitChannel_ = pipeEnds[0];
+  ended_ = false;
+  exitCode_ = 0;
+  return true;
+}
+
+void Process::Collect(int status) {
+  ended_ = true;
+  if (WIFSIGNALED(status)) {
+    exitCode_ = 128 + WTERMSIG(status);
+  } else {
+    int low = WEXITSTATUS(status);
+    int full = 0;
+    bool handedOver = exitChannel_ >= 0 && ReadFullExitCode(exitChannel_, &full);
+    exitCode_ = (handedOver && (full & 0xff) == low) ? full : low;
+  }
+  if (exitChannel_ >= 0) ::close(exitChannel_);
+  exitChannel_ = -1;
+}
+
+Process::WaitResult Process::Wait() {
+  if (!IsStarted()) return WaitResult::NotStarted;
+  while (!ended_) {
+    int status = 0;
+    pid_t r = ::waitpid(pid_, &status, 0);
+    if (r == pid_) {
+      Collect(status);
+    } else if (r < 0 && errno != EINTR) {
+      ended_ = true;  // not our child any more: nothing left to wait for
+      exitCode_ = -1;
+    }
+  }
+  return WaitResult::Ended;
+}
+
+bool Process::HasEnded() {
+  if (!IsStarted()) return false;
+  if (ended_) return true;
+  int status = 0;
+  pid_t r = ::waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    Collect(status);
+  } else if (r < 0 && errno != EINTR) {
+    ended_ = true;
+    exitCode_ = -1;
+  }
+  return ended_;
+}
+
+Process::WaitResult Process::WaitUntil(const std::function<bool()>& stopWaiting, int pollMilliseconds) {
+  if (!IsStarted()) return WaitResult::NotStarted;
+  if (pollMilliseconds < 1) pollMilliseconds = 1;
+  for (;;) {
+    if (HasEnded()) return WaitResult::Ended;
+    if (stopWaiting && stopWaiting()) return WaitResult::Condition;
+    SleepMilliseconds(pollMilliseconds);
+  }
+}
+
+bool Process::ExitCode(int* code) const {
+  if (!IsStarted() || !ended_) return false;
+  if (code != nullptr) *code = exitCode_;
+  return true;
+}
+
+namespace {
+
+// Writes the full code into the pipe named by the environment, but only when
+// this process's parent set it up and the descriptor really is a pipe.
+void HandFullExitCodeToParent(int code) {
+  std::string channel;
+  if (!GetEnv(kExitCodeChannelVariable, &channel)) return;
+  std::size_t comma = channel.find(',');
+  if (comma == std::string::npos) return;
+  char* end = nullptr;
+  long fd = std::strtol(channel.c_str(), &end, 10);
+  if (end != channel.c_str() + comma || fd < 0 || fd > 1024) return;
+  long parent = std::strtol(channel.c_str() + comma + 1, &end, 10);
+  if (*end != '\0' || parent != static_cast<long>(::getppid())) return;
+  struct stat st;
+  if (::fstat(static_cast<int>(fd), &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  // The parent may have stopped listening; that must not end us by a signal.
+  ::signal(SIGPIPE, SIG_IGN);
+  std::string text = std::to_string(code) + "\n";
+  ssize_t written = ::write(static_cast<int>(fd), text.data(), text.size());
+  (void)written;  // nothing more can be done about a parent that is gone
+  ::close(static_cast<int>(fd));
+}
+
+}  // namespace
+
+void ExitProcessWithCode(int code) {
+  HandFullExitCodeToParent(code);
+  std::exit(code & 0xff);
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// Child processes started from Windows-style command lines (Windows:
+// CreateProcess, WaitForSingleObject, GetExitCodeProcess, ExitProcess).
+//
+// A command line is split by SplitCommandLine and started without a shell: the
+// program path (first element) names the program, "\\" read as "/"; a relative
+// path is taken from the current directory, a bare name is looked up beside
+// the running program, then in the current directory, then in PATH. The other
+// arguments reach the program as they were split.
+//
+// Exit codes: POSIX carries 8 bits. A child that ends through
+// ExitProcessWithCode also hands its full code to the parent through a pipe
+// that Start sets up (see docs/platform.md); the parent reports that code when
+// its low 8 bits agree with the status the child left with, else the status.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Names the side channel of the full exit code in a child's environment.
+extern const char* const kExitCodeChannelVariable;  // "QUENMARK_EXIT_CODE_FD"
+
+class Process {
+ public:
+  enum class WaitResult { Ended, Condition, NotStarted };
+
+  Process() = default;
+  // Releases the handle. A child that still runs keeps running (as on Windows);
+  // the layer collects its status later so that it leaves no zombie behind.
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+
+  // Starts the command line, in workingFolder when it is not empty (else in the
+  // current directory). False with a reason in *error when it cannot be started.
+  bool Start(const std::string& commandLine, const std::string& workingFolder, std::string* error);
+  bool IsStarted() const { return pid_ > 0; }
+  int Id() const { return pid_; }
+
+  // Blocks until the process ends, without a time limit.
+  WaitResult Wait();
+  // Waits until the process ends or stopWaiting() gives true, whichever comes
+  // first; stopWaiting is asked once at once and then every pollMilliseconds.
+  WaitResult WaitUntil(const std::function<bool()>& stopWaiting, int pollMilliseconds);
+  // True once the process has ended (never blocks).
+  bool HasEnded();
+  // The exit code once the process has ended: the full code when the child
+  // handed it over, else its 8-bit status, or 128 + the signal that ended it.
+  bool ExitCode(int* code) const;
+
+ private:
+  void Collect(int status);
+  void Release();
+
+  int pid_ = -1;
+  int exitChannel_ = -1;  // read end of the full-code pipe
+  bool ended_ = false;
+  int exitCode_ = 0;
+};
+
+// Ends this process with a Windows exit code. The parent that started it
+// through Process receives the full value; others see its low 8 bits.
+[[noreturn]] void ExitProcessWithCode(int code);
+
+}  // namespace platform

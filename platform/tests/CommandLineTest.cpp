@@ -1,0 +1,45 @@
+#include "platform/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SplitCase {
+  const char* line;
+  std::vector<std::string> args;
+};
+
+TEST(SplitCommandLineTest, FollowsWindowsRules) {
+  const SplitCase cases[] = {
+      {"", {}},
+      {" \t ", {}},
+      {"setup", {"setup"}},
+      {"  setup  /q  ", {"setup", "/q"}},
+      {"\"C:\\Program Files\\x\\setup.exe\" /q", {"C:\\Program Files\\x\\setup.exe", "/q"}},
+      // The program path keeps its backslashes, even before its closing quote.
+      {"\"C:\\dir\\\" /q", {"C:\\dir\\", "/q"}},
+      {"\"unterminated path", {"unterminated path"}},
+      {"x a\tb", {"x", "a", "b"}},
+      {"x \"a b\" c", {"x", "a b", "c"}},
+      {"x a\"b c\"d", {"x", "ab cd"}},
+      {"x \"\"", {"x", ""}},
+      {"x \"\" \"\"", {"x", "", ""}},
+      // Backslashes: literal unless they precede a double quote.
+      {"x a\\b c\\\\d", {"x", "a\\b", "c\\\\d"}},
+      {"x a\\\"b", {"x", "a\"b"}},
+      {"x a\\\\\"b c\"", {"x", "a\\b c"}},
+      {"x a\\\\\\\"b", {"x", "a\\\"b"}},
+      {"x \"C:\\a b\\\\\"", {"x", "C:\\a b\\"}},
+      // Two double quotes inside a quoted part give one.
+      {"x \"a\"\"b\"", {"x", "a\"b"}},
+      {"x \"a\"\"\" b", {"x", "a\"", "b"}},
+      {"\"C:\\a b\\x.exe\" /dir \"C:\\a b\"", {"C:\\a b\\x.exe", "/dir", "C:\\a b"}},
+  };
+  for (const SplitCase& c : cases)
+    EXPECT_EQ(c.args, platform::SplitCommandLine(c.line)) << "command line: " << c.line;
+}
+
+}  // namespace

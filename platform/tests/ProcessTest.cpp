@@ -1,0 +1,123 @@
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+const std::string kInstaller = std::string(QUENMARK_BIN_DIR) + "/test-installer";
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  // Starts the command line, waits for it and returns its exit code.
+  int RunToEnd(const std::string& commandLine, const std::string& folder = std::string()) {
+    platform::Process process;
+    std::string error;
+    EXPECT_TRUE(process.Start(commandLine, folder, &error)) << error;
+    EXPECT_EQ(platform::Process::WaitResult::Ended, process.Wait());
+    int code = -12345;
+    EXPECT_TRUE(process.ExitCode(&code));
+    return code;
+  }
+
+  testsupport::ScratchFolder scratch;
+};
+
+TEST_F(ProcessTest, PassesArgumentsSplitByWindowsRules) {
+  std::string record = scratch / "args.txt";
+  std::string line = Quoted(kInstaller) + " --record " + Quoted(record) + " \"a b\" c\\d \"e\\\"f\" \"\"";
+  EXPECT_EQ(0, RunToEnd(line));
+  EXPECT_EQ("cwd=" + platform::CurrentDirectory() + "\narg=--record\narg=" + record +
+                "\narg=a b\narg=c\\d\narg=e\"f\narg=\n",
+            testsupport::ReadFile(record));
+}
+
+TEST_F(ProcessTest, RunsInTheWorkingFolderGiven) {
+  std::string record = scratch / "cwd.txt";
+  platform::CreateDirectory(scratch / "work");
+  EXPECT_EQ(0, RunToEnd(Quoted(kInstaller) + " --record " + Quoted(record), scratch / "work"));
+  std::string content = testsupport::ReadFile(record);
+  EXPECT_EQ("cwd=" + platform::FullPath(scratch / "work") + "\n", content.substr(0, content.find("arg=")));
+}
+
+TEST_F(ProcessTest, CarriesWindowsExitCodesWhole) {
+  const int codes[] = {0, 1, 3, 255, 256, 1602, 1603, 3010, -1, -29, 2147483647};
+  for (int code : codes)
+    EXPECT_EQ(code, RunToEnd(Quoted(kInstaller) + " --exit " + std::to_string(code))) << code;
+}
+
+TEST_F(ProcessTest, ReportsTheStatusOfProgramsThatDoNotHandTheCodeOver) {
+  EXPECT_EQ(99, RunToEnd(Quoted(kInstaller) + " --no-such-option"));
+}
+
+TEST_F(ProcessTest, RefusesWhatCannotBeStarted) {
+  testsupport::WriteFile(scratch / "not-runnable", "data");
+  const std::string lines[] = {
+      "",
+      "   ",
+      Quoted(scratch / "missing-program") + " /q",
+      Quoted(scratch / "not-runnable"),
+      Quoted(scratch.Path().string()),
+      "no-such-program-anywhere-on-this-machine",
+  };
+  for (const std::string& line : lines) {
+    platform::Process process;
+    std::string error;
+    EXPECT_FALSE(process.Start(line, std::string(), &error)) << line;
+    EXPECT_FALSE(error.empty()) << line;
+    EXPECT_FALSE(process.IsStarted());
+    EXPECT_EQ(platform::Process::WaitResult::NotStarted, process.Wait());
+  }
+}
+
+TEST_F(ProcessTest, RefusesAMissingWorkingFolder) {
+  platform::Process process;
+  std::string error;
+  EXPECT_FALSE(process.Start(Quoted(kInstaller), scratch / "no-such-folder", &error));
+  EXPECT_NE(std::string::npos, error.find("no-such-folder")) << error;
+}
+
+TEST_F(ProcessTest, StopsWaitingWhenTheConditionHoldsFirst) {
+  std::string release = scratch / "release";
+  platform::Process process;
+  ASSERT_TRUE(process.Start(Quoted(kInstaller) + " --wait-for " + Quoted(release) + " 30000", "", nullptr));
+  int asked = 0;
+  EXPECT_EQ(platform::Process::WaitResult::Condition, process.WaitUntil([&] { return ++asked == 3; }, 5));
+  EXPECT_FALSE(process.HasEnded());
+  int code = 0;
+  EXPECT_FALSE(process.ExitCode(&code));
+  testsupport::WriteFile(release, "");
+  EXPECT_EQ(platform::Process::WaitResult::Ended, process.Wait());
+}
+
+TEST_F(ProcessTest, StopsWaitingWhenTheProcessEndsFirst) {
+  platform::Process process;
+  ASSERT_TRUE(process.Start(Quoted(kInstaller) + " --exit 1603", "", nullptr));
+  EXPECT_EQ(platform::Process::WaitResult::Ended, process.WaitUntil([] { return false; }, 5));
+  int code = 0;
+  EXPECT_TRUE(process.ExitCode(&code));
+  EXPECT_EQ(1603, code);
+}
+
+TEST_F(ProcessTest, ReleasingARunningProcessLeavesItRunning) {
+  std::string release = scratch / "release";
+  std::string record = scratch / "record";
+  {
+    platform::Process process;
+    ASSERT_TRUE(process.Start(Quoted(kInstaller) + " --wait-for " + Quoted(release) + " 30000 --record " +
+                                  Quoted(record),
+                              "", nullptr));
+  }
+  testsupport::WriteFile(release, "");
+  for (int i = 0; i < 3000 && !platform::PathExists(record); ++i) platform::SleepMilliseconds(10);
+  EXPECT_TRUE(platform::PathExists(record));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// test-installer: an installer stand-in for tests. It carries out its options
+// in the order given:
+//   --record FILE          write the working folder ("cwd=...") and every
+//                          argument ("arg=...") to FILE, one per line
+//   --signal NAME          set the named event NAME
+//   --sleep MS             keep running for MS milliseconds
+//   --wait-for FILE MS     keep running until FILE exists, at most MS milliseconds
+//   --exit CODE            end at once with the Windows exit code CODE
+// Arguments that do not begin with "--" (an installer's own switches such as
+// /q) are only recorded. Without --exit it ends with 0; an unknown or
+// incomplete option ends it with 99.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/NamedEvent.h"
+#include "platform/Process.h"
+
+namespace {
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "test-installer: %s\n", text.c_str());
+  return 99;
+}
+
+bool Record(const std::string& file, int argc, char** argv) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << "cwd=" << platform::CurrentDirectory() << "\n";
+  for (int i = 1; i < argc; ++i) out << "arg=" << argv[i] << "\n";
+  out.close();
+  return !out.fail();
+}
+
+bool SetEvent(const std::string& name) {
+  std::string error;
+  std::unique_ptr<platform::NamedEvent> event = platform::NamedEvent::Open(name, &error);
+  if (!event) std::fprintf(stderr, "test-installer: %s\n", error.c_str());
+  return event && event->Signal();
+}
+
+void WaitForFile(const std::string& file, int maxMilliseconds) {
+  for (int waited = 0; waited < maxMilliseconds && !platform::PathExists(file); waited += 10)
+    platform::SleepMilliseconds(10);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    auto needs = [&](int count) { return i + count < argc; };
+    if (option == "--record" && needs(1)) {
+      if (!Record(argv[++i], argc, argv)) return Fail("cannot record to " + std::string(argv[i]));
+    } else if (option == "--signal" && needs(1)) {
+      if (!SetEvent(argv[++i])) return Fail("cannot set event " + std::string(argv[i]));
+    } else if (option == "--sleep" && needs(1)) {
+      platform::SleepMilliseconds(std::atoi(argv[++i]));
+    } else if (option == "--wait-for" && needs(2)) {
+      std::string file = argv[++i];
+      WaitForFile(file, std::atoi(argv[++i]));
+    } else if (option == "--exit" && needs(1)) {
+      platform::ExitProcessWithCode(std::atoi(argv[++i]));
+    } else if (option.compare(0, 2, "--") != 0) {
+      continue;
+    } else {
+      return Fail("unknown or incomplete option " + option);
+    }
+  }
+  return 0;
+}
