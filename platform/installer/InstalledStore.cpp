@@ -46,6 +46,7 @@ const char* StoreResultText(StoreResult result) {
     case StoreResult::UnknownComponent: return "unknown component";
     case StoreResult::StoreUnavailable: return "installed-products store unavailable";
     case StoreResult::StoreCorrupt: return "installed-products store damaged";
+    case StoreResult::PackageUnreadable: return "package cannot be read";
   }
   return "unknown result";
 }
@@ -169,6 +170,27 @@ std::string InstalledStore::CachedPackagePath(const std::string& productCode) co
   const std::string folder = platform::JoinPath(directory_, kPackagesFolder);
   platform::CreateDirectories(folder);
   return platform::JoinPath(folder, code + ".msi");
+}
+
+StoreResult InstalledStore::CachePackage(const std::string& productCode, const std::string& packagePath,
+                                         std::string* cachedPath) {
+  if (!IsValidCode(productCode)) {
+    lastError_ = "invalid product code \"" + productCode + "\"";
+    return StoreResult::InvalidCode;
+  }
+  const std::string target = CachedPackagePath(productCode);
+  if (target.empty()) {
+    lastError_ = "the machine-state root cannot be made";
+    return StoreResult::StoreUnavailable;
+  }
+  std::string package;
+  if (!platform::IsRegularFile(packagePath) || !platform::ReadWholeFile(packagePath, &package)) {
+    lastError_ = "cannot read the package " + packagePath;
+    return StoreResult::PackageUnreadable;
+  }
+  if (!platform::WriteFileAtomically(target, package, &lastError_)) return StoreResult::StoreUnavailable;
+  if (cachedPath) *cachedPath = target;
+  return StoreResult::Ok;
 }
 
 StoreResult InstalledStore::Load(State* state) const {
