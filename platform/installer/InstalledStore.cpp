@@ -4,9 +4,10 @@
 #include <cctype>
 #include <sstream>
 
-#include "platform/AtomicFile.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
+#include "platform/Guid.h"
 #include "platform/MachineState.h"
 
 namespace installer {
@@ -23,7 +24,11 @@ const char* const kLockFileName = "installed.lock";
 const char* const kPackagesFolder = "packages";
 const char* const kHeader = "# Installed products and components (one record a line, fields separated by tabs)\n";
 
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+// Replaces a file whole: readers see the old or the new content, never a part.
+bool WriteWholeFileAtomically(const std::string& path, const std::string& content, std::string* error) {
+  platform::AtomicFileWriter writer(path);
+  return writer.Open(error) && writer.Write(content.data(), content.size(), error) && writer.Commit(error);
+}
 
 // Backslash escapes keep every field on one line and free of tabs.
 std::string Escape(const std::string& text) {
@@ -177,15 +182,7 @@ InstalledStore::InstalledStore() {
 
 InstalledStore::InstalledStore(const std::string& directory) : directory_(directory) {}
 
-bool InstalledStore::IsValidCode(const std::string& text) {
-  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
-  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
-  for (std::size_t i = 1; i < 37; ++i) {
-    const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
-    if (dash ? text[i] != '-' : !IsHex(text[i])) return false;
-  }
-  return true;
-}
+bool InstalledStore::IsValidCode(const std::string& text) { return platform::IsBracedGuid(text); }
 
 std::string InstalledStore::NormalizeCode(const std::string& text) {
   if (!IsValidCode(text)) return std::string();
@@ -229,7 +226,7 @@ StoreResult InstalledStore::CachePackage(const std::string& productCode, const s
     lastError_ = "cannot read the package " + packagePath;
     return StoreResult::PackageUnreadable;
   }
-  if (!platform::WriteFileAtomically(target, package, &lastError_)) return StoreResult::StoreUnavailable;
+  if (!WriteWholeFileAtomically(target, package, &lastError_)) return StoreResult::StoreUnavailable;
   if (cachedPath) *cachedPath = target;
   return StoreResult::Ok;
 }
@@ -269,7 +266,7 @@ StoreResult InstalledStore::Change(const std::function<StoreResult(State*)>& edi
   if (result != StoreResult::Ok) return result;
   result = edit(&state);
   if (result != StoreResult::Ok) return result;
-  if (!platform::WriteFileAtomically(StateFilePath(), state.Serialize(), &lastError_))
+  if (!WriteWholeFileAtomically(StateFilePath(), state.Serialize(), &lastError_))
     return StoreResult::StoreUnavailable;
   return StoreResult::Ok;
 }
