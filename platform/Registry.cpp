@@ -1,9 +1,6 @@
 #include "Registry.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -12,16 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "AtomicFile.h"
+#include "FileLock.h"
 #include "FileSystem.h"
+#include "LineFields.h"
 #include "MachineState.h"
 
 namespace platform {
 namespace {
 
 const char* const kValuesFile = ".values";
-const char* const kNewValuesFile = ".values.new";
 const char* const kLockFile = ".lock";
-const char* const kValuesHeader = "; Quenmark registry key: one \"name\"=\"data\" string value a line\n";
+const char* const kValuesHeader = "# Registry key: one string value a line, name and data separated by a tab\n";
 
 struct RegistryValue {
   std::string name;
@@ -82,61 +81,24 @@ std::string FindLevel(const std::string& dir, const std::string& level) {
   return std::string();
 }
 
-// --- the ".values" file ---------------------------------------------------
-
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
-
-// Reads one quoted text at line[*pos]; false when the line is not well formed.
-bool ReadQuoted(const std::string& line, std::size_t* pos, std::string* out) {
-  out->clear();
-  if (*pos >= line.size() || line[*pos] != '"') return false;
-  for (std::size_t i = *pos + 1; i < line.size(); ++i) {
-    char c = line[i];
-    if (c == '"') {
-      *pos = i + 1;
-      return true;
-    }
-    if (c != '\\') {
-      *out += c;
-      continue;
-    }
-    if (++i >= line.size()) return false;
-    switch (line[i]) {
-      case '\\': *out += '\\'; break;
-      case '"': *out += '"'; break;
-      case 'n': *out += '\n'; break;
-      case 'r': *out += '\r'; break;
-      default: return false;
-    }
-  }
-  return false;
-}
+// --- the ".values" file: one value a line, escaped name, a tab, escaped data.
 
 long ParseValues(const std::string& text, std::vector<RegistryValue>* values) {
   values->clear();
   std::size_t start = 0;
+  bool firstLine = true;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
-    if (line.empty() || line[0] == ';') continue;
+    // The first line is the header; a value name may itself begin with "#".
+    bool header = firstLine && !line.empty() && line[0] == '#';
+    firstLine = false;
+    if (line.empty() || header) continue;
+    std::vector<std::string> fields = SplitTabs(line);
     RegistryValue value;
-    std::size_t pos = 0;
-    if (!ReadQuoted(line, &pos, &value.name) || pos >= line.size() || line[pos++] != '=' ||
-        !ReadQuoted(line, &pos, &value.data) || pos != line.size())
+    if (fields.size() != 2 || !UnescapeField(fields[0], &value.name) || !UnescapeField(fields[1], &value.data))
       return registry_error::kBadDatabase;
     values->push_back(value);
   }
@@ -145,7 +107,7 @@ long ParseValues(const std::string& text, std::vector<RegistryValue>* values) {
 
 std::string FormatValues(const std::vector<RegistryValue>& values) {
   std::string text = kValuesHeader;
-  for (const RegistryValue& v : values) text += Quoted(v.name) + "=" + Quoted(v.data) + "\n";
+  for (const RegistryValue& v : values) text += EscapeField(v.name) + "\t" + EscapeField(v.data) + "\n";
   return text;
 }
 
@@ -155,68 +117,24 @@ long ReadValues(const std::string& keyDir, std::vector<RegistryValue>* values) {
   std::string path = JoinPath(keyDir, kValuesFile);
   if (!PathExists(path)) return registry_error::kSuccess;  // a key without values
   std::string text;
+  errno = 0;
   if (!ReadWholeFile(path, &text)) return ErrorFromErrno(errno == 0 ? EIO : errno);
   return ParseValues(text, values);
 }
 
-// Writes the whole file under a name no reader opens, then renames it into place.
-long ReplaceValues(const std::string& keyDir, const std::vector<RegistryValue>& values) {
-  std::string temp = JoinPath(keyDir, kNewValuesFile);
-  std::string text = FormatValues(values);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return ErrorFromErrno(errno);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return ErrorFromErrno(error);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    return ErrorFromErrno(error);
-  }
-  if (::rename(temp.c_str(), JoinPath(keyDir, kValuesFile).c_str()) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    return ErrorFromErrno(error);
-  }
-  return registry_error::kSuccess;
+// The store's files refused a change: a folder we may not write to is a
+// refusal, anything else a failure of the store.
+long WriteFailure(const std::string& keyDir) {
+  return ::access(keyDir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)
+             ? registry_error::kAccessDenied
+             : registry_error::kIoFailed;
 }
 
-// Holds the key's lock for the life of the object, so that two processes
-// changing one key take turns.
-class KeyLock {
- public:
-  explicit KeyLock(const std::string& keyDir) {
-    fd_ = ::open(JoinPath(keyDir, kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-      error_ = ErrorFromErrno(errno);
-      return;
-    }
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      error_ = ErrorFromErrno(errno);
-      return;
-    }
-  }
-  ~KeyLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  KeyLock(const KeyLock&) = delete;
-  KeyLock& operator=(const KeyLock&) = delete;
-  long Error() const { return error_; }
-
- private:
-  int fd_ = -1;
-  long error_ = registry_error::kSuccess;
-};
+// The new file replaces the old one whole, so a reader never sees half a file.
+long ReplaceValues(const std::string& keyDir, const std::vector<RegistryValue>& values) {
+  if (!WriteFileAtomically(JoinPath(keyDir, kValuesFile), FormatValues(values))) return WriteFailure(keyDir);
+  return registry_error::kSuccess;
+}
 
 // Reads the key's values under its lock, lets change edit them and writes
 // them back when change asks for it (returns true).
@@ -224,8 +142,9 @@ template <typename Change>
 long ChangeValues(const std::string& keyDir, Change change) {
   if (keyDir.empty()) return registry_error::kInvalidParameter;
   if (!IsDirectory(keyDir)) return registry_error::kKeyDeleted;
-  KeyLock lock(keyDir);
-  if (lock.Error() != registry_error::kSuccess) return lock.Error();
+  // Two processes changing one key take turns.
+  FileLock lock(JoinPath(keyDir, kLockFile), FileLock::Mode::Exclusive);
+  if (!lock.IsLocked()) return WriteFailure(keyDir);
   std::vector<RegistryValue> values;
   long result = ReadValues(keyDir, &values);
   if (result != registry_error::kSuccess) return result;

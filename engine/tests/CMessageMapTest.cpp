@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "common/LogFile.h"
 #include "engine/CErrorMessages.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -89,6 +91,37 @@ TEST(CErrorMessagesTest, BuildsTheTwoErrorRequestsAndNothingElse) {
     out = "stale";
     EXPECT_EQ(1, errors.getErrorMessage(code, "D:\\x", out)) << code;
     EXPECT_EQ(0, out.length) << code;
+  }
+}
+
+TEST(CMessageMapTest, LogsParametersAndTheGeneratedMessage) {
+  testsupport::ScratchFolder scratch;
+  ASSERT_EQ(1, globalLog.Open((scratch / "dvcore.log").c_str(), 1000, true));
+  {
+    CMessageMap map;
+    map.setProductName("Tools 9");
+    CountedString out = "old";
+    map.GetMessageGUI("ToolSelection", "ToolDisplay", out, true);
+    CErrorMessages errors;
+    errors.getErrorMessage(-1008, "D:\\x", out);
+  }
+  std::string log = testsupport::ReadFile(scratch / "dvcore.log");
+  const char* const lines[] = {
+      "\r\nCMessageMap - constructed",
+      "CMessageMap::GetMessageGUI() - Parameters: ToolSelection:ToolDisplay:old:Tools 9",
+      "CMessageMap::GetMessageGUI() - Generated message: <Message>Tool Selection: \r\nPress Next when you are "
+      "finished.</Message>",
+      "\r\nCErrorMessages - constructed",
+      "CErrorMessages.getErrorMessage--1008:D:\\x",
+      "\r\nCErrorMessages::generateToolSaveErrorMessage()",
+      "\r\nCErrorMessages - destructed",
+      "\r\nCMessageMap - destructed",
+  };
+  std::size_t at = 0;
+  for (const char* line : lines) {
+    std::size_t found = log.find(line, at);
+    ASSERT_NE(std::string::npos, found) << line << "\n" << log;
+    at = found;
   }
 }
 

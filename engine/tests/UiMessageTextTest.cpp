@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "common/DomHelper.h"
+#include "common/UiMessageNames.h"
+#include "common/UiReplyText.h"
+
 namespace {
 
 struct Golden {
@@ -108,6 +112,72 @@ TEST(UiMessageTextTest, RequestsAreExactTexts) {
        "perform the operation.</Error>\n</ErrorInformation>\n</Request>"},
   };
   for (const Golden& c : cases) EXPECT_EQ(c.expected, std::string(c.built.CStr())) << c.what;
+}
+
+// The readers take a value as the value of the element's first child node.
+std::string ValueOf(DomHelper& dom, const char* element) {
+  return dom.FirstChildValue(DomHelper::FirstElement(dom.Document().get(), element));
+}
+
+TEST(UiMessageRoundTripTest, ValuesWithMarkupCharactersReachTheReaderIntact) {
+  const char* const kName = "Tools & <More> \"quoted\" it's";
+  const char* const kFolder = "/home/u/R&D <new>";
+  CountedString productList = "<Product>" + UiMessageText::ListElement("\n", "DisplayName", kName) +
+                              UiMessageText::InstalledInfoElement("1.0 & <beta>") + "</Product>";
+  CountedString display = UiMessageText::ProductDisplayRequest("<Message></Message>", productList,
+                                                               UiMessageText::FinishEventPart(kFolder));
+  DomHelper dom;
+  ASSERT_TRUE(dom.ParseText((uimsg::kWrapperBegin + display + uimsg::kWrapperEnd).CStr()));
+  EXPECT_EQ(kName, ValueOf(dom, "DisplayName"));
+  EXPECT_EQ("1.0 & <beta>", ValueOf(dom, "Version"));
+  EXPECT_EQ(kFolder, ValueOf(dom, "FinishMessagePath"));
+
+  ASSERT_TRUE(dom.ParseText(UiMessageText::ToolSaveErrorRequest(kFolder).CStr()));
+  EXPECT_EQ(std::string("Setup was unable to write the file to location \n\"") + kFolder +
+                "\". \nPlease check that the path exists and you have adequate permission \nto perform the operation.",
+            ValueOf(dom, "Error"));
+
+  CountedString toolEcho = UiReplyText::EchoBlock("Tool", UiReplyText::EchoElement("Installer", kFolder));
+  ASSERT_TRUE(dom.ParseText(UiReplyText::ToolSelection(true, kFolder, UiReplyText::EchoElement("DisplayName", kName),
+                                                       toolEcho)
+                                .CStr()));
+  EXPECT_EQ(kFolder, ValueOf(dom, "ToolSavePath"));
+  EXPECT_EQ(kFolder, ValueOf(dom, "Installer"));
+  EXPECT_EQ(kName, ValueOf(dom, "DisplayName"));
+
+  ASSERT_TRUE(dom.ParseText(UiReplyText::LaunchErrorOk(kName, kFolder).CStr()));
+  EXPECT_EQ(kName, ValueOf(dom, "Message"));
+  EXPECT_EQ(kFolder, ValueOf(dom, "Error"));
+}
+
+TEST(UiMessageRoundTripTest, EveryMessageIsWellFormedWithItsNameAndType) {
+  struct Case {
+    CountedString text;
+    const char* element;
+    const char* name;
+  } cases[] = {
+      {uimsg::kWrapperBegin + UiMessageText::InitializeUiRequest() + uimsg::kWrapperEnd, "Request", "InitializeUI"},
+      {UiReplyText::InitializeUiResponse(), "Response", "InitializeUI"},
+      {UiMessageText::ProductDisplayRequest("<Message></Message>", "", ""), "Request", "ProductDisplay"},
+      {UiReplyText::ProductSelection(""), "Request", "ProductSelection"},
+      {UiMessageText::ProductInstallationStartRequest("", ""), "Request", "ProductInstallationStart"},
+      {UiMessageText::ToolDisplayRequest("<Message></Message>", ""), "Request", "ToolDisplay"},
+      {UiReplyText::ToolSelection(false, "", "", ""), "Request", "ToolSelection"},
+      {UiMessageText::ToolInstallationStartRequest(""), "Request", "ToolInstallationStart"},
+      {UiMessageText::LaunchErrorRequest(), "Request", "LaunchError"},
+      {UiReplyText::LaunchErrorOk("", ""), "Request", "LaunchErrorOk"},
+      {UiMessageText::ToolSaveErrorRequest(""), "Request", "ToolSaveError"},
+      {UiReplyText::ToolSelectionDone(), "Request", "ToolSelectionDone"},
+      {UiReplyText::UIShutdownInput(), "Request", "UIShutdownInput"},
+  };
+  for (const Case& c : cases) {
+    DomHelper dom;
+    ASSERT_TRUE(dom.ParseText(c.text.CStr())) << c.name;
+    xercesc::DOMElement* element = DomHelper::FirstElement(dom.Document().get(), c.element);
+    ASSERT_NE(nullptr, element) << c.name;
+    EXPECT_STREQ(c.name, dom.ToString(element->getAttribute(u"name"))) << c.name;
+    EXPECT_STREQ("DvUiCommunication", dom.ToString(element->getAttribute(u"type"))) << c.name;
+  }
 }
 
 }  // namespace

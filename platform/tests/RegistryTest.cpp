@@ -51,6 +51,7 @@ TEST_F(RegistryTest, ValuesSurviveReopeningAndNamesIgnoreCase) {
     ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::LocalMachine, "SOFTWARE\\Vexla Corporation\\Channel"));
     ASSERT_EQ(err::kSuccess, key.SetString("ChannelPath", "/tmp/x\\vexla/dv \"q\"\r\nnext"));
     ASSERT_EQ(err::kSuccess, key.SetString("", "default"));
+    ASSERT_EQ(err::kSuccess, key.SetString("#hash\tname", "tab\there"));
   }
   RegistryKey key;
   ASSERT_EQ(err::kSuccess, key.Open(RegistryHive::LocalMachine, "software\\VEXLA CORPORATION\\channel"));
@@ -59,6 +60,8 @@ TEST_F(RegistryTest, ValuesSurviveReopeningAndNamesIgnoreCase) {
   EXPECT_EQ("/tmp/x\\vexla/dv \"q\"\r\nnext", data);
   ASSERT_EQ(err::kSuccess, key.GetString("", &data));
   EXPECT_EQ("default", data);
+  ASSERT_EQ(err::kSuccess, key.GetString("#HASH\tname", &data));
+  EXPECT_EQ("tab\there", data);
   // Setting under another letter case replaces the one value.
   ASSERT_EQ(err::kSuccess, key.SetString("CHANNELPATH", "second"));
   ASSERT_EQ(err::kSuccess, key.GetString("ChannelPath", &data));
@@ -66,7 +69,7 @@ TEST_F(RegistryTest, ValuesSurviveReopeningAndNamesIgnoreCase) {
   std::string file;
   ASSERT_TRUE(platform::ReadWholeFile(key.Directory() + "/.values", &file));
   EXPECT_EQ(std::string::npos, file.find("CHANNELPATH"));
-  EXPECT_NE(std::string::npos, file.find("\"ChannelPath\"=\"second\"\n"));
+  EXPECT_NE(std::string::npos, file.find("\nChannelPath\tsecond\n"));
 }
 
 TEST_F(RegistryTest, DeleteValueRemovesItOnceThenReportsItMissing) {
@@ -99,7 +102,7 @@ TEST_F(RegistryTest, CorruptValuesFileIsReportedNotGuessed) {
   ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::CurrentUser, "K"));
   FILE* f = std::fopen((key.Directory() + "/.values").c_str(), "w");
   ASSERT_NE(nullptr, f);
-  std::fputs("\"a\"=\"unterminated\n", f);
+  std::fputs("a\tb\tc\n", f);  // one field too many
   std::fclose(f);
   std::string data;
   EXPECT_EQ(err::kBadDatabase, key.GetString("a", &data));
