@@ -1,18 +1,16 @@
 #include "engine/MediaConfigReader.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "common/LogFile.h"
 #include "engine/InstalledInfoTag.h"
 #include "platform/FileSystem.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -97,23 +95,16 @@ const char* const kTwoProductsList =
 class MediaConfigReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mediaconfig-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    path = platform::JoinPath(dir, "mediaconfig.xml");
-    logPath = platform::JoinPath(dir, "engine.log");
+    dir = scratch.Path().string();
+    path = scratch / "mediaconfig.xml";
+    logPath = scratch / "engine.log";
     ASSERT_EQ(globalLog.Open(logPath.c_str(), 0, false), 1);
     // The product with tools is not installed itself; two of its three tools are.
     installed["{AAAAAAAA-0000-0000-0000-000000000001}"] = "1.0";
     installed["{AAAAAAAA-0000-0000-0000-000000000003}"] = "1.5";
     installed["{33333333-3333-3333-3333-333333333333}"] = "2.0";
   }
-  void TearDown() override {
-    for (const auto& entry : platform::ListDirectory(dir, "*")) platform::DeleteFile(platform::JoinPath(dir, entry.name));
-    rmdir(dir.c_str());
-  }
-
-  void WriteConfig(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  void WriteConfig(const std::string& text) { testsupport::WriteFile(path, text); }
 
   // The engine's lookup: the installed-info rule over the fake installs.
   MediaConfigReader::InstalledInfoLookup Lookup() {
@@ -134,12 +125,9 @@ class MediaConfigReaderTest : public ::testing::Test {
                                    {mediaConfigText, productList, mediaMessage, finishMessagePath});
   }
 
-  std::string Log() {
-    std::string text;
-    platform::ReadWholeFile(logPath, &text);
-    return text;
-  }
+  std::string Log() { return testsupport::ReadFile(logPath); }
 
+  testsupport::ScratchFolder scratch;
   std::string dir, path, logPath;
   std::map<std::string, std::string> installed;
   CountedString mediaConfigText, productList, mediaMessage, finishMessagePath;
@@ -267,7 +255,7 @@ TEST_F(MediaConfigReaderTest, TextEndsAtTheFirstZeroByte) {
 
 TEST_F(MediaConfigReaderTest, ExternalEntitiesAreNotRead) {
   const std::string secret = platform::JoinPath(dir, "secret.txt");
-  std::ofstream(secret) << "TOP-SECRET";
+  testsupport::WriteFile(secret, "TOP-SECRET");
   WriteConfig("<!DOCTYPE M [<!ENTITY s SYSTEM \"file://" + secret +
               "\">]><M><MediaMessage>m&s;</MediaMessage><Product><CodeName>&s;</CodeName></Product></M>");
   Read();
