@@ -7,6 +7,7 @@
 
 #include "engine/CInstallHandler.h"
 #include "engine/tests/InstallHandlerFixture.h"
+#include "platform/Clock.h"
 #include "platform/ThisProcess.h"
 
 namespace {
@@ -101,6 +102,9 @@ TEST_F(InstalledVersionTest, InstallerThatSetsItsEventAndRunsOnIsCheckedAtOnce) 
   EXPECT_EQ(0, result);
   EXPECT_FALSE(platform::PathExists(done)) << "the installer still runs";
   testsupport::WriteFile(release, "");
+  // Let it finish before the scratch folder goes.
+  for (int i = 0; i < 1000 && !platform::PathExists(done); ++i) platform::SleepMilliseconds(10);
+  EXPECT_TRUE(platform::PathExists(done));
 }
 
 TEST_F(InstalledVersionTest, InstallerThatDiesWithoutItsEventCountsAsNotInstalled) {
