@@ -256,3 +256,28 @@ TEST_F(InstalledStoreTest, AMachineRootThatCannotBeMadeIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstalledStoreTest, CachesAPackageByteForByte) {
+  const std::string package = ScratchFolder() + "/tools.msi";
+  const std::string bytes("\xD0\xCF\x11\xE0\0\x01\x02 package", 16);
+  std::ofstream(package, std::ios::binary) << bytes;
+  InstalledStore store;
+  std::string cached;
+  ASSERT_EQ(StoreResult::Ok, store.CachePackage("{11111111-2222-3333-4444-555555555555}", package, &cached));
+  EXPECT_EQ(store.CachedPackagePath("{11111111-2222-3333-4444-555555555555}"), cached);
+  EXPECT_EQ(bytes, ReadFile(cached));
+
+  // A second copy replaces the first.
+  std::ofstream(package, std::ios::binary | std::ios::trunc) << "v2";
+  ASSERT_EQ(StoreResult::Ok, store.CachePackage("{11111111-2222-3333-4444-555555555555}", package, &cached));
+  EXPECT_EQ("v2", ReadFile(cached));
+
+  EXPECT_EQ(StoreResult::PackageUnreadable, store.CachePackage(kProductB, ScratchFolder() + "/none.msi", &cached));
+  EXPECT_EQ(StoreResult::PackageUnreadable, store.CachePackage(kProductB, ScratchFolder(), &cached));  // a folder
+  EXPECT_EQ(StoreResult::InvalidCode, store.CachePackage("{x}", package, &cached));
+  EXPECT_FALSE(std::filesystem::exists(store.CachedPackagePath(kProductB)));
+}
+
+}  // namespace
