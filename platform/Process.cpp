@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/Environment.h"
+#include "platform/ExitStatus.h"
 #include "platform/FileSystem.h"
 #include "platform/ThisProcess.h"
 
@@ -328,7 +329,7 @@ void HandFullExitCodeToParent(int code) {
 
 void ExitProcessWithCode(int code) {
   HandFullExitCodeToParent(code);
-  std::exit(code & 0xff);
+  std::exit(ExitStatusOf(code));
 }
 
 }  // namespace platform
