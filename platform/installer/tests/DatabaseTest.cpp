@@ -97,6 +97,26 @@ TEST_F(DatabaseTest, SelectedColumnsAndQuotedLiterals) {
   MsiCloseHandle(view);
 }
 
+TEST_F(DatabaseTest, QueriesOfTheCustomActionsWork) {
+  // The queries the custom-action libraries send, as they write them.
+  std::vector<std::string> names = Rows("SELECT Name FROM Binary");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Rules.CoExistence", "TestActions"}));
+  MSIHANDLE view = 0;
+  for (const char* query : {"SELECT Data FROM Binary WHERE Name='Rules.CoExistence'",
+                            "SELECT * FROM Binary WHERE `Name`='Rules.CoExistence'"}) {
+    ASSERT_EQ(MsiDatabaseOpenViewA(database_, query, &view), ERROR_SUCCESS) << query;
+    ASSERT_EQ(MsiViewExecute(view, 0), ERROR_SUCCESS);
+    MSIHANDLE record = 0;
+    ASSERT_EQ(MsiViewFetch(view, &record), ERROR_SUCCESS) << query;
+    const UINT dataField = MsiRecordGetFieldCount(record);  // Data is the last column
+    EXPECT_EQ(MsiRecordDataSize(record, dataField), 10u) << query;
+    MsiCloseHandle(record);
+    EXPECT_EQ(MsiViewFetch(view, &record), ERROR_NO_MORE_ITEMS);
+    MsiCloseHandle(view);
+  }
+}
+
 TEST_F(DatabaseTest, ParametersAreBoundFromTheExecuteRecord) {
   MSIHANDLE parameters = MsiCreateRecord(1);
   // A value that would change a query pasted into the text stays a value.
