@@ -142,6 +142,7 @@ std::string InstallerTest::BuildSamplePackage(const std::string& fileName, const
                     {"Action"},
                     {{"LogHello", "1", "TestActions", "LogHello"},
                      {"AskUser", "1", "TestActions", "AskUser"},
+                     {"ReportOwnFile", "1", "TestActions", "ReportOwnFile"},
                      {"ReturnResult", "1", "TestActions", "ReturnResult"},
                      {"ReturnResultIgnored", "65", "TestActions", "ReturnResult"},
                      {"MissingEntry", "1", "TestActions", "NoSuchEntry"},

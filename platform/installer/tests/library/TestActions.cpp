@@ -1,6 +1,9 @@
 // A small custom-action library for the runtime's tests: stored in a test
 // package's Binary table and run through MsiDoAction, the action host and
 // the rundll32 stand-in.
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,4 +65,37 @@ TEST_ACTION void ExitWithCode(void* /*window*/, void* /*instance*/, char* comman
 // rundll32 entry that returns normally after writing its command line.
 TEST_ACTION void EchoCommandLine(void* /*window*/, void* /*instance*/, char* commandLine, int /*show*/) {
   std::printf("command line: [%s]\n", commandLine ? commandLine : "");
+}
+
+// Reports where the runtime put this library and with which permissions.
+TEST_ACTION UINT ReportOwnFile(MSIHANDLE session) {
+  Dl_info info{};
+  struct stat status {};
+  if (!dladdr(reinterpret_cast<void*>(&ReportOwnFile), &info) || !info.dli_fname ||
+      stat(info.dli_fname, &status) != 0) {
+    return ERROR_INSTALL_FAILURE;
+  }
+  char mode[16];
+  std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(status.st_mode & 07777));
+  MsiSetPropertyA(session, "LIBPATH", info.dli_fname);
+  MsiSetPropertyA(session, "LIBMODE", mode);
+  return ERROR_SUCCESS;
+}
+
+// rundll32 entry in the manner of a dependency check: "<product> <action>"
+// opens the installed product without UI, runs the action of its package and
+// ends the process with the action's result.
+TEST_ACTION void RunProductAction(void* /*window*/, void* /*instance*/, char* commandLine, int /*show*/) {
+  const std::string text = commandLine ? commandLine : "";
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string::npos) platform::ExitProcessWithCode(0);
+  MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+  MSIHANDLE session = 0;
+  if (MsiOpenProductA(text.substr(0, blank).c_str(), &session) != ERROR_SUCCESS) {
+    platform::ExitProcessWithCode(0);
+  }
+  MsiSetPropertyA(session, "RESULT", "1603");
+  const UINT result = MsiDoActionA(session, text.substr(blank + 1).c_str());
+  MsiCloseHandle(session);
+  platform::ExitProcessWithCode(static_cast<int>(result));
 }
