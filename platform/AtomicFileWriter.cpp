@@ -24,6 +24,9 @@ void SetError(std::string* error, const std::string& text) {
 
 AtomicFileWriter::AtomicFileWriter(const std::string& finalPath) : finalPath_(finalPath) {}
 
+AtomicFileWriter::AtomicFileWriter(const std::string& finalPath, const Options& options)
+    : finalPath_(finalPath), options_(options) {}
+
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Open(std::string* error) {
@@ -32,7 +35,8 @@ bool AtomicFileWriter::Open(std::string* error) {
   std::string base = "." + FileNameOf(finalPath_) + ".part-" + std::to_string(ProcessId()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = JoinPath(folder, base + std::to_string(attempt));
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    static_cast<mode_t>(options_.mode));
     if (fd >= 0) {
       fd_ = fd;
       tempPath_ = candidate;
@@ -71,7 +75,8 @@ bool AtomicFileWriter::Commit(std::string* error) {
     SetError(error, "not open");
     return false;
   }
-  bool ok = ::fsync(fd_) == 0;
+  nameTaken_ = false;
+  bool ok = !options_.flushToDisk || ::fsync(fd_) == 0;
   if (!ok) SetError(error, Reason("cannot flush", tempPath_));
   int fd = fd_;
   fd_ = -1;
@@ -79,16 +84,34 @@ bool AtomicFileWriter::Commit(std::string* error) {
     ok = false;
     SetError(error, Reason("cannot close", tempPath_));
   }
-  if (ok && ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
-    ok = false;
-    SetError(error, Reason("cannot rename onto", finalPath_));
-  }
+  if (ok) ok = MoveIntoPlace(error);
   if (!ok) {
     Discard();
     return false;
   }
   tempPath_.clear();
   return true;
+}
+
+bool AtomicFileWriter::MoveIntoPlace(std::string* error) {
+  if (options_.replace) {
+    if (::rename(tempPath_.c_str(), finalPath_.c_str()) == 0) return true;
+    SetError(error, Reason("cannot rename onto", finalPath_));
+    return false;
+  }
+  if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EINVAL || errno == ENOSYS) {
+    // The file system cannot rename without replacing; a hard link refuses an
+    // existing name in the same way.
+    if (::link(tempPath_.c_str(), finalPath_.c_str()) == 0) {
+      ::unlink(tempPath_.c_str());
+      tempPath_.clear();
+      return true;
+    }
+  }
+  nameTaken_ = errno == EEXIST;
+  SetError(error, Reason(nameTaken_ ? "name taken:" : "cannot rename onto", finalPath_));
+  return false;
 }
 
 void AtomicFileWriter::Discard() {

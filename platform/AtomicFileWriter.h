@@ -10,7 +10,14 @@ namespace platform {
 
 class AtomicFileWriter {
  public:
+  struct Options {
+    unsigned mode = 0666;     // of the new file, less the umask
+    bool replace = true;      // false: Commit never replaces an entry of the final name
+    bool flushToDisk = true;  // false: no fsync, for files that need not outlive a crash
+  };
+
   explicit AtomicFileWriter(const std::string& finalPath);
+  AtomicFileWriter(const std::string& finalPath, const Options& options);
   ~AtomicFileWriter();  // discards an uncommitted file
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -22,15 +29,22 @@ class AtomicFileWriter {
   // Flushes and closes the temporary file, checking both, and renames it onto
   // the final name. On failure the temporary file is deleted.
   bool Commit(std::string* error);
+  // True when the last Commit failed only because the final name was taken
+  // (writers that do not replace).
+  bool NameTaken() const { return nameTaken_; }
   // Deletes the temporary file.
   void Discard();
 
   const std::string& FinalPath() const { return finalPath_; }
 
  private:
+  bool MoveIntoPlace(std::string* error);
+
   std::string finalPath_;
+  Options options_;
   std::string tempPath_;
   int fd_ = -1;
+  bool nameTaken_ = false;
 };
 
 }  // namespace platform

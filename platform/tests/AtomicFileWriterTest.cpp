@@ -1,6 +1,7 @@
 #include "platform/AtomicFileWriter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -65,6 +66,44 @@ TEST_F(AtomicFileWriterTest, AFailedRenameLeavesNothingBehind) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(std::vector<std::string>{"taken"}, Names());
   EXPECT_TRUE(platform::IsDirectory(target));
+}
+
+}  // namespace
+
+namespace {
+
+// A writer for files that must never replace another: private, no flush to disk.
+platform::AtomicFileWriter::Options NewPrivateFile() {
+  platform::AtomicFileWriter::Options options;
+  options.mode = 0600;
+  options.replace = false;
+  options.flushToDisk = false;
+  return options;
+}
+
+bool WriteNew(const std::string& path, const std::string& content, bool* taken) {
+  platform::AtomicFileWriter writer(path, NewPrivateFile());
+  bool ok = writer.Open(nullptr) && writer.Write(content.data(), content.size(), nullptr) && writer.Commit(nullptr);
+  *taken = writer.NameTaken();
+  return ok;
+}
+
+TEST(AtomicFileWriterNoReplaceTest, NeverReplacesAndLeavesNothingBehind) {
+  testsupport::ScratchFolder scratch;
+  bool taken = true;
+  ASSERT_TRUE(WriteNew(scratch / "a,0,Core", "first", &taken));
+  EXPECT_FALSE(taken);
+  EXPECT_FALSE(WriteNew(scratch / "a,0,Core", "second", &taken));
+  EXPECT_TRUE(taken);
+  EXPECT_EQ("first", testsupport::ReadFile(scratch / "a,0,Core"));
+  std::vector<std::string> names;
+  for (const auto& e : platform::ListDirectory(scratch.Path().string(), "*")) names.push_back(e.name);
+  EXPECT_EQ(std::vector<std::string>{"a,0,Core"}, names);
+  struct stat st;
+  ASSERT_EQ(0, ::stat((scratch / "a,0,Core").c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
+  EXPECT_FALSE(WriteNew(scratch / "missing/x", "x", &taken));
+  EXPECT_FALSE(taken);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class DatabaseTest : public InstallerTest {
   // The data rows of a table as msiinfo exports them (three header lines dropped).
   std::vector<std::string> MsiinfoRows(const std::string& table) {
     std::string output;
-    EXPECT_EQ(RunProgram({"msiinfo", "export", package_, table}, &output), 0);
+    EXPECT_EQ(RunProgram({QUENMARK_MSIINFO, "export", package_, table}, &output), 0);
     std::vector<std::string> rows;
     std::stringstream lines(output);
     std::string line;
@@ -146,7 +146,7 @@ TEST_F(DatabaseTest, BadQueriesAndPackagesAreRefused) {
 TEST_F(DatabaseTest, BinaryStreamsHaveTheBytesMsiinfoExtracts) {
   for (const char* name : {"TestActions", "Rules.CoExistence"}) {
     std::string expected;
-    ASSERT_EQ(RunProgram({"msiinfo", "extract", package_, std::string("Binary.") + name}, &expected), 0);
+    ASSERT_EQ(RunProgram({QUENMARK_MSIINFO, "extract", package_, std::string("Binary.") + name}, &expected), 0);
     MSIHANDLE parameters = MsiCreateRecord(1);
     MsiRecordSetStringA(parameters, 1, name);
     MSIHANDLE view = 0;

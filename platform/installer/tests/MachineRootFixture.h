@@ -11,26 +11,20 @@
 #include <string>
 #include <vector>
 
-class MachineRootFixture : public ::testing::Test {
+#include "platform/tests/ScratchFolderFixture.h"
+
+class MachineRootFixture : public ScratchFolderFixture {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "installer-test-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    root_ = pattern;
-    const std::string temp = root_ + "/temp";
-    std::filesystem::create_directory(temp);
-    ::setenv("QUENMARK_MACHINE_ROOT", (root_ + "/machine").c_str(), 1);
-    ::setenv("TEMP", temp.c_str(), 1);
+    ScratchFolderFixture::SetUp();
+    std::filesystem::create_directory(ScratchFolder());
+    ::setenv("QUENMARK_MACHINE_ROOT", MachineRoot().c_str(), 1);
+    ::setenv("TEMP", ScratchFolder().c_str(), 1);
   }
 
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
-  std::string MachineRoot() const { return root_ + "/machine"; }
+  std::string MachineRoot() const { return Path("machine"); }
   std::string StoreFolder() const { return MachineRoot() + "/installer"; }
-  std::string ScratchFolder() const { return root_ + "/temp"; }
+  std::string ScratchFolder() const { return Path("temp"); }
 
   // Runs a program from the build's program folder with the given arguments and
   // this process's environment; its exit status, or -1 when it did not exit normally.
@@ -49,7 +43,4 @@ class MachineRootFixture : public ::testing::Test {
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
   }
-
- private:
-  std::string root_;
 };

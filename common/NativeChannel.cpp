@@ -1,0 +1,242 @@
+#include "common/NativeChannel.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "common/DomHelper.h"
+#include "common/LogFile.h"
+#include "common/MessageId.h"
+#include "common/ReadAttributeList.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
+
+CountedString Trimmed(CountedString text) {
+  text.TrimLeft(0);
+  text.TrimRight(0);
+  return text;
+}
+
+// Configuration paths may be written the Windows way.
+CountedString NativeForm(const CountedString& path) {
+  return CountedString(platform::NativePath(path.CStr()).c_str());
+}
+
+// Sort key of a waiting file: last-write time, then the sending time of its
+// name (names without one after those with one), then the name.
+struct Age {
+  std::int64_t lastWriteNs;
+  bool hasSendingTime;
+  std::int64_t dateTime;
+  int milliseconds;
+  std::string name;
+
+  bool operator<(const Age& other) const {
+    return std::make_tuple(lastWriteNs, !hasSendingTime, dateTime, milliseconds, std::cref(name)) <
+           std::make_tuple(other.lastWriteNs, !other.hasSendingTime, other.dateTime, other.milliseconds,
+                           std::cref(other.name));
+  }
+};
+
+}  // namespace
+
+NativeChannel::NativeChannel() : initialised(false), isAppServer(false) {}
+
+NativeChannel::~NativeChannel() = default;
+
+int NativeChannel::Init(const CountedString& configuration) {
+  Log("\r\n### NativeChannel::Init ");
+  initialised = false;
+  isAppServer = false;
+  parentDir = inDir = outDir = archiveDir = typeDir = clientType = lastPicked = CountedString();
+  delivered.clear();
+
+  CountedString appServerType;
+  try {
+    DomHelper helper;
+    DomDocument document = helper.ParseText(configuration.CStr());
+    const xercesc::DOMElement* portal = DomHelper::FirstElement(document.get(), "ChannelPortal");
+    if (portal == nullptr) throw DomParseError("no ChannelPortal element");
+    int read = 0;
+    for (const xercesc::DOMNode* child = portal->getFirstChild(); child != nullptr && read < 3;
+         child = child->getNextSibling()) {
+      if (child->getNodeType() != xercesc::DOMNode::ELEMENT_NODE) continue;
+      const auto* element = static_cast<const xercesc::DOMElement*>(child);
+      if (IsElementNamed(element, "ControlChannel")) {
+        const AttributeTarget table[] = {{"parentDir", &parentDir}, {"inDir", &inDir}, {"outDir", &outDir},
+                                         {"archiveDir", &archiveDir}, {nullptr, nullptr}};
+        ReadAttributeList(element, table);
+        ++read;
+      } else if (IsElementNamed(element, "AppServer")) {
+        const AttributeTarget table[] = {{"type", &appServerType}, {nullptr, nullptr}};
+        ReadAttributeList(element, table);
+        ++read;
+      } else if (IsElementNamed(element, "Server")) {
+        const AttributeTarget table[] = {{"type", &typeDir}, {"clientType", &clientType}, {nullptr, nullptr}};
+        ReadAttributeList(element, table);
+        ++read;
+      }
+    }
+  } catch (...) {
+    Log("\r\nNativeChannel::Init: Failed - Exception while reading input params");
+    return -2;
+  }
+
+  if (typeDir == appServerType)
+    isAppServer = true;
+  else
+    clientType = "fake";
+  if (parentDir.length == 0 || inDir.length == 0 || outDir.length == 0 || archiveDir.length == 0 ||
+      typeDir.length == 0 || clientType.length == 0) {
+    Log("\r\nNativeChannel::Init: Failed - missing params");
+    return -1;
+  }
+  typeDir += "/";
+  parentDir = NativeForm(parentDir) + "/";
+  inDir = NativeForm(inDir) + "/";
+  outDir = NativeForm(outDir) + "/";
+  archiveDir = NativeForm(archiveDir) + "/";
+  Log(CountedString("\r\nNativeChannel::Init: Params from config file : ") +
+      "\r\n\tparent:in:out:archive:sourcetype:clienttypes dirs = " + parentDir + ":" + inDir + ":" + outDir + ":" +
+      archiveDir + ":" + typeDir + ":" + clientType);
+  initialised = true;
+  return 1;
+}
+
+bool NativeChannel::TargetTypeGiven(const CountedString& text) const {
+  try {
+    DomHelper helper;
+    DomDocument document = helper.ParseText(text.CStr());
+    const xercesc::DOMElement* target = DomHelper::FirstElement(document.get(), "Target");
+    if (target == nullptr) return false;
+    for (const xercesc::DOMNode* child = target->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+      if (!IsElementNamed(child, "Server")) continue;
+      CountedString type;
+      const AttributeTarget table[] = {{"type", &type}, {nullptr, nullptr}};
+      ReadAttributeList(static_cast<const xercesc::DOMElement*>(child), table);
+      return type.length > 0;
+    }
+  } catch (...) {
+  }
+  return false;
+}
+
+int NativeChannel::PlaceMessage(const CountedString& id, const CountedString& text) {
+  if (!initialised) return -1;
+  if (isAppServer && !TargetTypeGiven(text)) {
+    Log("\r\nNativeChannel::PlaceMessage: Failed to find target-type dir");
+    return -2;
+  }
+  typeDir = CountedString();
+  int written = fileHandler.WriteOut(parentDir + outDir + id, text);
+  if (written == -2) return -3;
+  if (written < 0) {
+    Log("\r\nNativeChannel::PlaceMessage: Failed FileHandler");
+    return -2;
+  }
+  return 1;
+}
+
+std::vector<std::string> NativeChannel::WaitingFiles(const std::string& directory, const std::string& pattern) {
+  std::vector<Age> files;
+  for (const platform::DirectoryEntry& entry : platform::ListDirectory(directory, pattern)) {
+    if (!entry.isRegularFile) continue;  // no folders, links or FIFOs
+    Age age{entry.lastWriteNs, false, 0, 0, entry.name};
+    age.hasSendingTime = MessageId::SendingTime(entry.name, &age.dateTime, &age.milliseconds);
+    files.push_back(std::move(age));
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> names;
+  names.reserve(files.size());
+  for (Age& file : files) names.push_back(std::move(file.name));
+  return names;
+}
+
+CountedString NativeChannel::FindOldestFile(const CountedString& directory, const CountedString& pattern) {
+  std::vector<std::string> names = WaitingFiles(directory.CStr(), pattern.CStr());
+  return names.empty() ? CountedString() : CountedString(names.front().c_str());
+}
+
+void NativeChannel::ForgetVanishedDeliveries(const CountedString& directory) {
+  for (auto it = delivered.begin(); it != delivered.end();) {
+    if (platform::PathExists(platform::JoinPath(directory.CStr(), *it)))
+      ++it;
+    else
+      it = delivered.erase(it);
+  }
+}
+
+std::vector<std::string> NativeChannel::SearchOnce(const CountedString& directory, const CountedString& id,
+                                                   const CountedString& name, int flag) {
+  auto undelivered = [this](std::vector<std::string> names) {
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [this](const std::string& n) { return delivered.count(n) != 0; }),
+                names.end());
+    return names;
+  };
+  std::vector<std::string> found = undelivered(WaitingFiles(directory.CStr(), MessageId::PatternFor(id, name).CStr()));
+  if (found.empty() && flag == 0)
+    found = undelivered(WaitingFiles(directory.CStr(), MessageId::PatternFor("0", name).CStr()));
+  return found;
+}
+
+int NativeChannel::PickMessage(const CountedString& id, const CountedString& name, CountedString& text, int flag) {
+  if (!initialised) return -1;
+  typeDir = CountedString();
+  const CountedString directory = MessageDirectory();
+  const CountedString probe = directory + ".";
+  if (!platform::IsDirectory(probe.CStr())) {
+    Log(CountedString("\r\nNativeChannel::PickMessage: Failed to probe channel : ") + probe);
+    return -3;
+  }
+  if (!delivered.empty()) ForgetVanishedDeliveries(directory);
+
+  // The application server searches once for each kind of client it serves.
+  std::vector<std::string> candidates;
+  if (isAppServer) {
+    CountedString entry;
+    for (int n = 0; candidates.empty() && clientType.Token(entry, ",", n) >= 0; ++n) {
+      if (Trimmed(entry).length == 0) continue;
+      candidates = SearchOnce(directory, id, name, flag);
+    }
+  } else {
+    candidates = SearchOnce(directory, id, name, flag);
+  }
+  if (candidates.empty()) return 0;
+
+  // A file that cannot be read now (still being written, unreadable, too
+  // large) must not hold back the messages behind it.
+  for (const std::string& candidate : candidates) {
+    lastPicked = candidate.c_str();
+    if (fileHandler.ReadIn(directory + lastPicked, text) == 1) return 1;
+  }
+  Log("\r\nNativeChannel::PickMessage: Failed to read file from channel");
+  return -2;
+}
+
+int NativeChannel::ArchiveMessage(const CountedString& name) {
+  if (!initialised) return -1;
+  const CountedString file = name.length > 0 ? name : lastPicked;
+  if (file.length == 0) return -2;
+  typeDir = CountedString();
+  if (fileHandler.Remove(MessageDirectory() + file) < 0) {
+    // The text was handed on already: it must not be handed on a second time.
+    delivered.insert(file.CStr());
+    Log("\r\nNativeChannel::ArchiveMessage: Failed FileHandler");
+    return -3;
+  }
+  return 1;
+}
+
+int NativeChannel::GetArchiveDirectory(CountedString& path) {
+  if (!initialised) return -1;
+  if (isAppServer) {
+    CountedString first;
+    clientType.Token(first, ",", 0);
+    typeDir = Trimmed(first) + "/";
+  }
+  path = parentDir + typeDir + archiveDir;
+  return 1;
+}

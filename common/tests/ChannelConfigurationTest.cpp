@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "ChannelFixture.h"
+#include "platform/Environment.h"
+#include "platform/ThisProcess.h"
+
+namespace {
+
+// Pieces of configuration texts; ROOT stands for the channel root.
+const char control[] = "<ControlChannel parentDir='ROOT' inDir='msg' outDir='msg' archiveDir='todelete'/>";
+const char toolAndUser[] = "<Tool signature='T v1'/><User wwid='42'/>";
+const char gui[] = "<Server name='DrovanquistGUI' type='UI' id='0' geography='Global'/>";
+const char core[] = "<AppServer name='Core' type='DvCore'/>";
+
+struct ConfigurationCase {
+  const char* what;
+  std::string file;   // content of dvapp.config; "-" for no file
+  std::string given;  // configuration given to Init
+  int result;
+  std::string address;  // sender and receiver fields of a message to the application server
+};
+
+std::string Portal(const std::string& inner) { return "<c><ChannelPortal>" + inner + "</ChannelPortal></c>"; }
+
+class ChannelConfigurationTest : public ChannelFixture {
+ protected:
+  std::string WithRoot(std::string text) const {
+    for (std::size_t at; (at = text.find("ROOT")) != std::string::npos;) text.replace(at, 4, Root());
+    return text;
+  }
+  // Runs Init with the case's sources; on success sends one message to the
+  // application server and returns the address part of its file name.
+  void Check(const ConfigurationCase& c) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(scratch.Path() / "dvapp.config");
+    if (c.file != "-") testsupport::WriteFile(scratch / "dvapp.config", WithRoot(c.file));
+    ChannelMessage end;
+    ASSERT_EQ(c.result, end.Init(WithRoot(c.given).c_str(), Root().c_str()));
+    if (c.result != 1) {
+      EXPECT_EQ(-1, end.SendToAppServer(testsupport::Body("<x/>").c_str(), "Request", false));
+      return;
+    }
+    ASSERT_EQ(1, end.SendToAppServer(testsupport::Body("<x/>").c_str(), "Request", false));
+    std::vector<std::string> sent = Messages();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(c.address, sent[0].substr(sent[0].find(',') + 1));
+    std::filesystem::remove(MessagePath(sent[0]));
+  }
+};
+
+TEST_F(ChannelConfigurationTest, FileFirstThenGivenTextWithTheirResetRules) {
+  const std::string pid = std::to_string(platform::ProcessId());
+  const ConfigurationCase cases[] = {
+      {"empty file, full text", Portal(""), Portal(std::string(control) + core + gui + toolAndUser), 1,
+       "0,DrovanquistGUI,0,Core"},
+      {"text's AppServer without id resets the file's id to 0",
+       Portal("<AppServer name='Core' type='DvCore' id='7'/>"), Portal(std::string(control) + core + gui + toolAndUser),
+       1, "0,DrovanquistGUI,0,Core"},
+      {"text without AppServer keeps the file's id", Portal("<AppServer name='Core' type='DvCore' id='7'/>"),
+       Portal(std::string(control) + gui + toolAndUser), 1, "0,DrovanquistGUI,7,Core"},
+      {"text's AppServer keeps the file's name and type", Portal("<AppServer name='FileCore' type='DvCore' id='7'/>"),
+       Portal(std::string(control) + "<AppServer id=' 3 '/>" + gui + toolAndUser), 1, "0,DrovanquistGUI,3,FileCore"},
+      {"a later AppServer in the file resets name and type",
+       Portal("<AppServer name='Old' type='Old' id='7'/><AppServer id='8'/>"),
+       Portal(std::string(control) + "<AppServer id='8'/>" + gui + toolAndUser), -3, ""},
+      {"Server without id in both sources: the process id", Portal(""),
+       Portal(std::string(control) + core + "<Server name='G' type='UI' geography='x'/>" + toolAndUser), 1,
+       pid + ",G,0,Core"},
+      {"text's Server without id keeps the file's id", Portal("<Server id='9'/>"),
+       Portal(std::string(control) + core + "<Server name='G' type='UI' geography='x'/>" + toolAndUser), 1,
+       "9,G,0,Core"},
+      {"ControlChannel only in the file", Portal(std::string(control) + "<AppServer type='DvCore'/><Server type='UI'/>"),
+       Portal(std::string(core) + gui + toolAndUser), 1,
+       "0,DrovanquistGUI,0,Core"},
+      {"no configuration file", "-", Portal(std::string(control) + core + gui + toolAndUser), -1, ""},
+      {"configuration file not well-formed", "<c><ChannelPortal>",
+       Portal(std::string(control) + core + gui + toolAndUser), -1, ""},
+      {"configuration file without ChannelPortal", "<c/>", Portal(std::string(control) + core + gui + toolAndUser),
+       -1, ""},
+      {"given text not well-formed", Portal(""), "<c><ChannelPortal>", -2, ""},
+      {"given text without ChannelPortal", Portal(""), "<c/>", -2, ""},
+      {"a value of blanks counts as empty", Portal(""),
+       Portal(std::string(control) + core + gui + "<Tool signature=' \t '/><User wwid='42'/>"), -3, ""},
+      {"no ControlChannel anywhere", Portal(""), Portal(std::string(core) + gui + toolAndUser), -4, ""},
+      {"ControlChannel refused by the transport", Portal(""),
+       Portal(std::string("<ControlChannel parentDir='ROOT' inDir='msg' outDir='msg'/>") + core + gui + toolAndUser),
+       -4, ""},
+  };
+  for (const ConfigurationCase& c : cases) Check(c);
+}
+
+TEST_F(ChannelConfigurationTest, InstallDirectoryIsPublished) {
+  ChannelMessage end;
+  platform::UnsetEnv("Channel_INSTALLDIR");
+  EXPECT_EQ(1, end.Init(testsupport::GuiConfiguration(Root()).c_str(), (" " + Root() + "\t").c_str()));
+  EXPECT_EQ(Root(), platform::GetEnvOr("Channel_INSTALLDIR", "unset"));
+
+  // Blanks leave the directory and the variable as they were.
+  platform::UnsetEnv("Channel_INSTALLDIR");
+  EXPECT_EQ(1, end.Init(testsupport::GuiConfiguration(Root()).c_str(), " \t "));
+  EXPECT_EQ("unset", platform::GetEnvOr("Channel_INSTALLDIR", "unset"));
+}
+
+TEST_F(ChannelConfigurationTest, DefaultInstallDirectoryIsTheCurrentOne) {
+  // Without an install directory the file is looked for in ".": none there.
+  const std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(scratch.Path() / "msg");
+  ChannelMessage end;
+  EXPECT_EQ(-1, end.Init(testsupport::GuiConfiguration(Root()).c_str()));
+  std::filesystem::current_path(scratch.Path());
+  EXPECT_EQ(1, end.Init(testsupport::GuiConfiguration(Root()).c_str()));
+  std::filesystem::current_path(here);
+}
+
+}  // namespace

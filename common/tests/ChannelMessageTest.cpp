@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/ChannelEnds.h"
+
+#include <cstring>
+
+#include "ChannelFixture.h"
+#include "common/MessageId.h"
+
+namespace {
+
+using testsupport::Body;
+
+platform::UtcTime fixedTime;
+platform::UtcTime FixedClock() { return fixedTime; }
+
+// A clock that gives the same millisecond to the first two sends.
+int clockCalls = 0;
+platform::UtcTime TwoInOneMillisecond() {
+  platform::UtcTime t = fixedTime;
+  t.millisecond += clockCalls++ < 2 ? 0 : 1;
+  return t;
+}
+
+platform::UtcTime At(int millisecond) { return testsupport::SampleTime(millisecond); }
+
+class ChannelMessageTest : public ChannelFixture {
+ protected:
+  void SetUp() override {
+    ChannelFixture::SetUp();
+    ASSERT_EQ(1, InitCore(core));
+    ASSERT_EQ(1, InitGui(gui));
+  }
+  // Receives into a buffer that is always large enough.
+  int ReceiveAll(ChannelMessage& end, std::string* text) {
+    std::vector<char> buffer(1 << 16, 'x');
+    int n = end.Receive(buffer.data(), static_cast<int>(buffer.size()), 1);
+    if (n > 0) *text = buffer.data();
+    return n;
+  }
+  ChannelMessage core;
+  ChannelMessage gui;
+};
+
+TEST_F(ChannelMessageTest, EnvelopeAndFileNameAtAFixedTime) {
+  const struct {
+    int millisecond;
+    const char* id;
+    const char* dateTime;
+  } cases[] = {
+      {0, "200803111402590,0,DrovanquistGUI,0,Core", "2008-03-11 14:02:59.0Z"},
+      {7, "200803111402597,0,DrovanquistGUI,0,Core", "2008-03-11 14:02:59.7Z"},
+      {999, "20080311140259999,0,DrovanquistGUI,0,Core", "2008-03-11 14:02:59.999Z"},
+  };
+  gui.SetClock(&FixedClock);
+  for (const auto& c : cases) {
+    fixedTime = At(c.millisecond);
+    ASSERT_EQ(1, gui.SendToAppServer(Body("<Request name=\"InitializeUI\" type=\"DvUiCommunication\"/>").c_str(),
+                                     "Request", false));
+    EXPECT_EQ(std::vector<std::string>{c.id}, Messages());
+    const std::string expected =
+        std::string("<Drovanquist><ChannelMessage ack=\"false\" dateTime=\"") + c.dateTime + "\" id=\"" + c.id +
+        "\" type=\"Request\" version=\"1.0\"><Target><Server id=\"0\" name=\"Core\" type=\"DvCore\"/></Target>"
+        "<Source><Server geography=\"Global\" id=\"0\" name=\"DrovanquistGUI\" type=\"UI\"/><User wwid=\"00000000\"/>"
+        "<Tool signature=\"DrovanquistGUI v1.0\"/></Source>"
+        "<Request name=\"InitializeUI\" type=\"DvUiCommunication\"/></ChannelMessage></Drovanquist>";
+    EXPECT_EQ(expected, testsupport::ReadFile(MessagePath(c.id)));
+    std::filesystem::remove(MessagePath(c.id));
+  }
+}
+
+TEST_F(ChannelMessageTest, BodyIsCopiedWholeAfterSource) {
+  ASSERT_EQ(1, core.Send(Body("text<a x='&lt;'><b/></a><!--note-->&amp;tail").c_str(), "0", "DrovanquistGUI", "UI",
+                         "Request", false));
+  std::string text;
+  ASSERT_GT(ReceiveAll(gui, &text), 0);
+  EXPECT_NE(std::string::npos, text.find("</Source>text<a x=\"&lt;\"><b/></a><!--note-->&amp;tail</ChannelMessage>"))
+      << text;
+}
+
+TEST_F(ChannelMessageTest, SendRefusesMissingOrUnusableArguments) {
+  const struct {
+    const char* body;
+    const char* id;
+    const char* name;
+    const char* type;
+    const char* kind;
+    int result;
+  } cases[] = {
+      {" \t ", "0", "DrovanquistGUI", "UI", "Request", -5},
+      {"<a><ChannelMessage/></a>", "", "DrovanquistGUI", "UI", "Request", -5},
+      {"<a><ChannelMessage/></a>", "0", " ", "UI", "Request", -5},
+      {"<a><ChannelMessage/></a>", "0", "DrovanquistGUI", "", "Request", -5},
+      {"<a><ChannelMessage/></a>", "0", "DrovanquistGUI", "UI", "", -5},
+      {"<a><ChannelMessage/></a>", "0", "DrovanquistGUI", "UI", "request", -4},
+      {"<a><ChannelMessage/></a>", "0", "DrovanquistGUI", "UI", "Notice", -4},
+      {"<a><ChannelMessage/></a>", "0", "../../etc", "UI", "Request", -5},
+      {"<a><ChannelMessage/></a>", "0", "Gui,0,Core", "UI", "Request", -5},
+      {"<a><ChannelMessage/></a>", "0/..", "DrovanquistGUI", "UI", "Request", -5},
+      {"<a><ChannelMessage/></a>", "*", "DrovanquistGUI", "UI", "Request", -5},
+      {"<a><ChannelMessage/></a>", "0", "Drovanquist\nGUI", "UI", "Request", -5},
+      {"<a><Other/></a>", "0", "DrovanquistGUI", "UI", "Request", -3},
+      {"<a><ChannelMessage>", "0", "DrovanquistGUI", "UI", "Request", -3},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.result, core.Send(c.body, c.id, c.name, c.type, c.kind, false)) << c.body << " " << c.name;
+  EXPECT_TRUE(Messages().empty());
+  ChannelMessage unset;
+  EXPECT_EQ(-1, unset.Send("<a><ChannelMessage/></a>", "0", "Core", "DvCore", "Request", false));
+  EXPECT_EQ(-1, unset.SendToAppServer("<a><ChannelMessage/></a>", "Request", false));
+}
+
+TEST_F(ChannelMessageTest, ReceiverFieldsAreTrimmed) {
+  ASSERT_EQ(1, gui.Send(Body("<x/>").c_str(), " 0 ", "\tCore ", " DvCore", " Response ", false));
+  std::vector<std::string> sent = Messages();
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_EQ(",0,DrovanquistGUI,0,Core", sent[0].substr(sent[0].find(',')));
+}
+
+TEST_F(ChannelMessageTest, TwoSendsInOneMillisecondBothArriveInOrder) {
+  fixedTime = At(7);
+  clockCalls = 0;
+  gui.SetClock(&TwoInOneMillisecond);
+  ASSERT_EQ(1, gui.SendToAppServer(Body("<first/>").c_str(), "Request", false));
+  ASSERT_EQ(1, gui.SendToAppServer(Body("<second/>").c_str(), "Request", false));
+  EXPECT_EQ((std::vector<std::string>{"200803111402597,0,DrovanquistGUI,0,Core",
+                                      "200803111402598,0,DrovanquistGUI,0,Core"}),
+            Messages());
+  std::string text;
+  ASSERT_GT(ReceiveAll(core, &text), 0);
+  EXPECT_NE(std::string::npos, text.find("<first/>"));
+  ASSERT_GT(ReceiveAll(core, &text), 0);
+  EXPECT_NE(std::string::npos, text.find("<second/>"));
+  EXPECT_EQ(0, ReceiveAll(core, &text));
+}
+
+TEST_F(ChannelMessageTest, BufferRule) {
+  ASSERT_EQ(1, gui.SendToAppServer(Body("<x/>").c_str(), "Request", false));
+  const std::string file = Messages().at(0);
+  const int needed = static_cast<int>(testsupport::ReadFile(MessagePath(file)).size()) + 1;
+
+  EXPECT_EQ(needed, core.Receive(nullptr, 100000, 1));  // null buffer: nothing copied
+  std::vector<char> exact(static_cast<std::size_t>(needed - 1), '#');
+  EXPECT_EQ(needed, core.Receive(exact.data(), needed - 1, 1));  // no room for the NUL
+  EXPECT_EQ(std::string(needed - 1, '#'), std::string(exact.begin(), exact.end()));
+  EXPECT_EQ(std::vector<std::string>{file}, Messages());
+
+  std::vector<char> fits(static_cast<std::size_t>(needed), '#');
+  EXPECT_EQ(needed, core.Receive(fits.data(), needed, 1));
+  EXPECT_EQ(testsupport::ReadFile(MessagePath(file)).size(), 0u);  // gone
+  EXPECT_EQ(static_cast<std::size_t>(needed - 1), std::strlen(fits.data()));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(0, core.Receive(fits.data(), needed, 1));
+  ChannelMessage unset;
+  EXPECT_EQ(-1, unset.Receive(fits.data(), needed, 1));
+}
+
+TEST_F(ChannelMessageTest, ArchiveDirectoryFollowsTheBufferRule) {
+  const std::string expected = Root() + "/UI/todelete/";
+  const int needed = static_cast<int>(expected.size()) + 1;
+  EXPECT_EQ(needed, gui.GetArchiveDirectory(nullptr, 0));
+  std::vector<char> buffer(static_cast<std::size_t>(needed));
+  EXPECT_EQ(needed, gui.GetArchiveDirectory(buffer.data(), needed));
+  EXPECT_EQ(expected, buffer.data());
+  ChannelMessage unset;
+  EXPECT_EQ(-1, unset.GetArchiveDirectory(buffer.data(), needed));
+}
+
+// An envelope addressed to the engine end (name Core, type DvCore, id 0).
+std::string Envelope(const std::string& attributes, const std::string& inside) {
+  return "<Drovanquist><ChannelMessage " + attributes + ">" + inside + "</ChannelMessage></Drovanquist>";
+}
+const char goodAttributes[] = "id='1,9,G,0,Core' dateTime='d' type='Request' ack='false'";
+const char goodSource[] = "<Source><Server name='G' type='UI' id='9'/></Source>";
+
+TEST_F(ChannelMessageTest, VerificationTable) {
+  const struct {
+    const char* what;
+    std::string text;
+    int result;  // 0 stands for "accepted" (length + 1)
+  } cases[] = {
+      {"plain", Envelope(goodAttributes, std::string("<Target><Server name='Core' type='DvCore' id='0'/></Target>") + goodSource), 0},
+      {"name in other letter case", Envelope(goodAttributes, std::string("<Target><Server name='core' type='DvCore' id='0'/></Target>") + goodSource), 0},
+      {"type in other letter case", Envelope(goodAttributes, std::string("<Target><Server name='Core' type='dvcore' id='0'/></Target>") + goodSource), -4},
+      {"other id", Envelope(goodAttributes, std::string("<Target><Server name='Core' type='DvCore' id='5'/></Target>") + goodSource), -4},
+      {"other name", Envelope(goodAttributes, std::string("<Target><Server name='Other' type='DvCore' id='0'/></Target>") + goodSource), -4},
+      {"Target without Server", Envelope(goodAttributes, std::string("<Target/>") + goodSource), -4},
+      {"no Target", Envelope(goodAttributes, goodSource), 0},
+      {"no Source", Envelope(goodAttributes, "<Target><Server name='Core' type='DvCore' id='0'/></Target>"), 0},
+      {"Source without id", Envelope(goodAttributes, "<Source><Server name='G' type='UI'/></Source>"), -4},
+      {"Source of blanks", Envelope(goodAttributes, "<Source><Server name=' ' type='UI' id='9'/></Source>"), -4},
+      {"no ack attribute", Envelope("id='i' dateTime='d' type='Request'", goodSource), -4},
+      {"no id attribute", Envelope("dateTime='d' type='Request' ack='false'", goodSource), -4},
+      {"no dateTime attribute", Envelope("id='i' type='Request' ack='false'", goodSource), -4},
+      {"no type attribute", Envelope("id='i' dateTime='d' ack='false'", goodSource), -4},
+      {"not well-formed", "<Drovanquist><ChannelMessage id='i'", -4},
+      {"no ChannelMessage", "<Drovanquist><Other/></Drovanquist>", -6},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "200803111402591,9,G,0,Core";
+    Plant(name, c.text);
+    std::string text;
+    const int expected = c.result == 0 ? static_cast<int>(c.text.size()) + 1 : c.result;
+    EXPECT_EQ(expected, ReceiveAll(core, &text)) << c.what;
+    EXPECT_TRUE(Messages().empty()) << c.what << ": consumed in every case";
+  }
+}
+
+TEST_F(ChannelMessageTest, AckGoesBackToTheSender) {
+  const std::string text = Envelope("id='1,9,G,0,Core' dateTime='d' type='Request' ack='true'",
+                                    "<Source><Server name='G' type='UI' id='9'/></Source><Body/>");
+  Plant("200803111402591,9,G,0,Core", text);
+  std::string received;
+  EXPECT_EQ(static_cast<int>(text.size()) + 1, ReceiveAll(core, &received));
+  std::vector<std::string> left = Messages();
+  ASSERT_EQ(1u, left.size());
+  EXPECT_EQ(",0,Core,9,G", left[0].substr(left[0].find(',')));
+  const std::string ack = testsupport::ReadFile(MessagePath(left[0]));
+  EXPECT_NE(std::string::npos, ack.find("ack=\"false\"")) << ack;
+  EXPECT_NE(std::string::npos, ack.find("type=\"Ack\"")) << ack;
+  EXPECT_NE(std::string::npos, ack.find("<Target><Server id=\"9\" name=\"G\" type=\"UI\"/></Target>")) << ack;
+  EXPECT_NE(std::string::npos, ack.find("</Source><Ack><OriginalMessage><ChannelMessage ack=\"true\"")) << ack;
+  EXPECT_NE(std::string::npos, ack.find("<Body/></ChannelMessage></OriginalMessage></Ack></ChannelMessage>")) << ack;
+}
+
+TEST_F(ChannelMessageTest, AckIsAskedForOnlyByExactlyTrue) {
+  for (const char* value : {"TRUE", "1", "yes"}) {
+    const std::string text = Envelope(std::string("id='i' dateTime='d' type='Request' ack='") + value + "'", goodSource);
+    Plant("200803111402591,9,G,0,Core", text);
+    std::string received;
+    EXPECT_EQ(static_cast<int>(text.size()) + 1, ReceiveAll(core, &received)) << value;
+    EXPECT_TRUE(Messages().empty()) << value;
+  }
+}
+
+TEST_F(ChannelMessageTest, AckNeverUsesAnUncheckedOrEarlierSender) {
+  // A sender name that would lead the ack's file out of the channel folder.
+  const std::string escaping = Envelope("id='i' dateTime='d' type='Request' ack='true'",
+                                        "<Source><Server name='../../x' type='UI' id='9'/></Source>");
+  Plant("200803111402591,9,G,0,Core", escaping);
+  std::string received;
+  EXPECT_EQ(static_cast<int>(escaping.size()) + 1, ReceiveAll(core, &received));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path().parent_path() / "x"));
+
+  // A first message names its sender; a second names none: no ack goes to the first one's sender.
+  Plant("200803111402592,9,G,0,Core", Envelope(goodAttributes, goodSource));
+  ASSERT_GT(ReceiveAll(core, &received), 0);
+  const std::string anonymous = Envelope("id='i' dateTime='d' type='Request' ack='true'", "<Body/>");
+  Plant("200803111402593,9,G,0,Core", anonymous);
+  EXPECT_EQ(static_cast<int>(anonymous.size()) + 1, ReceiveAll(core, &received));
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "common/NativeChannel.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ChannelFixture.h"
+
+namespace {
+
+using testsupport::CoreConfiguration;
+using testsupport::GuiConfiguration;
+
+class NativeChannelTest : public ChannelFixture {
+ protected:
+  void SetUp() override {
+    ChannelFixture::SetUp();
+    ASSERT_EQ(1, core.Init(CoreConfiguration(Root()).c_str()));
+    ASSERT_EQ(1, gui.Init(GuiConfiguration(Root()).c_str()));
+  }
+  // Gives the named files one and the same last-write time.
+  void SameTime(const std::vector<std::string>& names) const {
+    const auto when = std::filesystem::last_write_time(MessagePath(names.front()));
+    for (const std::string& name : names) std::filesystem::last_write_time(MessagePath(name), when);
+  }
+  NativeChannel core;
+  NativeChannel gui;
+};
+
+TEST_F(NativeChannelTest, InitReadsTransportValuesAndRole) {
+  NativeChannel end;
+  CountedString path;
+  EXPECT_EQ(-1, end.GetArchiveDirectory(path));
+  EXPECT_EQ(1, end.Init("<x><ChannelPortal><ControlChannel parentDir=' C:\\x ' inDir='msg' outDir='msg' "
+                        "archiveDir='old'/><AppServer type='DvCore'/><Server type='UI'/></ChannelPortal></x>"));
+  ASSERT_EQ(1, end.GetArchiveDirectory(path));
+  EXPECT_STREQ("C:/x/UI/old/", path.CStr());  // a client needs no clientType: it becomes "fake"
+
+  ASSERT_EQ(1, core.GetArchiveDirectory(path));
+  EXPECT_EQ(Root() + "/GuiComponent/todelete/", path.CStr());
+
+  EXPECT_EQ(-1, end.Init("<ChannelPortal><ControlChannel parentDir='p' inDir='' outDir='o' archiveDir='a'/>"
+                         "<AppServer type='A'/><Server type='B'/></ChannelPortal>"));
+  EXPECT_EQ(-1, end.Init("<ChannelPortal><ControlChannel parentDir='p' inDir='i' outDir='o' archiveDir='a'/>"
+                         "<AppServer type='A'/><Server type='A'/></ChannelPortal>"));  // server without clientType
+  EXPECT_EQ(-2, end.Init("<ChannelPortal><ControlChannel"));
+  EXPECT_EQ(-2, end.Init("<Other/>"));
+  EXPECT_EQ(-1, end.PlaceMessage("x", "<a/>"));  // a failed Init leaves the end unusable
+}
+
+TEST_F(NativeChannelTest, PicksOnlyFilesAddressedToThisEnd) {
+  CountedString text;
+  EXPECT_EQ(0, core.PickMessage("0", "Core", text, 1));
+  Plant("200803111402591,0,DrovanquistGUI,0,Other", "<other/>");
+  Plant("200803111402592,0,DrovanquistGUI,5,Core", "<id5/>");
+  std::filesystem::create_directory(MessagePath("200803111402590,0,DrovanquistGUI,0,Core"));
+  EXPECT_EQ(0, core.PickMessage("0", "Core", text, 1));
+
+  // Without the flag, messages for any end of the name (receiver id "0") count too.
+  NativeChannel five;
+  ASSERT_EQ(1, five.Init(CoreConfiguration(Root()).c_str()));
+  Plant("200803111402593,0,DrovanquistGUI,0,core", "<any/>", 5);
+  EXPECT_EQ(1, five.PickMessage("5", "Core", text, 1));
+  EXPECT_STREQ("<id5/>", text.CStr());
+  ASSERT_EQ(1, five.ArchiveMessage(""));
+  EXPECT_EQ(0, five.PickMessage("5", "Core", text, 1));
+  EXPECT_EQ(1, five.PickMessage("5", "Core", text, 0));
+  EXPECT_STREQ("<any/>", text.CStr());
+}
+
+TEST_F(NativeChannelTest, MissingDirectoryIsReported) {
+  std::filesystem::remove_all(MessageDir());
+  CountedString text;
+  EXPECT_EQ(-3, core.PickMessage("0", "Core", text, 1));
+  NativeChannel unset;
+  EXPECT_EQ(-1, unset.PickMessage("0", "Core", text, 1));
+}
+
+TEST_F(NativeChannelTest, OldestByWriteTimeThenSendingTimeThenName) {
+  // Same write time: the milliseconds of the id decide, read as numbers (15 before 123).
+  Plant("20080311140259123,0,DrovanquistGUI,0,Core", "<ms123/>");
+  Plant("2008031114025915,0,DrovanquistGUI,0,Core", "<ms15/>");
+  Plant("2008031114025915,7,DrovanquistGUI,0,Core", "<ms15b/>");
+  SameTime({"20080311140259123,0,DrovanquistGUI,0,Core", "2008031114025915,0,DrovanquistGUI,0,Core",
+            "2008031114025915,7,DrovanquistGUI,0,Core"});
+  // An earlier write time wins over any name.
+  Plant("20090101000000999,0,DrovanquistGUI,0,Core", "<oldest/>", 10);
+
+  std::vector<std::string> order;
+  CountedString text;
+  while (core.PickMessage("0", "Core", text, 1) == 1) {
+    order.push_back(text.CStr());
+    ASSERT_EQ(1, core.ArchiveMessage(""));
+  }
+  EXPECT_EQ((std::vector<std::string>{"<oldest/>", "<ms15/>", "<ms15b/>", "<ms123/>"}), order);
+}
+
+TEST_F(NativeChannelTest, FindOldestFileSkipsWhatIsNoRegularFile) {
+  Plant("20080311140259123,0,DrovanquistGUI,0,Core", "<m/>");
+  std::filesystem::create_directory(MessagePath("20080311140259100,0,DrovanquistGUI,0,Core"));
+  std::filesystem::create_symlink(MessagePath("20080311140259123,0,DrovanquistGUI,0,Core"),
+                                  MessagePath("20080311140259101,0,DrovanquistGUI,0,Core"));
+  ASSERT_EQ(0, ::mkfifo(MessagePath("20080311140259102,0,DrovanquistGUI,0,Core").c_str(), 0600));
+  for (const char* name : {"20080311140259100,0,DrovanquistGUI,0,Core", "20080311140259102,0,DrovanquistGUI,0,Core"})
+    Age(name, 60);
+  EXPECT_STREQ("20080311140259123,0,DrovanquistGUI,0,Core",
+               core.FindOldestFile(MessageDir().c_str(), "*,*,*,0,Core").CStr());
+  EXPECT_STREQ("", core.FindOldestFile(MessageDir().c_str(), "*,*,*,0,Nobody").CStr());
+}
+
+TEST_F(NativeChannelTest, ArchiveRemovesThePickedFile) {
+  EXPECT_EQ(-2, core.ArchiveMessage(""));
+  Plant("200803111402591,0,DrovanquistGUI,0,Core", "<m/>");
+  CountedString text;
+  ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
+  EXPECT_EQ(1, core.ArchiveMessage(""));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(-3, core.ArchiveMessage(""));
+  NativeChannel unset;
+  EXPECT_EQ(-1, unset.ArchiveMessage("x"));
+}
+
+TEST_F(NativeChannelTest, ApplicationServerPlacesOnlyAddressedMessages) {
+  const char* untyped = "<Drovanquist><ChannelMessage><Target><Server name='x'/></Target></ChannelMessage></Drovanquist>";
+  EXPECT_EQ(-2, core.PlaceMessage("1,0,Core,0,DrovanquistGUI", untyped));
+  EXPECT_EQ(-2, core.PlaceMessage("1,0,Core,0,DrovanquistGUI", "<not well formed"));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(1, gui.PlaceMessage("1,0,DrovanquistGUI,0,Core", untyped));
+  EXPECT_EQ(1, core.PlaceMessage("2,0,Core,0,DrovanquistGUI",
+                                 "<a><Target><Server type=' UI '/></Target></a>"));
+  EXPECT_EQ((std::vector<std::string>{"1,0,DrovanquistGUI,0,Core", "2,0,Core,0,DrovanquistGUI"}), Messages());
+}
+
+TEST_F(NativeChannelTest, PlacingNeverReplacesAWaitingMessage) {
+  EXPECT_EQ(1, gui.PlaceMessage("200803111402591,0,DrovanquistGUI,0,Core", "<first/>"));
+  EXPECT_EQ(-3, gui.PlaceMessage("200803111402591,0,DrovanquistGUI,0,Core", "<second/>"));
+  EXPECT_EQ("<first/>", testsupport::ReadFile(MessagePath("200803111402591,0,DrovanquistGUI,0,Core")));
+  EXPECT_EQ(1u, Messages().size());  // no temporary left behind
+  struct stat st;
+  ASSERT_EQ(0, ::stat(MessagePath("200803111402591,0,DrovanquistGUI,0,Core").c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
+}
+
+TEST_F(NativeChannelTest, UnreadableOldestFileDoesNotHoldBackTheNext) {
+  Plant("200803111402591,0,DrovanquistGUI,0,Core", std::string(FileHandler::maxMessageBytes + 1, 'x'), 10);
+  Plant("200803111402592,0,DrovanquistGUI,0,Core", "<next/>");
+  CountedString text;
+  ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
+  EXPECT_STREQ("<next/>", text.CStr());
+  ASSERT_EQ(1, core.ArchiveMessage(""));
+  EXPECT_EQ(-2, core.PickMessage("0", "Core", text, 1));  // only the oversized file is left
+}
+
+// Makes a file impossible to delete: a directory without write access for an
+// ordinary user, the immutable flag for the superuser. False when neither works here.
+bool MakeUndeletable(const std::string& dir, const std::string& file) {
+  if (::geteuid() != 0) return ::chmod(dir.c_str(), 0500) == 0;
+  int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_IMMUTABLE_FL, true) &&
+              ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+void MakeDeletable(const std::string& dir, const std::string& file) {
+  ::chmod(dir.c_str(), 0700);
+  int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  }
+  ::close(fd);
+}
+
+TEST_F(NativeChannelTest, MessageThatCannotBeRemovedIsNotPickedAgain) {
+  const std::string name = "200803111402591,0,DrovanquistGUI,0,Core";
+  Plant(name, "<once/>");
+  if (!MakeUndeletable(MessageDir(), MessagePath(name))) GTEST_SKIP() << "cannot make a file undeletable here";
+  CountedString text;
+  ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
+  EXPECT_EQ(-3, core.ArchiveMessage(""));
+  EXPECT_EQ(0, core.PickMessage("0", "Core", text, 1));
+  MakeDeletable(MessageDir(), MessagePath(name));
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "engine/DrovanquistCore.h"
+
+#include <cstddef>
+#include <string>
+
+#include "common/LogFile.h"
+#include "engine/EngineVersion.h"
+#include "platform/Console.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+const char* const kHelpForms[] = {"-h", "-H", "--help", "--Help", "-?", "/h", "/H", "/help", "/Help", "/?"};
+const char* const kBuildVersionForms[] = {"-b", "-B", "--buildversion", "--Buildversion",
+                                          "/b", "/B", "/buildversion", "/Buildversion"};
+const char* const kVersionForms[] = {"-v", "-V", "--version", "--Version", "/v", "/V", "/version", "/Version"};
+const char* const kSilentForms[] = {"-s", "-S", "--silent", "--Silent", "/s", "/S", "/silent", "/Silent"};
+const char* const kRecordForms[] = {"-d", "-D", "--duplicate", "--Duplicate", "-r", "-R", "--record", "--Record",
+                                    "/d", "/D", "/duplicate", "/Duplicate", "/r", "/R", "/record", "/Record"};
+
+const char kUsageText[] =
+    "Usage: pranzel.exe [OPTION]\n\n"
+    "    -h, --help, -?          print this screen\n"
+    "    -b, --buildversion      print build version\n"
+    "    -v, --version           print version information\n"
+    "    -s, --silent [FILE]     run install silently, with setings in the optional\n"
+    "                            configuration file. If file is not provided,\n"
+    "                            the default file is SilentInstallConfigFile.xml.\n"
+    "\n\n"
+    "    / versions of the options are acceptable, e.g. /h or /help, \n"
+    "    as well as uppercased versions, e.g. /H or /Help.\n\n";
+
+const char kRefusalText[] = "\r\nPlease run Setup.exe.  Press Enter to exit.\r\n";
+const char kBothModesWarning[] = "WARNING: using --silent and --duplicate (--record) options together.\n";
+
+template <std::size_t N>
+bool IsOneOf(const CountedString& arg, const char* const (&forms)[N]) {
+  for (const char* form : forms)
+    if (arg == form) return true;
+  return false;
+}
+
+void Print(const CountedString& text) { platform::ConsoleWrite(std::string(text.CStr(), text.length)); }
+
+// "CHANNEL_INSTALLDIR" without leading and trailing blanks and tabs; "." when that is empty.
+CountedString InstallDirectory() {
+  CountedString dir(platform::GetEnvOr("CHANNEL_INSTALLDIR").c_str());
+  dir.TrimLeft('\0');
+  dir.TrimRight('\0');
+  if (dir.length == 0) dir = ".";
+  return dir;
+}
+
+// The engine's log replaces whatever the global log was opened on before.
+void OpenEngineLog() {
+  globalLog.Open(InstallDirectory() + "\\" + "WorkArea/dvcore.log", 1000, true);
+  globalLog.WriteLine("Drovanquist Core Log Start", true);
+  globalLog.WriteLine("\r\n### DrovanquistCore::Main", true);
+}
+
+void PrintVersion() {
+  Print(CountedString(" dvcore version ") + engineversion::VersionText() + "\n");
+  Print(CountedString("built ") + engineversion::BuildTimeStamp() + " by " + engineversion::BuilderName() + " on " +
+        engineversion::BuildPlatform() + "\n");
+  Print("Part of the Trelliswing\n");
+}
+
+// A value that is always taken: the next argument whatever it begins with,
+// empty when there is none.
+CountedString TakeValue(int argc, char** argv, int* index) {
+  if (*index + 1 >= argc) return CountedString();
+  return CountedString(argv[++*index]);
+}
+
+// An optional FILE: the next argument unless it is missing or looks like an option.
+CountedString TakeOptionalFile(int argc, char** argv, int* index) {
+  if (*index + 1 >= argc) return CountedString();
+  const char* next = argv[*index + 1];
+  if (next == nullptr || next[0] == '-' || next[0] == '/') return CountedString();
+  ++*index;
+  return CountedString(next);
+}
+
+// The first line of the install-version file without trailing line ends; the
+// version text when the file is missing or cannot be read.
+CountedString InstallVersion() {
+  CountedString file = InstallDirectory() + "\\" + "Bin/drovanquist.ver";
+  std::string content;
+  if (!platform::ReadWholeFile(platform::NativePath(file.CStr()), &content)) return engineversion::VersionText();
+  CountedString version;
+  version.AssignLine(content.c_str());
+  version.TrimRight('\n');
+  version.TrimRight('\r');
+  return version;
+}
+
+const char* OnOff(bool flag) { return flag ? "on" : "off"; }
+
+}  // namespace
+
+DrovanquistCore::DrovanquistCore() : silentMode(false), recordMode(false) {}
+
+DrovanquistCore::~DrovanquistCore() = default;
+
+DrovanquistCore& DrovanquistCore::getInstance() {
+  static DrovanquistCore instance;
+  return instance;
+}
+
+int DrovanquistCore::main(int argc, char** argv) {
+  OpenEngineLog();
+  DrovanquistCore& core = getInstance();
+  bool textUiMode = false;
+  bool launchPermitted = false;
+  int exitCode = 0;
+  if (!core.readOptions(argc, argv, &textUiMode, &launchPermitted, &exitCode)) return exitCode;
+
+  const char* argv0 = argc > 0 ? argv[0] : nullptr;
+  if (core.silentMode && !textUiMode) {
+    core.takeProgramLocation(argv0);
+    return core.runUnattended();
+  }
+  if (!launchPermitted) {
+    Print(kRefusalText);
+    platform::ConsoleReadChar();
+    return 1;
+  }
+  core.takeProgramLocation(argv0);
+  return core.runRequestLoop(textUiMode);
+}
+
+int DrovanquistCore::printBuildVersion() {
+  Print("Drovanquist Core\n");
+  Print("Install Version : " + InstallVersion() + " \n");
+  Print(CountedString("(Build : ") + engineversion::VersionText() + ") \n");
+  return 0;
+}
+
+bool DrovanquistCore::readOptions(int argc, char** argv, bool* textUiMode, bool* launchPermitted, int* exitCode) {
+  for (int i = 1; i < argc; ++i) {
+    CountedString arg(argv[i]);
+    globalLog.WriteLine("DrovanquistCore::main() - Checking args: " + arg, true);
+    if (IsOneOf(arg, kHelpForms)) {
+      Print(kUsageText);
+      *exitCode = 0;
+      return false;
+    }
+    if (IsOneOf(arg, kBuildVersionForms)) {
+      *exitCode = printBuildVersion();
+      return false;
+    }
+    if (IsOneOf(arg, kVersionForms)) {
+      PrintVersion();
+      *exitCode = 0;
+      return false;
+    }
+    if (arg == "--architecture") {
+      architectureOption = TakeValue(argc, argv, &i);
+    } else if (arg == "-t") {
+      *textUiMode = true;
+    } else if (arg == "--launch") {
+      *launchPermitted = true;
+    } else if (arg == "--dvtui") {
+      textUiPathOption = TakeValue(argc, argv, &i);
+    } else if (IsOneOf(arg, kSilentForms)) {
+      takeSilentOption(argc, argv, &i);
+    } else if (IsOneOf(arg, kRecordForms)) {
+      takeRecordOption(argc, argv, &i);
+    } else {
+      // Printed as plain text: the argument is never a format.
+      Print("ERROR: wrong argument: " + arg + "!\n");
+      *exitCode = 1;
+      return false;
+    }
+  }
+  return true;
+}
+
+void DrovanquistCore::takeSilentOption(int argc, char** argv, int* index) {
+  if (silentMode) Print("WARNING: --silent option was already used on the command line!\n");
+  silentFile = TakeOptionalFile(argc, argv, index);
+  silentMode = true;
+  if (recordMode) Print(kBothModesWarning);
+}
+
+void DrovanquistCore::takeRecordOption(int argc, char** argv, int* index) {
+  recordFile = TakeOptionalFile(argc, argv, index);
+  recordMode = true;
+  if (silentMode) Print(kBothModesWarning);
+}
+
+void DrovanquistCore::takeProgramLocation(const char* argv0) {
+  // The last field of argv[0]; "/" separates folders here as "\\" does on Windows.
+  CountedString whole(platform::NativePath(argv0 != nullptr ? argv0 : "").c_str());
+  whole.Token(programFileName, "/", -1);
+  programFileName.TrimLeft('\0');
+  programFileName.TrimRight('\0');
+  programFileName.TrimLeft('/');
+  programFileName.TrimRight('/');
+  if (programFileName.length == 0) programFileName = whole;
+  setMediaDirectory(whole, programFileName);
+}
+
+int DrovanquistCore::setMediaDirectory(CountedString path, CountedString fileName) {
+  int at = path.Find(fileName, 0, true);
+  CountedString folder;
+  if (at < 0) {
+    folder = path;
+  } else if (at > 0) {
+    folder = path.SubString(0, at - 1);
+  }
+  mediaDirectory = folder + "..\\";
+  return 1;
+}
+
+// The unattended run is built by a later step; until then the road ends here.
+int DrovanquistCore::runUnattended() {
+  CountedString line = "\r\nDrovanquistCore::main() - Unattended run not available yet : silent file \"" + silentFile +
+                       "\", record file \"" + recordFile + "\", program \"" + programFileName + "\", media directory \"" +
+                       mediaDirectory + "\"";
+  globalLog.WriteLine(line, true);
+  Print("The unattended run is not available yet.\n");
+  return 1;
+}
+
+// The request loop is built by a later step; until then the road ends here.
+int DrovanquistCore::runRequestLoop(bool textUiMode) {
+  CountedString line = CountedString("\r\nDrovanquistCore::main() - Request loop not available yet : text UI ") +
+                       OnOff(textUiMode) + ", silent " + OnOff(silentMode) + " file \"" + silentFile + "\", record " +
+                       OnOff(recordMode) + " file \"" + recordFile + "\", architecture \"" + architectureOption +
+                       "\", dvtui \"" + textUiPathOption + "\", program \"" + programFileName +
+                       "\", media directory \"" + mediaDirectory + "\"";
+  globalLog.WriteLine(line, true);
+  Print("The setup wizard is not available yet.\n");
+  return 1;
+}
