@@ -16,7 +16,6 @@
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/Environment.h"
-#include "platform/ExitStatus.h"
 #include "platform/FileSystem.h"
 #include "platform/ThisProcess.h"
 
@@ -329,7 +328,8 @@ void HandFullExitCodeToParent(int code) {
 
 void ExitProcessWithCode(int code) {
   HandFullExitCodeToParent(code);
-  std::exit(ExitStatusOf(code));
+  // POSIX keeps the low 8 bits of the status; the full code went to the parent above.
+  std::exit(static_cast<int>(static_cast<unsigned>(code) & 0xffu));
 }
 
 }  // namespace platform
