@@ -3,17 +3,23 @@
 // does. Installers of the sample medium and the tests use it.
 //
 //   msireg register <product-code> <name> <version> [--location <folder>]
-//                   [--package <file>] [--property <Name>=<value>]...
+//                   [--package <file> | --cache-package <file>]
+//                   [--property <Name>=<value>]...
 //   msireg remove <product-code>
 //   msireg component <component-code> <product-code> <key-path>
 //   msireg list
 //
+// --package records the given file as the product's cached package;
+// --cache-package copies the file into the store's package cache and records the copy.
+//
 // Exit codes: 0 done; 1 wrong usage; 2 an invalid code, property name or key
-// path; 3 the product is not installed; 4 the store cannot be read or written.
+// path; 3 the product is not installed; 4 the store cannot be read or written;
+// 5 the package to cache cannot be read.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/installer/InstalledStore.h"
 
 namespace {
@@ -21,11 +27,12 @@ namespace {
 using installer::InstalledStore;
 using installer::StoreResult;
 
-enum ExitCode { kDone = 0, kUsage = 1, kInvalid = 2, kNotInstalled = 3, kStoreFailed = 4 };
+enum ExitCode { kDone = 0, kUsage = 1, kInvalid = 2, kNotInstalled = 3, kStoreFailed = 4, kNoPackage = 5 };
 
 const char* const kUsageText =
     "usage: msireg register <product-code> <name> <version> [--location <folder>]\n"
-    "                       [--package <file>] [--property <Name>=<value>]...\n"
+    "                       [--package <file> | --cache-package <file>]\n"
+    "                       [--property <Name>=<value>]...\n"
     "       msireg remove <product-code>\n"
     "       msireg component <component-code> <product-code> <key-path>\n"
     "       msireg list\n";
@@ -46,13 +53,38 @@ int Report(const InstalledStore& store, StoreResult result) {
     case StoreResult::InvalidValue: return kInvalid;
     case StoreResult::UnknownProduct:
     case StoreResult::UnknownComponent: return kNotInstalled;
+    case StoreResult::PackageUnreadable: return kNoPackage;
     default: return kStoreFailed;
   }
+}
+
+// Copies the package into the store's cache, then registers the product with the
+// copy as its cached package. A copy made for a product that the registration
+// then refuses is deleted again.
+int RegisterWithCachedPackage(InstalledStore& store, const std::string& code,
+                              installer::ProductProperties properties, const std::string& package) {
+  // What registration would refuse is refused before anything is copied.
+  bool acceptable = InstalledStore::IsValidCode(code);
+  for (const auto& property : properties) acceptable = acceptable && InstalledStore::IsValidPropertyName(property.first);
+  if (!acceptable) return Report(store, store.RegisterProduct(code, properties));
+
+  const bool wasInstalled = store.FindProduct(code, nullptr) == StoreResult::Ok;
+  std::string cached;
+  const StoreResult cachedResult = store.CachePackage(code, package, &cached);
+  if (cachedResult != StoreResult::Ok) return Report(store, cachedResult);
+  properties[installer::kLocalPackage] = cached;
+  const StoreResult result = store.RegisterProduct(code, properties);
+  if (result != StoreResult::Ok && !wasInstalled) platform::DeleteFile(cached);
+  if (result == StoreResult::Ok)
+    std::cout << "registered " << InstalledStore::NormalizeCode(code) << " with its package cached as "
+              << cached << "\n";
+  return Report(store, result);
 }
 
 int Register(InstalledStore& store, const std::vector<std::string>& args) {
   if (args.size() < 3) return Usage("register needs a product code, a name and a version");
   installer::ProductProperties properties;
+  std::string packageToCache;
   properties[installer::kProductName] = args[1];
   properties[installer::kVersionString] = args[2];
   for (std::size_t i = 3; i < args.size(); i += 2) {
@@ -62,6 +94,8 @@ int Register(InstalledStore& store, const std::vector<std::string>& args) {
       properties[installer::kInstallLocation] = value;
     } else if (args[i] == "--package") {
       properties[installer::kLocalPackage] = value;
+    } else if (args[i] == "--cache-package") {
+      packageToCache = value;
     } else if (args[i] == "--property") {
       const std::size_t equals = value.find('=');
       if (equals == std::string::npos) return Usage("--property needs <Name>=<value>");
@@ -70,6 +104,7 @@ int Register(InstalledStore& store, const std::vector<std::string>& args) {
       return Usage("unknown option " + args[i]);
     }
   }
+  if (!packageToCache.empty()) return RegisterWithCachedPackage(store, args[0], properties, packageToCache);
   const StoreResult result = store.RegisterProduct(args[0], properties);
   if (result == StoreResult::Ok)
     std::cout << "registered " << InstalledStore::NormalizeCode(args[0]) << "\n";

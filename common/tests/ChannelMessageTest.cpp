@@ -241,7 +241,11 @@ TEST_F(ChannelMessageTest, AckNeverUsesAnUncheckedOrEarlierSender) {
   std::string received;
   EXPECT_EQ(static_cast<int>(escaping.size()) + 1, ReceiveAll(core, &received));
   EXPECT_TRUE(Messages().empty());
-  EXPECT_FALSE(std::filesystem::exists(scratch.Path().parent_path() / "x"));
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.Path()))
+    written.push_back(std::filesystem::relative(entry.path(), scratch.Path()).string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ((std::vector<std::string>{"dvapp.config", "msg"}), written);
 
   // A first message names its sender; a second names none: no ack goes to the first one's sender.
   Plant("200803111402592,9,G,0,Core", Envelope(goodAttributes, goodSource));

@@ -152,6 +152,20 @@ TEST_F(LogFileTest, ReopenSwitchesToTheNewPath) {
   EXPECT_EQ("here", ReadFile(second));
 }
 
+// Static objects of any translation unit may use the global log while they
+// are built, before main runs.
+struct LogsDuringStaticStartUp {
+  LogsDuringStaticStartUp() : writeResult(globalLog.WriteLine("static start-up", true)), open(globalLog.IsOpen()) {}
+  int writeResult;
+  bool open;
+};
+const LogsDuringStaticStartUp staticStartUp;
+
+TEST(GlobalLogTest, IsUsableDuringStaticStartUp) {
+  EXPECT_EQ(-1, staticStartUp.writeResult);  // built, but not opened yet
+  EXPECT_FALSE(staticStartUp.open);
+}
+
 TEST(GlobalLogTest, IsOneInstance) {
   EXPECT_EQ(&globalLog, &GlobalLogInstance());
   EXPECT_EQ(&globalLog, &globalLog);

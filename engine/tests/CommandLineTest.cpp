@@ -87,51 +87,7 @@ struct CommandLineCase {
   std::string logDetail;             // a piece the log must hold ("" for none)
 };
 
-TEST(CommandLineTest, Table) {
-  const std::string usage = kUsage;
-  const CommandLineCase cases[] = {
-      // Information options end the run at once.
-      {{"--help"}, 0, usage, {"--help"}, ""},
-      {{"/?"}, 0, usage, {"/?"}, ""},
-      {{"-?"}, 0, usage, {"-?"}, ""},
-      {{"-V"}, 0, VersionBlock(), {"-V"}, ""},
-      {{"/version"}, 0, VersionBlock(), {"/version"}, ""},
-      {{"--launch", "--version", "--bogus"}, 0, VersionBlock(), {"--launch", "--version"}, ""},
-      {{"--launch", "/Buildversion"}, 0, BuildVersionBlock(engineversion::VersionText()), {"--launch", "/Buildversion"}, ""},
-      // Wrong arguments: compared exactly, printed as plain text, later ones not read.
-      {{"--HELP"}, 1, "ERROR: wrong argument: --HELP!\n", {"--HELP"}, ""},
-      {{"-T"}, 1, "ERROR: wrong argument: -T!\n", {"-T"}, ""},
-      {{"--Launch", "--help"}, 1, "ERROR: wrong argument: --Launch!\n", {"--Launch"}, ""},
-      {{"%s%n%x"}, 1, "ERROR: wrong argument: %s%n%x!\n", {"%s%n%x"}, ""},
-      {{""}, 1, "ERROR: wrong argument: !\n", {""}, ""},
-      // Without "--launch" and without an unattended run: the refusal.
-      {{}, 1, kRefusal, {}, ""},
-      {{"-t", "--silent"}, 1, kRefusal, {"-t", "--silent"}, ""},
-      {{"--architecture", "--launch"}, 1, kRefusal, {"--architecture"}, ""},
-      {{"-d", "rec.xml"}, 1, kRefusal, {"-d"}, ""},
-      // The request loop's road.
-      {{"--launch"}, 1, kNoWizard, {"--launch"}, "text UI off, silent off file \"\", record off file \"\""},
-      {{"-t", "--silent", "--launch"}, 1, kNoWizard, {"-t", "--silent", "--launch"}, "text UI on, silent on file \"\""},
-      {{"--architecture", "AMD64", "--launch"}, 1, kNoWizard, {"--architecture", "--launch"}, "architecture \"AMD64\""},
-      {{"--architecture", "-x", "--launch"}, 1, kNoWizard, {"--architecture", "--launch"}, "architecture \"-x\""},
-      {{"--launch", "--dvtui"}, 1, kNoWizard, {"--launch", "--dvtui"}, "dvtui \"\""},
-      {{"--dvtui", "/opt/tui", "--launch"}, 1, kNoWizard, {"--dvtui", "--launch"}, "dvtui \"/opt/tui\""},
-      {{"--launch", "-d", "rec.xml"}, 1, kNoWizard, {"--launch", "-d"}, "record on file \"rec.xml\""},
-      {{"--launch", "-d", "rec.xml", "/Record"}, 1, kNoWizard, {"--launch", "-d", "/Record"}, "record on file \"\""},
-      // The unattended run's road, with the optional FILE rule and the warnings.
-      {{"--silent"}, 1, kNoUnattended, {"--silent"}, "silent file \"\", record file \"\""},
-      {{"-s", "conf.xml"}, 1, kNoUnattended, {"-s"}, "silent file \"conf.xml\""},
-      {{"--silent", "--silent", "b.xml"}, 1, std::string(kAlreadyUsed) + kNoUnattended, {"--silent", "--silent"},
-       "silent file \"b.xml\""},
-      {{"/S", "a.xml", "/silent"}, 1, std::string(kAlreadyUsed) + kNoUnattended, {"/S", "/silent"},
-       "silent file \"\""},
-      {{"--silent", "-d"}, 1, std::string(kBoth) + kNoUnattended, {"--silent", "-d"},
-       "silent file \"\", record file \"\""},
-      {{"--record", "r.xml", "--Silent", "s.xml"}, 1, std::string(kBoth) + kNoUnattended, {"--record", "--Silent"},
-       "silent file \"s.xml\", record file \"r.xml\""},
-      {{"-r", "-R", "--silent"}, 1, std::string(kBoth) + kNoUnattended, {"-r", "-R", "--silent"}, ""},
-      {{"--silent", "/tmp/conf.xml"}, 1, "ERROR: wrong argument: /tmp/conf.xml!\n", {"--silent", "/tmp/conf.xml"}, ""},
-  };
+void RunCases(const std::vector<CommandLineCase>& cases) {
   for (const CommandLineCase& c : cases) {
     std::string name;
     for (const std::string& a : c.arguments) name += "[" + a + "]";
@@ -150,39 +106,108 @@ TEST(CommandLineTest, Table) {
   }
 }
 
-TEST(CommandLineTest, EveryHelpVersionAndBuildVersionFormIsAccepted) {
-  struct Forms {
-    std::vector<std::string> forms;
-    std::string output;
-  };
-  const Forms groups[] = {
-      {{"-h", "-H", "--help", "--Help", "-?", "/h", "/H", "/help", "/Help", "/?"}, kUsage},
-      {{"-b", "-B", "--buildversion", "--Buildversion", "/b", "/B", "/buildversion", "/Buildversion"},
-       BuildVersionBlock(engineversion::VersionText())},
-      {{"-v", "-V", "--version", "--Version", "/v", "/V", "/version", "/Version"}, VersionBlock()},
-  };
+// Information options end the run at once.
+TEST(CommandLineTest, InformationOptionsEndTheRun) {
+  const std::string usage = kUsage;
+  RunCases({
+      {{"--help"}, 0, usage, {"--help"}, ""},
+      {{"/?"}, 0, usage, {"/?"}, ""},
+      {{"-?"}, 0, usage, {"-?"}, ""},
+      {{"-V"}, 0, VersionBlock(), {"-V"}, ""},
+      {{"/version"}, 0, VersionBlock(), {"/version"}, ""},
+      {{"--launch", "--version", "--bogus"}, 0, VersionBlock(), {"--launch", "--version"}, ""},
+      {{"--launch", "/Buildversion"}, 0, BuildVersionBlock(engineversion::VersionText()), {"--launch", "/Buildversion"}, ""},
+  });
+}
+
+// Wrong arguments: compared exactly, printed as plain text, later ones not read.
+TEST(CommandLineTest, WrongArgumentsEndTheRun) {
+  RunCases({
+      {{"--HELP"}, 1, "ERROR: wrong argument: --HELP!\n", {"--HELP"}, ""},
+      {{"-T"}, 1, "ERROR: wrong argument: -T!\n", {"-T"}, ""},
+      {{"--Launch", "--help"}, 1, "ERROR: wrong argument: --Launch!\n", {"--Launch"}, ""},
+      {{"%s%n%x"}, 1, "ERROR: wrong argument: %s%n%x!\n", {"%s%n%x"}, ""},
+      {{""}, 1, "ERROR: wrong argument: !\n", {""}, ""},
+  });
+}
+
+// Without "--launch" and without an unattended run: the refusal.
+TEST(CommandLineTest, WithoutLaunchTheEngineRefuses) {
+  RunCases({
+      {{}, 1, kRefusal, {}, ""},
+      {{"-t", "--silent"}, 1, kRefusal, {"-t", "--silent"}, ""},
+      {{"--architecture", "--launch"}, 1, kRefusal, {"--architecture"}, ""},
+      {{"-d", "rec.xml"}, 1, kRefusal, {"-d"}, ""},
+  });
+}
+
+// The request loop's road.
+TEST(CommandLineTest, LaunchTakesTheRequestLoopRoad) {
+  RunCases({
+      {{"--launch"}, 1, kNoWizard, {"--launch"}, "text UI off, silent off file \"\", record off file \"\""},
+      {{"-t", "--silent", "--launch"}, 1, kNoWizard, {"-t", "--silent", "--launch"}, "text UI on, silent on file \"\""},
+      {{"--architecture", "AMD64", "--launch"}, 1, kNoWizard, {"--architecture", "--launch"}, "architecture \"AMD64\""},
+      {{"--architecture", "-x", "--launch"}, 1, kNoWizard, {"--architecture", "--launch"}, "architecture \"-x\""},
+      {{"--launch", "--dvtui"}, 1, kNoWizard, {"--launch", "--dvtui"}, "dvtui \"\""},
+      {{"--dvtui", "/opt/tui", "--launch"}, 1, kNoWizard, {"--dvtui", "--launch"}, "dvtui \"/opt/tui\""},
+      {{"--launch", "-d", "rec.xml"}, 1, kNoWizard, {"--launch", "-d"}, "record on file \"rec.xml\""},
+      {{"--launch", "-d", "rec.xml", "/Record"}, 1, kNoWizard, {"--launch", "-d", "/Record"}, "record on file \"\""},
+  });
+}
+
+// The unattended run's road, with the optional FILE rule and the warnings.
+TEST(CommandLineTest, SilentTakesTheUnattendedRoad) {
+  RunCases({
+      {{"--silent"}, 1, kNoUnattended, {"--silent"}, "silent file \"\", record file \"\""},
+      {{"-s", "conf.xml"}, 1, kNoUnattended, {"-s"}, "silent file \"conf.xml\""},
+      {{"--silent", "--silent", "b.xml"}, 1, std::string(kAlreadyUsed) + kNoUnattended, {"--silent", "--silent"},
+       "silent file \"b.xml\""},
+      {{"/S", "a.xml", "/silent"}, 1, std::string(kAlreadyUsed) + kNoUnattended, {"/S", "/silent"},
+       "silent file \"\""},
+      {{"--silent", "-d"}, 1, std::string(kBoth) + kNoUnattended, {"--silent", "-d"},
+       "silent file \"\", record file \"\""},
+      {{"--record", "r.xml", "--Silent", "s.xml"}, 1, std::string(kBoth) + kNoUnattended, {"--record", "--Silent"},
+       "silent file \"s.xml\", record file \"r.xml\""},
+      {{"-r", "-R", "--silent"}, 1, std::string(kBoth) + kNoUnattended, {"-r", "-R", "--silent"}, ""},
+      {{"--silent", "/tmp/conf.xml"}, 1, "ERROR: wrong argument: /tmp/conf.xml!\n", {"--silent", "/tmp/conf.xml"}, ""},
+  });
+}
+
+void ExpectEveryFormPrints(const std::vector<std::string>& forms, const std::string& output) {
   EngineRun engine;
-  for (const Forms& group : groups) {
-    for (const std::string& form : group.forms) {
-      ProgramResult result = engine.Run({form});
-      EXPECT_EQ(0, result.exitStatus) << form;
-      EXPECT_EQ(group.output, result.output) << form;
-    }
+  for (const std::string& form : forms) {
+    ProgramResult result = engine.Run({form});
+    EXPECT_EQ(0, result.exitStatus) << form;
+    EXPECT_EQ(output, result.output) << form;
   }
 }
 
-TEST(CommandLineTest, EverySilentAndRecordFormIsAccepted) {
-  const std::vector<std::string> silentForms = {"-s", "-S", "--silent", "--Silent", "/s", "/S", "/silent", "/Silent"};
-  const std::vector<std::string> recordForms = {"-d",         "-D",         "--duplicate", "--Duplicate", "-r", "-R",
-                                                "--record",   "--Record",   "/d",          "/D",          "/duplicate",
-                                                "/Duplicate", "/r",         "/R",          "/record",     "/Record"};
+TEST(CommandLineTest, EveryHelpFormPrintsTheUsage) {
+  ExpectEveryFormPrints({"-h", "-H", "--help", "--Help", "-?", "/h", "/H", "/help", "/Help", "/?"}, kUsage);
+}
+
+TEST(CommandLineTest, EveryBuildVersionFormPrintsTheBuildVersion) {
+  ExpectEveryFormPrints({"-b", "-B", "--buildversion", "--Buildversion", "/b", "/B", "/buildversion", "/Buildversion"},
+                        BuildVersionBlock(engineversion::VersionText()));
+}
+
+TEST(CommandLineTest, EveryVersionFormPrintsTheVersion) {
+  ExpectEveryFormPrints({"-v", "-V", "--version", "--Version", "/v", "/V", "/version", "/Version"}, VersionBlock());
+}
+
+TEST(CommandLineTest, EverySilentFormTakesItsFile) {
   EngineRun engine;
-  for (const std::string& form : silentForms) {
+  for (const char* form : {"-s", "-S", "--silent", "--Silent", "/s", "/S", "/silent", "/Silent"}) {
     ProgramResult result = engine.Run({form, "given.xml"});
     EXPECT_EQ(kNoUnattended, result.output) << form;
     EXPECT_NE(std::string::npos, engine.log().find("silent file \"given.xml\"")) << form;
   }
-  for (const std::string& form : recordForms) {
+}
+
+TEST(CommandLineTest, EveryRecordFormTakesItsFile) {
+  EngineRun engine;
+  for (const char* form : {"-d", "-D", "--duplicate", "--Duplicate", "-r", "-R", "--record", "--Record", "/d",
+                                  "/D", "/duplicate", "/Duplicate", "/r", "/R", "/record", "/Record"}) {
     ProgramResult result = engine.Run({"--launch", form, "given.xml"});
     EXPECT_EQ(kNoWizard, result.output) << form;
     EXPECT_NE(std::string::npos, engine.log().find("record on file \"given.xml\"")) << form;

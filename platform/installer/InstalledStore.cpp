@@ -7,6 +7,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
+#include "platform/Guid.h"
+#include "platform/LineFields.h"
 #include "platform/MachineState.h"
 
 namespace installer {
@@ -23,53 +25,9 @@ const char* const kLockFileName = "installed.lock";
 const char* const kPackagesFolder = "packages";
 const char* const kHeader = "# Installed products and components (one record a line, fields separated by tabs)\n";
 
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
-// Backslash escapes keep every field on one line and free of tabs.
-std::string Escape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-bool Unescape(const std::string& text, std::string* out) {
-  out->clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      *out += text[i];
-      continue;
-    }
-    if (++i == text.size()) return false;
-    switch (text[i]) {
-      case '\\': *out += '\\'; break;
-      case 't': *out += '\t'; break;
-      case 'n': *out += '\n'; break;
-      case 'r': *out += '\r'; break;
-      default: return false;
-    }
-  }
-  return true;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
+using platform::EscapeField;
+using platform::SplitTabs;
+using platform::UnescapeField;
 
 }  // namespace
 
@@ -87,6 +45,7 @@ const char* StoreResultText(StoreResult result) {
     case StoreResult::UnknownComponent: return "unknown component";
     case StoreResult::StoreUnavailable: return "installed-products store unavailable";
     case StoreResult::StoreCorrupt: return "installed-products store damaged";
+    case StoreResult::PackageUnreadable: return "package cannot be read";
   }
   return "unknown result";
 }
@@ -111,11 +70,11 @@ struct InstalledStore::State {
     for (const InstalledProduct& p : products) {
       text += "product\t" + p.code + "\n";
       for (const auto& property : p.properties)
-        text += "property\t" + p.code + "\t" + property.first + "\t" + Escape(property.second) + "\n";
+        text += "property\t" + p.code + "\t" + property.first + "\t" + EscapeField(property.second) + "\n";
     }
     for (const InstalledComponent& c : components)
       for (const ComponentClient& client : c.clients)
-        text += "client\t" + c.code + "\t" + client.productCode + "\t" + Escape(client.keyPath) + "\n";
+        text += "client\t" + c.code + "\t" + client.productCode + "\t" + EscapeField(client.keyPath) + "\n";
     return text;
   }
 
@@ -146,14 +105,14 @@ struct InstalledStore::State {
     if (f[0] == "property" && f.size() == 4) {
       InstalledProduct* product = FindProduct(f[1]);
       std::string value;
-      if (!product || !InstalledStore::IsValidPropertyName(f[2]) || !Unescape(f[3], &value)) return false;
+      if (!product || !InstalledStore::IsValidPropertyName(f[2]) || !UnescapeField(f[3], &value)) return false;
       product->properties[f[2]] = value;
       return true;
     }
     if (f[0] == "client" && f.size() == 4) {
       std::string keyPath;
       if (InstalledStore::NormalizeCode(f[1]) != f[1] || !FindProduct(f[2]) ||
-          !Unescape(f[3], &keyPath) || keyPath.empty())
+          !UnescapeField(f[3], &keyPath) || keyPath.empty())
         return false;
       InstalledComponent* component = FindComponent(f[1]);
       if (!component) {
@@ -176,15 +135,7 @@ InstalledStore::InstalledStore() {
 
 InstalledStore::InstalledStore(const std::string& directory) : directory_(directory) {}
 
-bool InstalledStore::IsValidCode(const std::string& text) {
-  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
-  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
-  for (std::size_t i = 1; i < 37; ++i) {
-    const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
-    if (dash ? text[i] != '-' : !IsHex(text[i])) return false;
-  }
-  return true;
-}
+bool InstalledStore::IsValidCode(const std::string& text) { return platform::IsBracedGuid(text); }
 
 std::string InstalledStore::NormalizeCode(const std::string& text) {
   if (!IsValidCode(text)) return std::string();
@@ -210,6 +161,27 @@ std::string InstalledStore::CachedPackagePath(const std::string& productCode) co
   const std::string folder = platform::JoinPath(directory_, kPackagesFolder);
   platform::CreateDirectories(folder);
   return platform::JoinPath(folder, code + ".msi");
+}
+
+StoreResult InstalledStore::CachePackage(const std::string& productCode, const std::string& packagePath,
+                                         std::string* cachedPath) {
+  if (!IsValidCode(productCode)) {
+    lastError_ = "invalid product code \"" + productCode + "\"";
+    return StoreResult::InvalidCode;
+  }
+  const std::string target = CachedPackagePath(productCode);
+  if (target.empty()) {
+    lastError_ = "the machine-state root cannot be made";
+    return StoreResult::StoreUnavailable;
+  }
+  std::string package;
+  if (!platform::IsRegularFile(packagePath) || !platform::ReadWholeFile(packagePath, &package)) {
+    lastError_ = "cannot read the package " + packagePath;
+    return StoreResult::PackageUnreadable;
+  }
+  if (!platform::WriteFileAtomically(target, package, &lastError_)) return StoreResult::StoreUnavailable;
+  if (cachedPath) *cachedPath = target;
+  return StoreResult::Ok;
 }
 
 StoreResult InstalledStore::Load(State* state) const {

@@ -22,7 +22,9 @@
 //   props[installer::kVersionString] = "9.1.032";
 //   props[installer::kProductName] = "Quenmark Tools";
 //   props[installer::kInstallLocation] = "/opt/quenmark/tools/";
-//   props[installer::kLocalPackage] = store.CachedPackagePath(code);  // after copying it there
+//   std::string cached;
+//   if (store.CachePackage(code, "/media/tools.msi", &cached) == installer::StoreResult::Ok)
+//     props[installer::kLocalPackage] = cached;
 //   if (store.RegisterProduct(code, props) != installer::StoreResult::Ok) ...
 //   store.RegisterComponentClient(componentCode, code, "/opt/quenmark/tools/bin/tool");
 //   ...
@@ -78,6 +80,7 @@ enum class StoreResult {
   UnknownProduct,    // the product is not installed
   UnknownComponent,  // no product has registered the component
   StoreUnavailable,  // the state folder or file cannot be made, locked, read or written
+  PackageUnreadable, // a package to cache cannot be read
   StoreCorrupt,      // the state file cannot be understood; it is left untouched
 };
 
@@ -120,6 +123,12 @@ class MSI_CLASS_API InstalledStore {
   // Every installed product / known component, in registration order.
   StoreResult ListProducts(std::vector<InstalledProduct>* products) const;
   StoreResult ListComponents(std::vector<InstalledComponent>* components) const;
+
+  // Copies a package into the store's package cache as the product's cached
+  // package (replacing an earlier copy atomically) and gives its path. The
+  // product need not be registered yet; register "LocalPackage" with the path.
+  StoreResult CachePackage(const std::string& productCode, const std::string& packagePath,
+                           std::string* cachedPath);
 
   // The folder of the store, its state file, and where an installer keeps the
   // cached copy of a product's package ("<folder>/packages/<code>.msi"; "" for an

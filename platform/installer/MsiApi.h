@@ -16,6 +16,7 @@
 // A-form lengths count bytes of UTF-8, W-form lengths count UTF-16 units.
 #pragma once
 
+#include "platform/installer/MsiProducts.h"
 #include "platform/installer/MsiTypes.h"
 
 #ifndef QUENMARK_HWND_DEFINED
@@ -25,6 +26,7 @@ typedef struct HWND__* HWND;
 
 // Further codes the runtime returns.
 enum : UINT {
+  ERROR_ACCESS_DENIED = 5,
   ERROR_DIRECTORY = 267,
   ERROR_OPEN_FAILED = 110,
   ERROR_INVALID_HANDLE_STATE = 1609,

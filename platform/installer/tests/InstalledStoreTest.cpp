@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "MachineRootFixture.h"
 
@@ -21,13 +20,6 @@ const char* const kComponent = "{49932F62-7701-42DE-B6A5-45F9A94DBA2B}";
 
 installer::ProductProperties Product(const std::string& name, const std::string& version) {
   return {{installer::kProductName, name}, {installer::kVersionString, version}};
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class InstalledStoreTest : public MachineRootFixture {};
@@ -245,8 +237,49 @@ TEST_F(InstalledStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     for (int i = 0; i < kPerWriter; ++i)
       EXPECT_EQ(StoreResult::Ok, store.FindProduct(codeOf(writer, i), nullptr));
   // No temporary file stays behind.
-  for (const auto& entry : std::filesystem::directory_iterator(StoreFolder()))
-    EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
+  for (const auto& entry : std::filesystem::directory_iterator(StoreFolder())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "installed.txt" || name == "installed.lock") << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstalledStoreTest, AMachineRootThatCannotBeMadeIsReported) {
+  const std::string blocker = ScratchFolder() + "/a-file";
+  std::ofstream(blocker) << "x";
+  ::setenv("QUENMARK_MACHINE_ROOT", (blocker + "/machine").c_str(), 1);
+  InstalledStore store;
+  EXPECT_EQ(StoreResult::StoreUnavailable, store.RegisterProduct(kProductA, Product("A", "1")));
+  EXPECT_EQ(StoreResult::StoreUnavailable, store.FindProduct(kProductA, nullptr));
+  EXPECT_FALSE(store.LastError().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstalledStoreTest, CachesAPackageByteForByte) {
+  const std::string package = ScratchFolder() + "/tools.msi";
+  const std::string bytes("\xD0\xCF\x11\xE0\0\x01\x02 package", 16);
+  std::ofstream(package, std::ios::binary) << bytes;
+  InstalledStore store;
+  std::string cached;
+  ASSERT_EQ(StoreResult::Ok, store.CachePackage("{11111111-2222-3333-4444-555555555555}", package, &cached));
+  EXPECT_EQ(store.CachedPackagePath("{11111111-2222-3333-4444-555555555555}"), cached);
+  EXPECT_EQ(bytes, ReadFile(cached));
+
+  // A second copy replaces the first.
+  std::ofstream(package, std::ios::binary | std::ios::trunc) << "v2";
+  ASSERT_EQ(StoreResult::Ok, store.CachePackage("{11111111-2222-3333-4444-555555555555}", package, &cached));
+  EXPECT_EQ("v2", ReadFile(cached));
+
+  EXPECT_EQ(StoreResult::PackageUnreadable, store.CachePackage(kProductB, ScratchFolder() + "/none.msi", &cached));
+  EXPECT_EQ(StoreResult::PackageUnreadable, store.CachePackage(kProductB, ScratchFolder(), &cached));  // a folder
+  EXPECT_EQ(StoreResult::InvalidCode, store.CachePackage("{x}", package, &cached));
+  EXPECT_FALSE(std::filesystem::exists(store.CachedPackagePath(kProductB)));
 }
 
 }  // namespace

@@ -331,6 +331,27 @@ TEST_F(MsiProductsTest, SeesWhatTheRegistrationProgramRegisteredInAnotherProcess
   EXPECT_EQ(ERROR_UNKNOWN_COMPONENT, MsiEnumClientsA(kComponent, 0, client));
 }
 
+TEST_F(MsiProductsTest, RegistrationProgramCachesAPackage) {
+  const std::string package = ScratchFolder() + "/q.msi";
+  std::ofstream(package, std::ios::binary) << "package bytes";
+  ASSERT_EQ(0, RunTool("msireg", {"register", kProduct, "Q", "1.0", "--cache-package", package}));
+  const std::string cached = Store().CachedPackagePath(kProduct);
+  UINT result = 0;
+  EXPECT_EQ(cached, InfoA(kProduct, "LocalPackage", &result));
+  EXPECT_EQ("package bytes", ReadFile(cached));
+
+  // Refused registrations leave no copy behind.
+  EXPECT_EQ(2, RunTool("msireg", {"register", kOther, "O", "1", "--cache-package", package,
+                                  "--property", "bad name=1"}));
+  EXPECT_EQ(5, RunTool("msireg", {"register", kOther, "O", "1", "--cache-package", package + ".missing"}));
+  EXPECT_FALSE(std::filesystem::exists(Store().CachedPackagePath(kOther)));
+
+  // Removing the product removes its cached copy.
+  ASSERT_EQ(0, RunTool("msireg", {"remove", kProduct}));
+  EXPECT_FALSE(std::filesystem::exists(cached));
+  EXPECT_TRUE(std::filesystem::exists(package));
+}
+
 TEST_F(MsiProductsTest, RegistrationProgramReportsFailuresByExitCode) {
   struct ToolCase {
     std::vector<std::string> args;

@@ -1,0 +1,325 @@
+#include "engine/CInstallHandler.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "common/LogFile.h"
+#include "engine/MsiLibrary.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/DebugOutput.h"
+#include "platform/FileSystem.h"
+#include "platform/Guid.h"
+#include "platform/NamedEvent.h"
+#include "platform/Process.h"
+
+namespace {
+
+// Longest program path a command line may name (Windows: MAX_PATH less its NUL).
+const int kMaxProgramPath = 259;
+// How often the wait for an installer's event also looks at the installer.
+const int kEventPollMilliseconds = 50;
+
+void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
+
+CountedString TrimmedBothEnds(CountedString text) {
+  text.TrimLeft('\0');
+  text.TrimRight('\0');
+  return text;
+}
+
+// One side of a version comparison: the first two components read as one
+// decimal number, and what follows the second "." (when there is one).
+struct VersionStep {
+  double value = 0;
+  bool hasRest = false;
+  std::string rest;
+};
+
+// The decimal number at the start of text, as the C runtime's atof reads it
+// for version texts (blanks, a sign, digits, a decimal point, digits); 0 when
+// there is none. Read in the classic locale, so the decimal point is ".".
+double LeadingDecimal(const std::string& text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+  std::size_t start = pos;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  std::size_t digits = 0;
+  while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) ++pos, ++digits;
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) ++pos, ++digits;
+  }
+  if (digits == 0) return 0;
+  std::istringstream in(text.substr(start, pos - start));
+  in.imbue(std::locale::classic());
+  double value = 0;
+  in >> value;
+  return in.fail() ? 0 : value;
+}
+
+VersionStep TakeVersionStep(const char* text) {
+  VersionStep step;
+  if (text == nullptr) return step;
+  std::string side = text;
+  std::size_t first = side.find('.');
+  std::size_t second = first == std::string::npos ? std::string::npos : side.find('.', first + 1);
+  if (second != std::string::npos) {
+    step.hasRest = true;
+    step.rest = side.substr(second + 1);
+    side.erase(second);
+  }
+  step.value = LeadingDecimal(side);
+  return step;
+}
+
+// The program path of a command line as the launch reads it: between the first
+// double quote and the next one, or up to the first blank when it has none.
+CountedString LaunchProgramPath(const CountedString& line) {
+  int open = line.Find("\"", 0, true);
+  if (open < 0) {
+    int blank = line.Find(" ", 0, true);
+    return blank < 0 ? line : line.SubString(0, blank - 1);
+  }
+  int close = line.Find("\"", open + 1, true);
+  return close < 0 ? line.SubString(open + 1, -1) : line.SubString(open + 1, close - 1);
+}
+
+// The folder of a program path (without its last separator); empty when the
+// path names no folder. "\\" and "/" both separate here.
+CountedString WorkingFolderOf(const CountedString& programPath) {
+  int backslash = programPath.Find("\\", -1, true);
+  int slash = programPath.Find("/", -1, true);
+  int last = backslash > slash ? backslash : slash;
+  return last <= 0 ? CountedString() : programPath.SubString(0, last - 1);
+}
+
+// The event the launch waits for; null when none is named or it cannot be made.
+std::unique_ptr<platform::NamedEvent> CreateWaitEvent(const char* eventName) {
+  if (eventName == nullptr || eventName[0] == '\0') return nullptr;
+  std::string error;
+  std::unique_ptr<platform::NamedEvent> event = platform::NamedEvent::Create(eventName, &error);
+  if (!event)
+    Log(CountedString("\r\nCInstallHandler::launchProcess() - event not usable, waiting for the process: ") +
+        error.c_str());
+  return event;
+}
+
+// True when path, made canonical, lies inside folder, made canonical.
+bool LiesInside(const std::string& path, const std::string& folder) {
+  std::string root = platform::FullPath(folder);
+  std::string full = platform::FullPath(path);
+  if (root.empty() || root.back() != '/') root += '/';
+  return full.compare(0, root.size(), root) == 0 && full.size() > root.size();
+}
+
+// Copies source into writer; -39 when the source cannot be read to its end,
+// -49 when the copy cannot be written, else the number of bytes.
+long long CopyInto(std::ifstream& source, platform::AtomicFileWriter& writer, std::string* error) {
+  char buffer[65536];
+  long long total = 0;
+  for (;;) {
+    source.read(buffer, sizeof buffer);
+    std::streamsize n = source.gcount();
+    if (source.bad()) {
+      *error = "read error";
+      return -39;
+    }
+    if (n > 0 && !writer.Write(buffer, static_cast<std::size_t>(n), error)) return -49;
+    total += n;
+    if (total > INT_MAX) {
+      *error = "the file is larger than the byte count can report";
+      return -39;
+    }
+    if (source.eof()) return total;
+  }
+}
+
+}  // namespace
+
+CInstallHandler::CInstallHandler() { Log("\r\nCInstallHandler - constructed"); }
+
+CInstallHandler::~CInstallHandler() { Log("\r\nCInstallHandler - destructed"); }
+
+int CInstallHandler::compareVersions(const char* expected, const char* installed) {
+  // Pair by pair from the left; the first pair that differs decides.
+  std::string expectedRest, installedRest;
+  while (expected != nullptr || installed != nullptr) {
+    VersionStep e = TakeVersionStep(expected);
+    VersionStep i = TakeVersionStep(installed);
+    if (e.value < i.value) return 2;
+    if (e.value > i.value) return 1;
+    expectedRest = e.rest;
+    installedRest = i.rest;
+    expected = e.hasRest ? expectedRest.c_str() : nullptr;
+    installed = i.hasRest ? installedRest.c_str() : nullptr;
+  }
+  return 0;
+}
+
+int CInstallHandler::getExecutablePath(CountedString command, CountedString& path) {
+  command = TrimmedBothEnds(command);
+  if (command.CharAt(0) == '"') {
+    int close = command.Find("\"", 1, true);
+    path = close < 0 ? command.SubString(1, -1) : command.SubString(1, close - 1);
+  } else {
+    int blank = command.Find(" ", 0, true);
+    path = blank < 0 ? command : command.SubString(0, blank - 1);
+  }
+  return 0;
+}
+
+int CInstallHandler::getArguments(CountedString command, CountedString& arguments) {
+  command = TrimmedBothEnds(command);
+  CountedString path;
+  getExecutablePath(command, path);
+  path.TrimLeft('"');
+  path.TrimRight('"');
+  int at = command.Find(path, -1, true);
+  arguments = at < 0 ? CountedString() : command.SubString(at + path.length, -1);
+  arguments.TrimLeft('"');
+  arguments.TrimRight('"');
+  return 0;
+}
+
+int CInstallHandler::launchProcess(const char* commandLine, const char* eventName) {
+  CountedString line(commandLine);
+  CountedString programPath = LaunchProgramPath(line);
+  if (programPath.length > kMaxProgramPath) {
+    Log(CountedString("\r\nCInstallHandler::launchProcess() - program path longer than 259 characters: ") +
+        programPath);
+    return -1;
+  }
+  CountedString workingFolder = WorkingFolderOf(programPath);
+
+  // Made before the installer starts, so that it can open the event by name.
+  std::unique_ptr<platform::NamedEvent> event = CreateWaitEvent(eventName);
+
+  platform::Process installer;
+  std::string error;
+  bool started = installer.Start(line.CStr(), platform::NativePath(workingFolder.CStr()), &error);
+
+  platform::DebugOutput(line.CStr());
+  platform::DebugOutput(workingFolder.length > 0 ? workingFolder.CStr() : programPath.CStr());
+  platform::DebugOutput("\n");
+
+  if (!started) {
+    Log(CountedString("\r\nCInstallHandler::launchProcess() - cannot start: ") + error.c_str());
+    return -1;
+  }
+  // An installer that dies without setting its event must not hold the engine.
+  if (event) {
+    platform::NamedEvent* waitEvent = event.get();
+    installer.WaitUntil([waitEvent] { return waitEvent->TryWait(); }, kEventPollMilliseconds);
+  } else {
+    installer.Wait();
+  }
+  int exitCode = 0;
+  if (installer.ExitCode(&exitCode))
+    Log(CountedString("\r\nCInstallHandler::launchProcess() - installer exit code ") + CountedString(exitCode));
+  return 1;
+}
+
+int CInstallHandler::checkInstalledVersion(const CountedString& productCode, const CountedString& expectedVersion,
+                                           CountedString& installedVersion) {
+  MsiLibrary msi;
+  int loaded = msi.load();
+  if (loaded != 0) {
+    Log(CountedString("\r\nCInstallHandler::checkInstalledVersion() - installer runtime not loaded: ") +
+        CountedString(loaded));
+    return 3;
+  }
+  char buffer[MsiLibrary::kValueBufferSize] = "";
+  if (platform::IsBracedGuid(productCode.CStr()))
+    msi.getProductInfo(productCode.CStr(), "VersionString", buffer);
+  else
+    Log(CountedString("\r\nCInstallHandler::checkInstalledVersion() - not a product code: ") + productCode);
+  buffer[MsiLibrary::kValueBufferSize - 1] = '\0';
+  Log(CountedString("\r\nCInstallHandler::checkInstalledVersion() - ") + buffer);
+  installedVersion = buffer;
+  msi.unload();
+  if (installedVersion.length == 0) return 3;
+  return compareVersions(expectedVersion.CStr(), installedVersion.CStr());
+}
+
+int CInstallHandler::executeInstall(const CountedString& mediaDirectory, CountedString installerCommand,
+                                    const CountedString& productCodes, const CountedString& expectedVersion,
+                                    const CountedString& /*silentFile*/, const CountedString& /*recordFile*/,
+                                    const CountedString& waitObjectName) {
+  Log("\r\nCInstallHandler::executeInstall() - installHandler.executeInstall(" + installerCommand + ", " +
+      productCodes + ", " + expectedVersion + ");\n");
+  installerCommand = TrimmedBothEnds(installerCommand);
+  CountedString programPath;
+  getExecutablePath(installerCommand, programPath);
+
+  CountedString chosenPath = mediaDirectory + programPath;
+  if (!platform::PathExists(platform::NativePath(chosenPath.CStr()))) {
+    Log("\r\nCInstallHandler::executeInstall() - Invalid Path " + chosenPath + "\"" + programPath + "\"");
+    chosenPath = programPath;
+  }
+  CountedString arguments;
+  getArguments(installerCommand, arguments);
+  CountedString commandLine = "\"" + chosenPath + "\"" + arguments;
+  Log("\r\nCInstallHandler::executeInstall() - Execute path with commandline args " + commandLine);
+
+  int result = launchProcess(commandLine.CStr(), waitObjectName.CStr());
+  Log(CountedString("\r\nCInstallHandler::executeInstall() Return code - ") + CountedString(result));
+  if (result > 0) {
+    Log("\r\nCInstallHandler::executeInstall() - Install done");
+    CountedString installedVersion;
+    CountedString productCode;
+    for (int i = 0; installedVersion.length == 0 && productCodes.Token(productCode, ",", i) >= 0; ++i)
+      result = checkInstalledVersion(productCode, expectedVersion, installedVersion);
+  }
+  return result;
+}
+
+int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const CountedString& installerCommand,
+                                     const CountedString& targetPath) {
+  CountedString file;
+  getExecutablePath(installerCommand, file);
+  Log("CInstallHandler::saveInstallTool:" + mediaDirectory + "\r\nFrom File:" + installerCommand + "\r\nTo Path:" +
+      targetPath + "\r\nTo File:" + file);
+
+  std::string mediaFolder = platform::NativePath(mediaDirectory.CStr());
+  std::string source = platform::JoinPath(mediaFolder, platform::NativePath(file.CStr()));
+  std::string target = platform::NativePath(targetPath.CStr());
+  if (target.empty() || !platform::PathExists(target)) return -1;
+  std::string destinationFolder = platform::IsDirectory(target) ? target : platform::DirectoryOf(target);
+  std::string destination = platform::JoinPath(destinationFolder, platform::FileNameOf(source));
+
+  std::uint64_t size = 0;
+  if (!platform::FileSize(source, &size)) return -29;
+  // Only files of the medium may be copied out: "..\\" or a link must not lead elsewhere.
+  if (!LiesInside(source, mediaFolder.empty() ? "." : mediaFolder)) {
+    Log(CountedString("\r\nCInstallHandler::saveInstallTool() - source lies outside the media directory: ") +
+        platform::FullPath(source).c_str());
+    return -39;
+  }
+  std::ifstream in;
+  if (platform::IsRegularFile(source)) in.open(source, std::ios::binary);
+  if (!in.is_open()) return -39;
+
+  Log(CountedString("CInstallHandler::saveInstallTool:") + destination.c_str());
+  platform::AtomicFileWriter writer(destination);
+  std::string error;
+  if (!writer.Open(&error)) {
+    Log(CountedString("\r\nCInstallHandler::saveInstallTool() - ") + error.c_str());
+    return -49;
+  }
+  long long copied = CopyInto(in, writer, &error);
+  Log(CountedString("\r\nCInstallHandler::saveInstallTool()-Bytes read:") +
+      CountedString(static_cast<int>(copied < 0 ? 0 : copied)) + ":" +
+      CountedString(static_cast<unsigned>(size > UINT_MAX ? UINT_MAX : size)));
+  if (copied >= 0 && !writer.Commit(&error)) copied = -49;
+  if (copied < 0) {
+    writer.Discard();
+    Log(CountedString("\r\nCInstallHandler::saveInstallTool() - copy failed, nothing written: ") + error.c_str());
+  }
+  return static_cast<int>(copied);
+}

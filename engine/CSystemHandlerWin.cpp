@@ -1,0 +1,73 @@
+#include "engine/CSystemHandlerWin.h"
+
+#include <exception>
+#include <string>
+
+#include "common/LogFile.h"
+#include "platform/Registry.h"
+#include "platform/ThisProcess.h"
+
+namespace {
+
+// The line the Part's callers log for a refused registry call.
+void LogRegistryError(const char* operation, long code) {
+  globalLog.WriteLine(CountedString("\r\nCSystemHandlerWin::") + operation + "(): Error - " +
+                          CountedString(static_cast<int>(code)) + ":" + platform::RegistryErrorText(code).c_str(),
+                      true);
+}
+
+}  // namespace
+
+const char* const CSystemHandlerWin::kRunOnceKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+const char* const CSystemHandlerWin::kRunOnceValue = "Trelliswing";
+
+CSystemHandlerWin::CSystemHandlerWin() {
+  globalLog.WriteLine("\r\nCSystemHandlerWin::CSystemHandlerWin() - constructed", true);
+}
+
+CSystemHandlerWin::~CSystemHandlerWin() {
+  globalLog.WriteLine("\r\nCSystemHandlerWin::CSystemHandlerWin() - destructed", true);
+}
+
+CountedString CSystemHandlerWin::LauncherCommand(const CountedString& programPath) {
+  // The engine's folder is cut at the path's last separator: the file name as
+  // the command line gave it may also occur in a folder name.
+  std::string path = programPath.CStr();
+  std::size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return CountedString(folder.c_str()) + "../Setup";
+}
+
+int CSystemHandlerWin::SetWakeOnReboot(const CountedString& programFileName) {
+  try {
+    CountedString programPath = platform::ProgramPath().c_str();
+    globalLog.WriteLine("\r\nCSystemHandlerWin::SetWakeOnReboot()-:" + programPath + ":" + programFileName + ":", true);
+    CountedString data = LauncherCommand(programPath);
+    platform::RegistryKey key;
+    // Windows has the RunOnce key from the start; the store creates it on first use.
+    long result = key.Create(platform::RegistryHive::CurrentUser, kRunOnceKey);
+    if (result != platform::registry_error::kSuccess) {
+      LogRegistryError("SetWakeOnReboot", result);
+      return 0;
+    }
+    result = key.SetString(kRunOnceValue, data.CStr());
+    if (result != platform::registry_error::kSuccess) LogRegistryError("SetWakeOnReboot", result);
+    return 0;
+  } catch (const std::exception&) {
+    globalLog.WriteLine("\r\nCSystemHandlerWin::SetWakeOnReboot() -- Exception!", true);
+    return -1;
+  }
+}
+
+int CSystemHandlerWin::UnSetWakeOnReboot() {
+  try {
+    platform::RegistryKey key;
+    long result = key.Open(platform::RegistryHive::CurrentUser, kRunOnceKey);
+    if (result == platform::registry_error::kSuccess) result = key.DeleteValue(kRunOnceValue);
+    if (result != platform::registry_error::kSuccess) LogRegistryError("UnSetWakeOnReboot", result);
+    return 0;
+  } catch (const std::exception&) {
+    globalLog.WriteLine("\r\nCSystemHandlerWin::UnSetWakeOnReboot() -- Exception!", true);
+    return -1;
+  }
+}

@@ -1,0 +1,44 @@
+#include "engine/InstalledInfoTag.h"
+
+#include "common/LogFile.h"
+#include "engine/UiMessageText.h"
+
+namespace {
+
+constexpr int kNotInstalled = 3;
+
+void TrimBlanks(CountedString& text) {
+  text.TrimLeft(0);
+  text.TrimRight(0);
+}
+
+}  // namespace
+
+int InstalledInfoTag::Build(const VersionCheck& check, const CountedString& productCodes,
+                            const CountedString& expectedVersion, CountedString& out) {
+  try {
+    int result = kNotInstalled;
+    CountedString found;
+    CountedString code;
+    // A product may be installed under any of its codes; the first one found counts.
+    for (int i = 0; found.length == 0 && productCodes.Token(code, ",", i) >= 0; ++i) {
+      result = check ? check(code, expectedVersion, found) : kNotInstalled;
+      TrimBlanks(found);
+      globalLog.WriteLine("\r\nDrovanquistCore::getInstalledInfoTag(): checkInstalledVersion result = " +
+                              CountedString(result) + ":" + code + ":" + found,
+                          true);
+      if (result != kNotInstalled) break;
+    }
+    TrimBlanks(found);
+    if (result != kNotInstalled && found.length > 0) {
+      out += UiMessageText::InstalledInfoElement(found);
+      globalLog.WriteLine("DrovanquistCore::getInstalledInfoTag() - \r\n" + out, true);
+      return 1;
+    }
+    out = CountedString();
+    return result;
+  } catch (...) {
+    globalLog.WriteLine("DrovanquistCore::getInstalledInfoTag() - Exception:\r\n" + out, true);
+    return -1;
+  }
+}

@@ -1,0 +1,204 @@
+#include "engine/MediaConfigReader.h"
+
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "common/DomHelper.h"
+#include "common/LogFile.h"
+#include "engine/UiMessageText.h"
+#include "platform/FileSystem.h"
+
+using xercesc::DOMNode;
+
+namespace {
+
+// The children of a Product that go into the product list, with the result
+// that reading each of them gives when it fails.
+struct CopiedChild {
+  const char* name;
+  int failureCode;
+};
+
+const CopiedChild kCopiedChildren[] = {
+    {"CodeName", -201},         {"Version", -202},     {"Platform", -203},    {"PackageBuildDate", -204},
+    {"DisplayName", -205},      {"Description", -206}, {"DetailDescription", -207},
+    {"Installer", -208},        {"InstallerProductCode", -209},               {"ReleaseNotes", -210},
+    {"QuickStart", -211},       {"Readme", -212},      {"Image", -213},       {"ListNos", -214},
+    {"Url", -215},              {"SupportUrl", -216},  {"SupportType", -217}, {"ExtraParam", -218},
+    {"TechSupportUrl", -222},
+};
+
+// Children that later steps need to find the product and install it; a product
+// without them is still listed, and the log says what is missing.
+const char* const kNeededChildren[] = {"CodeName", "DisplayName", "Installer"};
+
+const CopiedChild* FindCopiedChild(const CountedString& name) {
+  for (const CopiedChild& child : kCopiedChildren)
+    if (name == child.name) return &child;
+  return nullptr;
+}
+
+void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
+
+void TrimBlanks(CountedString& text) {
+  text.TrimLeft(0);
+  text.TrimRight(0);
+}
+
+CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
+
+bool IsTextOrComment(const CountedString& name) { return name == "#text" || name == "#comment"; }
+
+CountedString Summary(const CountedString& version) {
+  return UiMessageText::InstalledInfoElement(version);
+}
+
+// What one Product element contributes to the product list.
+class ProductReader {
+ public:
+  ProductReader(DomHelper& dom, const MediaConfigReader::InstalledInfoLookup& lookup) : dom(dom), lookup(lookup) {}
+
+  // 1 with block filled; otherwise the failing child's code.
+  int Read(const DOMNode* product, CountedString& block) {
+    for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+      const CountedString name = NameOf(dom, child);
+      if (const CopiedChild* copied = FindCopiedChild(name)) {
+        if (!Copy(child, name)) {
+          Log("\r\nException while processing tag " + name);
+          return copied->failureCode;
+        }
+      } else if (name == "Tool") {
+        if (!ReadTool(child)) return MediaConfigReader::kToolFailed;
+      }
+    }
+    ReportMissingChildren();
+    block = "<Product>" + copyText + InstalledInfo() + "</Product>";
+    return 1;
+  }
+
+ private:
+  bool Copy(const DOMNode* child, const CountedString& name) {
+    try {
+      CountedString value(dom.FirstChildValue(child));
+      if (name == "Platform") value = value.SubString(0, 0);
+      copyText += UiMessageText::ListElement("\n", name, value);
+      if (name == "Version") version = value;
+      if (name == "InstallerProductCode") productCodes = value;
+      if (name == "CodeName") codeName = value;
+      seen.push_back(name.CStr());
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  bool ReadTool(const DOMNode* tool) {
+    CountedString current("Tool");
+    try {
+      ++toolCount;
+      CountedString toolCodeName, toolVersion, toolCodes;
+      for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        const CountedString name = NameOf(dom, child);
+        if (IsTextOrComment(name)) continue;
+        current = name;
+        Log("\r\nDrovanquistCore::readMediaconfigFile()-T: " + current);
+        if (current == "CodeName") toolCodeName = dom.FirstChildValue(child);
+        if (current == "Version") toolVersion = dom.FirstChildValue(child);
+        if (current == "InstallerProductCode") toolCodes = dom.FirstChildValue(child);
+      }
+      current = "Tool";
+      CountedString toolInfo;
+      lookup(toolCodeName, toolCodes, toolVersion, toolInfo);
+      Log("\r\nDrovanquistCore::readMediaconfigFile()-T: InstalledInfo = " + toolInfo);
+      if (toolInfo.length > 0) ++installedToolCount;
+      return true;
+    } catch (...) {
+      Log("\r\nDrovanquistCore::readMediaconfigFile() - Exception while processing tag " + current + ":" + "-220");
+      return false;
+    }
+  }
+
+  // The product's own installed version, else the summary of its tools.
+  CountedString InstalledInfo() {
+    CountedString info;
+    lookup(codeName, productCodes, version, info);
+    Log("\r\nDrovanquistCore::readMediaconfigFile() - InstalledInfo = " + info);
+    TrimBlanks(info);
+    if (info.length > 0 || toolCount == 0) return info;
+    if (installedToolCount == 0) return Summary("(none)");
+    if (installedToolCount < toolCount) return Summary(version + " (partial)");
+    return Summary(version);
+  }
+
+  void ReportMissingChildren() {
+    for (const char* needed : kNeededChildren) {
+      bool present = false;
+      for (const std::string& name : seen) present = present || name == needed;
+      if (!present)
+        Log("\r\nDrovanquistCore::readMediaconfigFile() - Product " + (codeName.length > 0 ? codeName : "(unnamed)") +
+            " has no " + needed);
+    }
+  }
+
+  DomHelper& dom;
+  const MediaConfigReader::InstalledInfoLookup& lookup;
+  CountedString copyText, version, productCodes, codeName;
+  std::vector<std::string> seen;
+  int toolCount = 0;
+  int installedToolCount = 0;
+};
+
+}  // namespace
+
+int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup& lookup, const Target& target) {
+  // Read to the end of whatever is there, however long the file is.
+  std::string content;
+  if (!platform::ReadWholeFile(path.CStr(), &content)) {
+    Log("\r\nDrovanquistCore::readMediaconfigFile: Failed to open mediaconfig file : " + path);
+    return kCannotOpen;
+  }
+  target.mediaConfigText = content.c_str();  // up to the first zero byte
+  target.productList = CountedString();
+  const CountedString notReadable =
+      "\r\nDrovanquistCore::readMediaconfigFile() - Exception while reading mediaconfig file and converting to DOM "
+      "object: " +
+      path;
+  try {
+    DomHelper dom;
+    DomDocument doc = dom.ParseText(target.mediaConfigText.CStr());
+    Log("\r\nDrovanquistCore.readMediaconfigFile(): \n" + target.mediaConfigText);
+
+    const CountedString finishText(dom.FirstChildValue(DomHelper::FirstElement(doc.get(), "CustomFinishDialogText")));
+    if (finishText.length > 0) target.finishMessagePath = finishText;
+
+    const DOMNode* message = DomHelper::FirstElement(doc.get(), "MediaMessage");
+    if (message == nullptr || message->getFirstChild() == nullptr) {
+      Log("\r\nDrovanquistCore::readMediaconfigFile() - No MediaMessage element holding text in " + path);
+      Log(notReadable);
+      return kNotReadable;
+    }
+    target.mediaMessage = dom.FirstChildValue(message);
+
+    for (const DOMNode* node = DomHelper::FirstElement(doc.get(), "Product"); node != nullptr;
+         node = node->getNextSibling()) {
+      const CountedString name = NameOf(dom, node);
+      if (name != "Product") {
+        Log("\ndomHelper.ToString(&(productNode.getNodeName())) != \"Product\" it is == " + name + " so continue...");
+        continue;
+      }
+      ProductReader product(dom, lookup);
+      CountedString block;
+      const int result = product.Read(node, block);
+      if (result != 1) return result;
+      target.productList += block;
+    }
+    return kRead;
+  } catch (const DomParseError& e) {
+    Log("\r\nDrovanquistCore::readMediaconfigFile() - " + CountedString(e.what()));
+  } catch (...) {
+  }
+  Log(notReadable);
+  return kNotReadable;
+}

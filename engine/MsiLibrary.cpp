@@ -1,0 +1,40 @@
+#include "engine/MsiLibrary.h"
+
+#include <string>
+
+#include "common/LogFile.h"
+#include "platform/FileSystem.h"
+#include "platform/installer/MsiTypes.h"
+
+namespace {
+
+// The runtime's file name in the system folder.
+const char kRuntimeFileName[] = "libmsi.so";
+const std::size_t kMaxSystemFolderLength = 260;
+
+typedef UINT (*MsiGetProductInfoAFunction)(LPCSTR product, LPCSTR property, LPSTR value, DWORD* valueLength);
+
+}  // namespace
+
+int MsiLibrary::load() {
+  unload();
+  std::string folder = platform::SystemLibraryDirectory();
+  if (folder.empty() || folder.size() > kMaxSystemFolderLength) return -1;
+  std::string path = platform::JoinPath(folder, kRuntimeFileName);
+  if (!platform::PathExists(path) || platform::IsDirectory(path)) return -2;
+  std::string error;
+  if (!module.Load(path, &error)) {
+    globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - ") + error.c_str(), true);
+    return -3;
+  }
+  return 0;
+}
+
+int MsiLibrary::getProductInfo(const char* productCode, const char* property, char* value) {
+  auto function = reinterpret_cast<MsiGetProductInfoAFunction>(module.Symbol("MsiGetProductInfoA"));
+  if (function == nullptr) return -4;
+  DWORD length = kValueBufferSize;
+  return function(productCode, property, value, &length) == ERROR_SUCCESS ? 0 : -5;
+}
+
+void MsiLibrary::unload() { module.Unload(); }

@@ -1,0 +1,167 @@
+#include "engine/CInstallHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/tests/InstallHandlerFixture.h"
+#include "platform/Clock.h"
+#include "platform/NamedEvent.h"
+#include "platform/ThisProcess.h"
+
+namespace {
+
+TEST(CompareVersionsTest, ReadsEachPairOfComponentsAsOneDecimal) {
+  CInstallHandler handler;
+  const struct {
+    const char* expected;
+    const char* installed;
+    int result;
+  } cases[] = {
+      {nullptr, nullptr, 0},
+      {"9.1", "9.1", 0},
+      {"9.1", "9.10", 0},
+      {"10.0", "9.99", 1},
+      {"9.1", "9.1.0.5", 2},
+      {"9.1.0.5", "9.1", 1},
+      {"9.1.2", "9.1.10", 2},
+      {"9.2", "9.10", 1},
+      {"9.1.032", "9.1.32", 0},
+      {"9", "9.0", 0},
+      {"9.1.0", "9.1", 0},
+      {nullptr, "1.0", 2},
+      {"1.0", nullptr, 1},
+      {nullptr, "", 0},
+      {"abc", "0", 0},
+      {"abc", "0.1", 2},
+      {"2.0.1.5.7", "2.0.1.5.6", 1},
+      {"2.0.1.5.7", "2.0.1.5.8", 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.result, handler.compareVersions(c.expected, c.installed))
+        << (c.expected ? c.expected : "(null)") << " vs " << (c.installed ? c.installed : "(null)");
+}
+
+TEST(CommandPartsTest, SplitsTheProgramPathFromItsArguments) {
+  CInstallHandler handler;
+  const struct {
+    const char* command;
+    const char* path;
+    const char* arguments;
+  } cases[] = {
+      {"\"C:\\tools\\x.exe\" /q", "C:\\tools\\x.exe", " /q"},
+      {"x.exe", "x.exe", ""},
+      {"x.exe /dir \"C:\\a b\"", "x.exe", " /dir \"C:\\a b"},
+      {" \t setup\\setup.exe /q \t", "setup\\setup.exe", " /q"},
+      {"\"setup\\my setup.exe\" /q", "setup\\my setup.exe", " /q"},
+      {"\"unterminated path", "unterminated path", ""},
+      {"\"\"", "", ""},
+      {"", "", ""},
+      {"x\t/q", "x\t/q", ""},
+  };
+  for (const auto& c : cases) {
+    CountedString path, arguments;
+    EXPECT_EQ(0, handler.getExecutablePath(c.command, path));
+    EXPECT_EQ(0, handler.getArguments(c.command, arguments));
+    EXPECT_STREQ(c.path, path.CStr()) << c.command;
+    EXPECT_STREQ(c.arguments, arguments.CStr()) << c.command;
+  }
+}
+
+// Event names are system-wide: each test makes its own.
+std::string UniqueEventName(const std::string& what) {
+  return "qm-install-" + what + "-" + std::to_string(platform::ProcessId());
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(InstallHandlerTest, LaunchRunsInTheProgramsFolderAndWaitsForIt) {
+  PutInstallerOnMedium("setup/setup");
+  std::string record = scratch / "record.txt";
+  std::string line = Quoted(scratch / "media/setup/setup") + " --sleep 200 --record " + Quoted(record) + " /q";
+  EXPECT_EQ(1, handler.launchProcess(line.c_str(), ""));
+  // The record is written last, so its presence shows the wait lasted to the end.
+  EXPECT_EQ("cwd=" + platform::FullPath(scratch / "media/setup") + "\narg=--sleep\narg=200\narg=--record\narg=" +
+                record + "\narg=/q\n",
+            testsupport::ReadFile(record));
+  EXPECT_TRUE(LogHas("launchProcess() - installer exit code 0"));
+}
+
+TEST_F(InstallHandlerTest, LaunchOfAMissingProgramFails) {
+  std::string line = Quoted(scratch / "media/no-such-setup") + " /q";
+  EXPECT_EQ(-1, handler.launchProcess(line.c_str(), ""));
+  EXPECT_EQ(-1, handler.launchProcess(line.c_str(), UniqueEventName("missing").c_str()));
+  EXPECT_TRUE(LogHas("launchProcess() - cannot start: "));
+}
+
+TEST_F(InstallHandlerTest, EventSetByARunningInstallerEndsTheWait) {
+  PutInstallerOnMedium("setup");
+  std::string name = UniqueEventName("set");
+  std::string release = scratch / "release";
+  std::string done = scratch / "done";
+  std::string line = Quoted(scratch / "media/setup") + " --signal " + name + " --wait-for " + Quoted(release) +
+                     " 60000 --record " + Quoted(done);
+  EXPECT_EQ(1, handler.launchProcess(line.c_str(), name.c_str()));
+  EXPECT_FALSE(platform::PathExists(done)) << "the engine went on while the installer still runs";
+  testsupport::WriteFile(release, "");
+  for (int i = 0; i < 1000 && !platform::PathExists(done); ++i) platform::SleepMilliseconds(10);
+  EXPECT_TRUE(platform::PathExists(done));
+  EXPECT_EQ(nullptr, platform::NamedEvent::Open(name, nullptr)) << "the engine's event is gone with the wait";
+}
+
+TEST_F(InstallHandlerTest, InstallerThatDiesWithoutSettingTheEventEndsTheWait) {
+  PutInstallerOnMedium("setup");
+  std::string name = UniqueEventName("dies");
+  std::string line = Quoted(scratch / "media/setup") + " --sleep 100 --exit 1603";
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(1, handler.launchProcess(line.c_str(), name.c_str()));
+  EXPECT_LT(SecondsSince(start), 30.0);
+  EXPECT_TRUE(LogHas("launchProcess() - installer exit code 1603"));
+}
+
+TEST_F(InstallHandlerTest, InvalidEventNameIsNotUsedAndTheProcessIsWaitedFor) {
+  PutInstallerOnMedium("setup");
+  std::string record = scratch / "record.txt";
+  std::string line = Quoted(scratch / "media/setup") + " --sleep 100 --record " + Quoted(record);
+  EXPECT_EQ(1, handler.launchProcess(line.c_str(), "../bad name"));
+  EXPECT_TRUE(platform::PathExists(record));
+  EXPECT_TRUE(LogHas("event not usable, waiting for the process: invalid event name \"../bad name\""));
+}
+
+TEST_F(InstallHandlerTest, ExecuteQuotesTheMediaPathAndKeepsTheArguments) {
+  PutInstallerOnMedium("my setup/setup");
+  std::string record = scratch / "record.txt";
+  std::string command = "  \"my setup\\setup\" --record " + record + " /q ";
+  int result = handler.executeInstall(MediaDirectory().c_str(), command.c_str(), "{11111111-2222-3333-4444-555555555555}",
+                                      "1.0", "", "", "");
+  EXPECT_EQ(3, result) << "nothing registered the product";
+  EXPECT_EQ("cwd=" + platform::FullPath(scratch / "media/my setup") + "\narg=--record\narg=" + record + "\narg=/q\n",
+            testsupport::ReadFile(record));
+  EXPECT_TRUE(LogHas("\r\nCInstallHandler::executeInstall() - Execute path with commandline args \"" +
+                     MediaDirectory() + "my setup\\setup\" --record " + record + " /q"));
+  EXPECT_TRUE(LogHas("\r\nCInstallHandler::executeInstall() Return code - 1"));
+  EXPECT_TRUE(LogHas("\r\nCInstallHandler::executeInstall() - Install done"));
+  EXPECT_FALSE(LogHas("Invalid Path"));
+}
+
+TEST_F(InstallHandlerTest, ExecuteFallsBackToAnAbsoluteProgramPath) {
+  std::string record = scratch / "record.txt";
+  std::string program = BinProgram("test-installer");
+  std::string command = Quoted(program) + " --record " + record;
+  EXPECT_EQ(3, handler.executeInstall(MediaDirectory().c_str(), command.c_str(), "", "1.0", "", "", ""));
+  EXPECT_TRUE(platform::PathExists(record));
+  EXPECT_TRUE(LogHas("\r\nCInstallHandler::executeInstall() - Invalid Path " + MediaDirectory() + program + "\"" +
+                     program + "\""));
+}
+
+TEST_F(InstallHandlerTest, ExecuteOfAMissingInstallerFails) {
+  EXPECT_EQ(-1, handler.executeInstall(MediaDirectory().c_str(), "setup\\missing /q", "", "1.0", "", "", ""));
+  EXPECT_TRUE(LogHas("Invalid Path"));
+  EXPECT_TRUE(LogHas("\r\nCInstallHandler::executeInstall() Return code - -1"));
+  EXPECT_FALSE(LogHas("Install done"));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "engine/CStateHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class CStateHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { handler.SetStateDirectory(StateDirectory().c_str()); }
+  std::string StateDirectory() const { return scratch.Path().string(); }
+  std::string StateFile() const { return scratch / "StateDetail.info"; }
+
+  testsupport::ScratchFolder scratch;
+  CStateHandler handler;
+};
+
+// A tool list as the engine saves it: XML built from escaped values, with CR LF
+// line breaks and a "%" that must not be taken as formatting.
+const char* const kToolList =
+    "<Product>\r\n<CodeName>QM</CodeName>\r\n<Tool type=\"Save\">\r\n<DisplayName>50% &amp; more</DisplayName>"
+    "\r\n</Tool></Product>";
+
+TEST_F(CStateHandlerTest, SavedFileIsTheExactTextWithEscapedValues) {
+  handler.SetWakeupState("ToolDisplay");
+  EXPECT_FALSE(handler.HasState());
+  ASSERT_EQ(0, handler.SaveState(kToolList));
+  EXPECT_TRUE(handler.HasState());
+  EXPECT_EQ(
+      "<SavedState>\r\n\r\n<WakeupState>ToolDisplay</WakeupState>\r\n<StateDetail>\r\n"
+      "&lt;Product&gt;\r\n&lt;CodeName&gt;QM&lt;/CodeName&gt;\r\n&lt;Tool type=&quot;Save&quot;&gt;\r\n"
+      "&lt;DisplayName&gt;50% &amp;amp; more&lt;/DisplayName&gt;\r\n&lt;/Tool&gt;&lt;/Product&gt;"
+      "\r\n</StateDetail>\r\n</SavedState>",
+      ReadFile(StateFile()));
+
+  handler.SetWakeupState("ProductDisplay");
+  ASSERT_EQ(0, handler.SaveState("Test"));
+  EXPECT_EQ(
+      "<SavedState>\r\n\r\n<WakeupState>ProductDisplay</WakeupState>\r\n<StateDetail>\r\nTest\r\n</StateDetail>"
+      "\r\n</SavedState>",
+      ReadFile(StateFile()));
+}
+
+TEST_F(CStateHandlerTest, DetailSurvivesTheRoundTripInANewProcess) {
+  handler.SetWakeupState("ToolDisplay");
+  const std::string detail = "a & b < c > d \"e\" 'f' 50%\r\nnext line";
+  ASSERT_EQ(0, handler.SaveState(detail.c_str()));
+
+  CStateHandler next;  // as in the engine started after the reboot
+  next.SetStateDirectory(StateDirectory().c_str());
+  ASSERT_TRUE(next.HasState());
+  CountedString loaded;
+  ASSERT_EQ(0, next.LoadState(loaded));
+  // The parser gives line breaks as "\n"; the breaks around the detail stay.
+  EXPECT_EQ("\na & b < c > d \"e\" 'f' 50%\nnext line\n", std::string(loaded.CStr()));
+
+  // The wake state is read once: deleting the file does not lose it.
+  next.RemoveStateFile();
+  EXPECT_FALSE(next.HasState());
+  CountedString wake;
+  EXPECT_EQ(0, next.GetWakeupState(wake));
+  EXPECT_STREQ("ToolDisplay", wake.CStr());
+}
+
+TEST_F(CStateHandlerTest, ToolListDetailComesBackAsSaved) {
+  handler.SetWakeupState("ToolDisplay");
+  ASSERT_EQ(0, handler.SaveState(kToolList));
+  CStateHandler next;
+  next.SetStateDirectory(StateDirectory().c_str());
+  CountedString wake;
+  EXPECT_EQ(0, next.GetWakeupState(wake));  // loads the file on first use
+  EXPECT_STREQ("ToolDisplay", wake.CStr());
+  CountedString loaded;
+  ASSERT_EQ(0, next.LoadState(loaded));
+  std::string expected = std::string("\r\n") + kToolList + "\r\n";
+  for (std::size_t pos; (pos = expected.find("\r\n")) != std::string::npos;) expected.erase(pos, 1);
+  EXPECT_EQ(expected, std::string(loaded.CStr()));
+}
+
+TEST_F(CStateHandlerTest, DetailWrittenAsRawXmlIsReadAsItStands) {
+  WriteFile(StateFile(),
+            "<SavedState>\r\n\r\n<WakeupState>ToolDisplay</WakeupState>\r\n<StateDetail>\r\n"
+            "<Product><CodeName>A&amp;B</CodeName></Product>\r\n</StateDetail>\r\n</SavedState>");
+  CountedString loaded;
+  ASSERT_EQ(0, handler.LoadState(loaded));
+  EXPECT_STREQ("\n<Product><CodeName>A&amp;B</CodeName></Product>\n", loaded.CStr());
+}
+
+TEST_F(CStateHandlerTest, UnusableStateFileGivesAFreshStartAndIsDeleted) {
+  struct Case {
+    const char* what;
+    const char* content;
+  } cases[] = {
+      {"not well-formed", "<SavedState>\r\n\r\n<WakeupState>ToolDisplay</WakeupState>\r\n<StateDetail>"},
+      {"markup in a value", "<SavedState><WakeupState>ToolDisplay</WakeupState><StateDetail>a & b</StateDetail>"
+                            "</SavedState>"},
+      {"unknown wake state", "<SavedState><WakeupState>Elsewhere</WakeupState></SavedState>"},
+      {"wake state in other letter case", "<SavedState><WakeupState>tooldisplay</WakeupState></SavedState>"},
+      {"empty wake state", "<SavedState><WakeupState></WakeupState><StateDetail>x</StateDetail></SavedState>"},
+      {"no wake state", "<SavedState><StateDetail>x</StateDetail></SavedState>"},
+      {"empty file", ""},
+      {"external entity", "<!DOCTYPE s [<!ENTITY e SYSTEM \"/etc/hostname\">]><SavedState><WakeupState>&e;"
+                          "</WakeupState></SavedState>"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(StateFile(), c.content);
+    CStateHandler fresh;
+    fresh.SetStateDirectory(StateDirectory().c_str());
+    CountedString detail = "untouched";
+    EXPECT_EQ(-1, fresh.LoadState(detail)) << c.what;
+    EXPECT_STREQ("untouched", detail.CStr()) << c.what;
+    EXPECT_FALSE(platform::PathExists(StateFile())) << c.what;
+    CountedString wake = "stale";
+    EXPECT_EQ(0, fresh.GetWakeupState(wake));
+    EXPECT_EQ(0, wake.length) << c.what;
+  }
+}
+
+TEST_F(CStateHandlerTest, MissingFileAndUnwritableFolder) {
+  CountedString detail;
+  EXPECT_EQ(-1, handler.LoadState(detail));
+  EXPECT_EQ(0, handler.RemoveStateFile());  // nothing there: nothing happens
+
+  CStateHandler nowhere;
+  nowhere.SetStateDirectory((scratch / "missing/Logs").c_str());
+  nowhere.SetWakeupState("ProductDisplay");
+  EXPECT_EQ(-1, nowhere.SaveState("Test"));
+  EXPECT_FALSE(nowhere.HasState());
+}
+
+TEST_F(CStateHandlerTest, GetTagValueResults) {
+  CountedString value = "stale";
+  EXPECT_EQ(-1, handler.GetTagValue("WakeupState", value));  // nothing loaded
+  EXPECT_EQ(0, value.length);
+  WriteFile(StateFile(),
+            "<SavedState><WakeupState>ProductDisplay</WakeupState><Empty/><Lined>\nx<b/></Lined></SavedState>");
+  CountedString detail;
+  ASSERT_EQ(0, handler.LoadState(detail));
+  EXPECT_EQ(0, handler.GetTagValue("WakeupState", value));
+  EXPECT_STREQ("ProductDisplay", value.CStr());
+  EXPECT_EQ(-2, handler.GetTagValue("StateDetail", value));
+  EXPECT_EQ(-3, handler.GetTagValue("Empty", value));
+  EXPECT_EQ(0, handler.GetTagValue("Lined", value));
+  EXPECT_STREQ("\nx", value.CStr());  // the first child node only
+  EXPECT_EQ(0, detail.length);        // no StateDetail element: no detail
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "engine/InstalledInfoTag.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A version source for the rule: installed versions by product code, and the
+// codes that were asked, in order.
+struct FakeInstalls {
+  std::map<std::string, std::string> installed;
+  std::vector<std::string> asked;
+
+  InstalledInfoTag::VersionCheck Check() {
+    return [this](const CountedString& code, const CountedString& expected, CountedString& version) {
+      asked.push_back(code.CStr());
+      auto found = installed.find(code.CStr());
+      if (found == installed.end()) return 3;
+      version = found->second.c_str();
+      return std::string(expected.CStr()) == found->second ? 0 : 1;
+    };
+  }
+};
+
+const char* Element(const char* version) {
+  static std::string text;
+  text = std::string("<InstalledInfo><Version>") + version +
+         "</Version><SupportType></SupportType><SupportStatus></SupportStatus></InstalledInfo>";
+  return text.c_str();
+}
+
+TEST(InstalledInfoTag, SecondCodeInstalledInOlderVersion) {
+  FakeInstalls installs;
+  installs.installed["{B}"] = "2.0";
+  CountedString out;
+  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), "{A},{B}", "2.1", out), 1);
+  EXPECT_STREQ(out.CStr(), Element("2.0"));
+  EXPECT_EQ(installs.asked, (std::vector<std::string>{"{A}", "{B}"}));
+}
+
+TEST(InstalledInfoTag, FirstInstalledCodeStopsTheSearch) {
+  FakeInstalls installs;
+  installs.installed["{A}"] = "3.0";
+  installs.installed["{B}"] = "4.0";
+  CountedString out;
+  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), "{A},{B}", "3.0", out), 1);
+  EXPECT_STREQ(out.CStr(), Element("3.0"));
+  EXPECT_EQ(installs.asked, std::vector<std::string>{"{A}"});
+}
+
+TEST(InstalledInfoTag, EmptyListMakesOneCheckWithAnEmptyCode) {
+  FakeInstalls installs;
+  CountedString out("stale");
+  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), "", "1.0", out), 3);
+  EXPECT_STREQ(out.CStr(), "");
+  EXPECT_EQ(installs.asked, std::vector<std::string>{""});
+}
+
+TEST(InstalledInfoTag, VersionIsTrimmedAndEscaped) {
+  FakeInstalls installs;
+  installs.installed["{A}"] = " \t1.0<beta> ";
+  CountedString out;
+  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), "{A}", "1.0", out), 1);
+  EXPECT_STREQ(out.CStr(), Element("1.0&lt;beta&gt;"));
+}
+
+TEST(InstalledInfoTag, InstalledWithoutVersionCountsAsNotInstalled) {
+  // A check that reports a result but no version gives no element.
+  auto check = [](const CountedString&, const CountedString&, CountedString& version) {
+    version = "  ";
+    return 0;
+  };
+  CountedString out;
+  EXPECT_EQ(InstalledInfoTag::Build(check, "{A}", "1.0", out), 0);
+  EXPECT_STREQ(out.CStr(), "");
+}
+
+TEST(InstalledInfoTag, FailingCheckGivesMinusOne) {
+  auto check = [](const CountedString&, const CountedString&, CountedString&) -> int {
+    throw std::runtime_error("installer service gone");
+  };
+  CountedString out;
+  EXPECT_EQ(InstalledInfoTag::Build(check, "{A}", "1.0", out), -1);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "engine/MsiLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/tests/InstallHandlerFixture.h"
+
+namespace {
+
+class MsiLibraryTest : public InstallHandlerTest {
+ protected:
+  void UseSystemFolder(const std::string& folder) {
+    platform::CreateDirectories(folder);
+    platform::SetEnv("QUENMARK_SYSTEM_DIR", folder);
+  }
+  void TearDown() override { platform::UnsetEnv("QUENMARK_SYSTEM_DIR"); }
+};
+
+TEST_F(MsiLibraryTest, AMissingRuntimeCannotBeLoaded) {
+  UseSystemFolder(scratch / "system");
+  MsiLibrary msi;
+  EXPECT_EQ(-2, msi.load());
+  char value[MsiLibrary::kValueBufferSize] = "";
+  EXPECT_EQ(-4, msi.getProductInfo("{11111111-2222-3333-4444-555555555555}", "VersionString", value));
+  EXPECT_STREQ("", value);
+}
+
+TEST_F(MsiLibraryTest, AFolderUnderTheRuntimesNameCannotBeLoaded) {
+  UseSystemFolder(scratch / "system");
+  platform::CreateDirectories(scratch / "system/libmsi.so");
+  MsiLibrary msi;
+  EXPECT_EQ(-2, msi.load());
+}
+
+TEST_F(MsiLibraryTest, AFileThatIsNoLibraryFailsToLoad) {
+  UseSystemFolder(scratch / "system");
+  testsupport::WriteFile(scratch / "system/libmsi.so", "not a library");
+  MsiLibrary msi;
+  EXPECT_EQ(-3, msi.load());
+  EXPECT_TRUE(LogHas("MsiLibrary::load() - "));
+}
+
+TEST_F(MsiLibraryTest, ASystemFolderPathTooLongIsRefused) {
+  std::string folder = scratch / std::string(300, 'x');
+  platform::SetEnv("QUENMARK_SYSTEM_DIR", folder);
+  MsiLibrary msi;
+  EXPECT_EQ(-1, msi.load());
+}
+
+TEST_F(MsiLibraryTest, WithoutTheRuntimeNothingCountsAsInstalled) {
+  UseSystemFolder(scratch / "system");
+  CountedString installed("unchanged");
+  EXPECT_EQ(3, handler.checkInstalledVersion("{11111111-2222-3333-4444-555555555555}", "1.0", installed));
+  EXPECT_STREQ("unchanged", installed.CStr());
+  EXPECT_TRUE(LogHas("installer runtime not loaded: -2"));
+}
+
+}  // namespace

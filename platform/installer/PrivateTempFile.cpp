@@ -1,0 +1,53 @@
+#include "platform/installer/PrivateTempFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/TempDirectory.h"
+
+namespace installer {
+
+PrivateTempFile::~PrivateTempFile() {
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+bool PrivateTempFile::Create(const std::string& suffix, const std::string& content, std::string* error) {
+  const std::string folder = platform::TempDirectory();
+  if (folder.empty()) {
+    *error = "no safe temporary directory";
+    return false;
+  }
+  std::string pattern = folder + "/msica-XXXXXX" + suffix;
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));  // O_EXCL, mode 0600
+  if (fd < 0) {
+    *error = std::string("cannot create a file in ") + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  path_ = name.data();
+  ::fchmod(fd, S_IRUSR | S_IWUSR);
+  std::size_t written = 0;
+  while (written < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = std::string("cannot write ") + path_ + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    *error = std::string("cannot write ") + path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace installer

@@ -1,0 +1,161 @@
+#include "platform/installer/View.h"
+
+#include <libmsi.h>
+
+namespace installer {
+namespace {
+
+// Frees a GError on scope exit.
+struct ErrorHolder {
+  GError* error = nullptr;
+  ~ErrorHolder() {
+    if (error) g_error_free(error);
+  }
+};
+
+// Reads a whole stream field of a libmsi record.
+std::string ReadWholeStream(LibmsiRecord* row, guint field) {
+  std::string bytes;
+  GInputStream* stream = libmsi_record_get_stream(row, field);
+  if (!stream) return bytes;
+  char chunk[8192];
+  for (;;) {
+    gssize got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (got <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  g_object_unref(stream);
+  return bytes;
+}
+
+// Our record as libmsi parameters: integers and texts by position; null
+// fields stay null. Field 0 is not a parameter.
+LibmsiRecord* ToNative(const Record& parameters) {
+  LibmsiRecord* native = libmsi_record_new(parameters.FieldCount());
+  for (unsigned i = 1; i <= parameters.FieldCount(); ++i) {
+    const Record::Field* field = parameters.At(i);
+    if (field->kind == Record::Kind::Integer) {
+      libmsi_record_set_int(native, i, field->integer);
+    } else if (field->kind == Record::Kind::Text) {
+      libmsi_record_set_string(native, i, field->data.c_str());
+    }
+  }
+  return native;
+}
+
+}  // namespace
+
+std::shared_ptr<View> View::Open(std::shared_ptr<Database> database, const std::string& query,
+                                 UINT* error) {
+  ErrorHolder failure;
+  LibmsiQuery* native = libmsi_query_new(database->Native(), query.c_str(), &failure.error);
+  if (!native) {
+    *error = ERROR_BAD_QUERY_SYNTAX;
+    return nullptr;
+  }
+  *error = ERROR_SUCCESS;
+  std::shared_ptr<View> view(new View(std::move(database), native));
+  view->ReadColumnKinds();
+  return view;
+}
+
+View::View(std::shared_ptr<Database> database, LibmsiQuery* native)
+    : database_(std::move(database)), native_(native) {}
+
+View::~View() {
+  if (executed_) libmsi_query_close(native_, nullptr);
+  g_object_unref(native_);
+}
+
+void View::ReadColumnKinds() {
+  ErrorHolder failure;
+  LibmsiRecord* types = libmsi_query_get_column_info(native_, LIBMSI_COL_INFO_TYPES, &failure.error);
+  if (!types) return;
+  const guint count = libmsi_record_get_field_count(types);
+  for (guint i = 1; i <= count; ++i) {
+    gchar* type = libmsi_record_get_string(types, i);
+    const char code = type && type[0] ? type[0] : 's';
+    g_free(type);
+    if (code == 'i' || code == 'I' || code == 'j' || code == 'J') {
+      columnKinds_.push_back(Record::Kind::Integer);
+    } else if (code == 'v' || code == 'V' || code == 'o' || code == 'O') {
+      columnKinds_.push_back(Record::Kind::Stream);
+    } else {
+      columnKinds_.push_back(Record::Kind::Text);
+    }
+  }
+  g_object_unref(types);
+}
+
+UINT View::Execute(const Record* parameters) {
+  if (executed_) {
+    libmsi_query_close(native_, nullptr);
+    executed_ = false;
+  }
+  LibmsiRecord* native = parameters ? ToNative(*parameters) : nullptr;
+  ErrorHolder failure;
+  const gboolean done = libmsi_query_execute(native_, native, &failure.error);
+  if (native) g_object_unref(native);
+  if (!done) return ERROR_FUNCTION_FAILED;
+  executed_ = true;
+  return ERROR_SUCCESS;
+}
+
+std::shared_ptr<Record> View::Fetch(UINT* error) {
+  if (!executed_) {
+    *error = ERROR_INVALID_HANDLE_STATE;
+    return nullptr;
+  }
+  ErrorHolder failure;
+  LibmsiRecord* row = libmsi_query_fetch(native_, &failure.error);
+  if (!row) {
+    *error = ERROR_NO_MORE_ITEMS;
+    return nullptr;
+  }
+  const guint count = libmsi_record_get_field_count(row);
+  auto record = std::make_shared<Record>(count);
+  for (guint i = 1; i <= count; ++i) {
+    const Record::Kind kind = i <= columnKinds_.size() ? columnKinds_[i - 1] : Record::Kind::Text;
+    if (kind == Record::Kind::Stream) {
+      // A stream column always gives a stream field, an empty one included.
+      record->SetStream(i, libmsi_record_is_null(row, i) ? std::string() : ReadWholeStream(row, i));
+    } else if (libmsi_record_is_null(row, i)) {
+      continue;
+    } else if (kind == Record::Kind::Integer) {
+      record->SetInteger(i, libmsi_record_get_int(row, i));
+    } else {
+      gchar* text = libmsi_record_get_string(row, i);
+      record->SetText(i, text ? text : "");
+      g_free(text);
+    }
+  }
+  g_object_unref(row);
+  *error = ERROR_SUCCESS;
+  return record;
+}
+
+UINT View::Close() {
+  if (!executed_) return ERROR_FUNCTION_FAILED;
+  libmsi_query_close(native_, nullptr);
+  executed_ = false;
+  return ERROR_SUCCESS;
+}
+
+bool QueryRows(const std::shared_ptr<Database>& database, const std::string& query,
+               const std::vector<std::string>& parameters,
+               std::vector<std::shared_ptr<Record>>* rows) {
+  UINT error = ERROR_SUCCESS;
+  std::shared_ptr<View> view = View::Open(database, query, &error);
+  if (!view) return false;
+  Record bound(static_cast<unsigned>(parameters.size()));
+  for (unsigned i = 0; i < parameters.size(); ++i) bound.SetText(i + 1, parameters[i]);
+  if (view->Execute(parameters.empty() ? nullptr : &bound) != ERROR_SUCCESS) return false;
+  for (;;) {
+    std::shared_ptr<Record> row = view->Fetch(&error);
+    if (!row) break;
+    rows->push_back(std::move(row));
+  }
+  return true;
+}
+
+}  // namespace installer

@@ -1,0 +1,214 @@
+// Custom actions of type 1 run from the package's Binary table, and the hosts
+// around the runtime: the action host, Msiexec and rundll32.
+#include <cstdlib>
+#include <filesystem>
+
+#include "InstallerTestSupport.h"
+#include "platform/Process.h"
+
+namespace installer_test {
+namespace {
+
+const char* const kProduct = "{6A3B1C2D-0003-4A5B-8C9D-0E1F2A3B4C5D}";
+const char* const kSharedComponent = "{49932F62-7701-42DE-B6A5-45F9A94DBA2B}";
+
+class CustomActionTest : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    package_ = BuildSamplePackage("actions.msi", kProduct, "Action Product", "3.2.1");
+    ASSERT_FALSE(package_.empty());
+  }
+  void TearDown() override {
+    if (session_) {
+      EXPECT_EQ(MsiCloseHandle(session_), ERROR_SUCCESS);
+    }
+    InstallerTest::TearDown();
+  }
+  void Open() { ASSERT_EQ(MsiOpenPackageA(package_.c_str(), &session_), ERROR_SUCCESS); }
+  std::string Get(const char* name) {
+    char buffer[1024];
+    DWORD length = sizeof buffer;
+    MsiGetPropertyA(session_, name, buffer, &length);
+    return std::string(buffer);
+  }
+  // Files the runtime left in the temporary directory for libraries.
+  int LeftoverLibraries() const {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TempDir())) {
+      if (entry.path().filename().string().rfind("msica-", 0) == 0) ++count;
+    }
+    return count;
+  }
+  // Runs a command line through the platform's process layer; its full exit code.
+  static int RunCommandLine(const std::string& commandLine) {
+    platform::Process process;
+    std::string error;
+    EXPECT_TRUE(process.Start(commandLine, "", &error)) << error;
+    process.Wait();
+    int code = -1;
+    EXPECT_TRUE(process.ExitCode(&code));
+    return code;
+  }
+  static std::string Tool(const std::string& name) { return "\"" + BinDir() + "/" + name + "\""; }
+
+  std::string package_;
+  MSIHANDLE session_ = 0;
+};
+
+TEST_F(CustomActionTest, DoActionRunsTheLibraryFromTheBinaryTable) {
+  Open();
+  EXPECT_EQ(MsiDoActionA(session_, "LogHello"), ERROR_SUCCESS);
+  EXPECT_EQ(Get("LOGHELLO_RAN"), "1");
+  EXPECT_EQ(InstallLog(session_),
+            "Action start: LogHello.\n"
+            "(LogHello) hello from Action Product\n"
+            "Action ended: LogHello. Return value 0.\n");
+  EXPECT_EQ(LeftoverLibraries(), 0);
+}
+
+TEST_F(CustomActionTest, TheLibraryIsAPrivateTemporaryFileRemovedAfterwards) {
+  Open();
+  ASSERT_EQ(MsiDoActionW(session_, u"ReportOwnFile"), ERROR_SUCCESS);
+  const std::string path = Get("LIBPATH");
+  EXPECT_EQ(path.rfind(TempDir() + "/msica-", 0), 0u) << path;
+  EXPECT_EQ(Get("LIBMODE"), "600");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+struct ResultCase {
+  const char* action;
+  const char* returned;  // the entry's return value (property RESULT)
+  UINT expected;
+};
+
+class CustomActionResult : public CustomActionTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(CustomActionResult, EntryResultsBecomeInstallerResults) {
+  Open();
+  MsiSetPropertyA(session_, "RESULT", GetParam().returned);
+  EXPECT_EQ(MsiDoActionA(session_, GetParam().action), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, CustomActionResult,
+                         ::testing::Values(ResultCase{"ReturnResult", "0", 0},
+                                           ResultCase{"ReturnResult", "1602", 1602},
+                                           ResultCase{"ReturnResult", "1603", 1603},
+                                           ResultCase{"ReturnResult", "259", 0},     // skip the rest: no failure
+                                           ResultCase{"ReturnResult", "5", 1603},    // anything else fails
+                                           ResultCase{"ReturnResultIgnored", "1603", 0}));  // type 65
+
+TEST_F(CustomActionTest, ActionsThatCannotRun) {
+  Open();
+  EXPECT_EQ(MsiDoActionA(session_, "NoSuchAction"), ERROR_FUNCTION_NOT_CALLED);
+  EXPECT_EQ(MsiDoActionA(session_, "x' OR '1'='1"), ERROR_FUNCTION_NOT_CALLED);
+  EXPECT_EQ(MsiDoActionA(session_, "MissingEntry"), ERROR_INSTALL_FAILURE);
+  EXPECT_EQ(MsiDoActionA(session_, "MissingBinary"), ERROR_INSTALL_FAILURE);
+  EXPECT_EQ(MsiDoActionA(session_, "ExeAction"), ERROR_INSTALL_FAILURE);
+  EXPECT_EQ(MsiDoActionA(session_, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(MsiDoActionA(0, "LogHello"), ERROR_INVALID_HANDLE);
+  const std::string log = InstallLog(session_);
+  EXPECT_NE(log.find("the package has no action NoSuchAction"), std::string::npos) << log;
+  EXPECT_NE(log.find("has no entry 'NoSuchEntry'"), std::string::npos) << log;
+  EXPECT_NE(log.find("only libraries stored in the Binary table (type 1) run here"), std::string::npos) << log;
+  EXPECT_EQ(LeftoverLibraries(), 0);
+}
+
+TEST_F(CustomActionTest, ActionHostRunsAnActionByNameAndPrintsTheLog) {
+  std::string output;
+  const int status = RunProgram({BinDir() + "/actionhost", package_, "--action", "LogHello"}, &output);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(output,
+            "Result: 0\nInstall log:\n"
+            "Action start: LogHello.\n"
+            "(LogHello) hello from Action Product\n"
+            "Action ended: LogHello. Return value 0.\n");
+}
+
+TEST_F(CustomActionTest, ActionHostRunsAnEntryOfALibraryWithPropertiesAndAnswers) {
+  std::string output;
+  RunProgram({BinDir() + "/actionhost", package_, "--library", BinDir() + "/libmsitestactions.so", "--entry",
+              "ReturnResult", "--property", "RESULT=1603"},
+             &output);
+  EXPECT_EQ(output.substr(0, output.find('\n')), "Result: 1603");
+  // The full code reaches a parent through the process layer.
+  EXPECT_EQ(RunCommandLine(Tool("actionhost") + " \"" + package_ + "\" --action ReturnResult --property RESULT=1602"),
+            1602);
+
+  RunProgram({BinDir() + "/actionhost", package_, "--action", "AskUser", "--ui", "5", "--answer", "7"}, &output);
+  EXPECT_NE(output.find("Warning: Continue with Action Product? (answer 7)"), std::string::npos) << output;
+  RunProgram({BinDir() + "/actionhost", package_, "--action", "AskUser", "--ui", "2"}, &output);
+  EXPECT_NE(output.find("(no user interface: answer 0)"), std::string::npos) << output;
+  EXPECT_EQ(RunProgram({BinDir() + "/actionhost", package_}, &output), 1639 & 0xFF);
+}
+
+TEST_F(CustomActionTest, MsiexecInstallIsSeenByAnotherProcessAndRemoveUndoesIt) {
+  ASSERT_EQ(RunCommandLine(Tool("Msiexec") + " /i \"" + package_ + "\" /qn"), 0);
+
+  char value[256];
+  DWORD length = sizeof value;
+  ASSERT_EQ(MsiGetProductInfoA(kProduct, "VersionString", value, &length), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "3.2.1");
+  length = sizeof value;
+  ASSERT_EQ(MsiGetProductInfoA(kProduct, "ProductName", value, &length), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "Action Product");
+  length = sizeof value;
+  ASSERT_EQ(MsiGetProductInfoA(kProduct, "InstallLocation", value, &length), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(value), PathIn("installed/"));
+
+  char client[39];
+  ASSERT_EQ(MsiEnumClientsA(kSharedComponent, 0, client), ERROR_SUCCESS);
+  EXPECT_STREQ(client, kProduct);
+  EXPECT_EQ(MsiEnumClientsA(kSharedComponent, 1, client), ERROR_NO_MORE_ITEMS);
+  length = sizeof value;
+  MsiGetComponentPathA(kProduct, kSharedComponent, value, &length);
+  EXPECT_EQ(std::string(value), PathIn("installed/main.txt"));
+
+  // The product opens as a session over its cached package.
+  MSIHANDLE product = 0;
+  ASSERT_EQ(MsiOpenProductA(kProduct, &product), ERROR_SUCCESS);
+  EXPECT_EQ(MsiDoActionA(product, "LogHello"), ERROR_SUCCESS);
+  MsiCloseHandle(product);
+
+  ASSERT_EQ(RunCommandLine(Tool("Msiexec") + " /x " + kProduct + " /quiet"), 0);
+  length = sizeof value;
+  EXPECT_EQ(MsiGetProductInfoA(kProduct, "VersionString", value, &length), ERROR_UNKNOWN_PRODUCT);
+  EXPECT_EQ(MsiEnumClientsA(kSharedComponent, 0, client), ERROR_UNKNOWN_COMPONENT);
+  EXPECT_EQ(MsiOpenProductA(kProduct, &product), ERROR_UNKNOWN_PRODUCT);
+  EXPECT_EQ(RunCommandLine(Tool("Msiexec") + " /x " + kProduct), 1605);
+}
+
+TEST_F(CustomActionTest, MsiexecRefusesBadCommandLinesAndPackages) {
+  EXPECT_EQ(RunCommandLine(Tool("Msiexec") + " /y something"), 1639);
+  EXPECT_EQ(RunCommandLine(Tool("Msiexec") + " /i"), 1639);
+  EXPECT_EQ(RunCommandLine(Tool("Msiexec") + " /i \"" + PathIn("missing.msi") + "\""), 1619);
+  MSIHANDLE product = 0;
+  EXPECT_EQ(MsiOpenProductA("not-a-code", &product), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(MsiOpenProductA("{00000000-0000-0000-0000-000000000000}", &product), ERROR_UNKNOWN_PRODUCT);
+  EXPECT_EQ(product, 0u);
+}
+
+TEST_F(CustomActionTest, Rundll32HandsTheEntrysFullExitCodeToTheCaller) {
+  const std::string library = BinDir() + "/libmsitestactions.so";
+  EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",ExitWithCode 1603"), 1603);
+  EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",ExitWithCode 1602"), 1602);
+  EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",EchoCommandLine a b"), 0);
+  EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",NoSuchEntry"), 1);
+  EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + PathIn("missing.so") + "\",ExitWithCode 3"), 1);
+  std::string output;
+  RunProgram({BinDir() + "/rundll32", library + ",EchoCommandLine", "{A}", "{B}"}, &output);
+  EXPECT_EQ(output, "command line: [{A} {B}]\n");
+}
+
+TEST_F(CustomActionTest, Rundll32EntryOpensAnInstalledProductAndRunsItsAction) {
+  ASSERT_EQ(RunCommandLine(Tool("Msiexec") + " /i \"" + package_ + "\" /qn"), 0);
+  const std::string library = BinDir() + "/libmsitestactions.so";
+  // The entry sets RESULT=1603 in the product's session and runs ReturnResult.
+  EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",RunProductAction " + kProduct + " ReturnResult"),
+            1603);
+  EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",RunProductAction " + kProduct + " NoSuchAction"),
+            1626);
+}
+
+}  // namespace
+}  // namespace installer_test

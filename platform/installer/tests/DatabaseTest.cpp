@@ -1,0 +1,214 @@
+// Databases and views over packages built with msibuild: the rows and stream
+// bytes are those msiinfo reports, '?' parameters, the end of a view.
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "InstallerTestSupport.h"
+
+namespace installer_test {
+namespace {
+
+const char* const kProduct = "{6A3B1C2D-0001-4A5B-8C9D-0E1F2A3B4C5D}";
+
+class DatabaseTest : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    package_ = BuildSamplePackage("sample.msi", kProduct, "Sample Product", "6.1.20");
+    ASSERT_FALSE(package_.empty());
+    ASSERT_EQ(MsiOpenDatabaseA(package_.c_str(), MSIDBOPEN_READONLY, &database_), ERROR_SUCCESS);
+  }
+  void TearDown() override {
+    EXPECT_EQ(MsiCloseHandle(database_), ERROR_SUCCESS);
+    InstallerTest::TearDown();
+  }
+
+  // Every row of a query as tab-separated texts, fetched through the runtime.
+  std::vector<std::string> Rows(const std::string& query, MSIHANDLE parameters = 0) {
+    std::vector<std::string> rows;
+    MSIHANDLE view = 0;
+    EXPECT_EQ(MsiDatabaseOpenViewA(database_, query.c_str(), &view), ERROR_SUCCESS) << query;
+    EXPECT_EQ(MsiViewExecute(view, parameters), ERROR_SUCCESS);
+    MSIHANDLE record = 0;
+    UINT code;
+    while ((code = MsiViewFetch(view, &record)) == ERROR_SUCCESS) {
+      std::string row;
+      for (UINT i = 1; i <= MsiRecordGetFieldCount(record); ++i) {
+        char buffer[512];
+        DWORD length = sizeof buffer;
+        MsiRecordGetStringA(record, i, buffer, &length);
+        row += (i > 1 ? "\t" : "") + std::string(buffer);
+      }
+      rows.push_back(row);
+      MsiCloseHandle(record);
+    }
+    EXPECT_EQ(code, ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(record, 0u);
+    EXPECT_EQ(MsiViewClose(view), ERROR_SUCCESS);
+    MsiCloseHandle(view);
+    return rows;
+  }
+
+  // The data rows of a table as msiinfo exports them (three header lines dropped).
+  std::vector<std::string> MsiinfoRows(const std::string& table) {
+    std::string output;
+    EXPECT_EQ(RunProgram({"msiinfo", "export", package_, table}, &output), 0);
+    std::vector<std::string> rows;
+    std::stringstream lines(output);
+    std::string line;
+    for (int i = 0; std::getline(lines, line); ++i) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (i >= 3) rows.push_back(line);
+    }
+    return rows;
+  }
+
+  std::string package_;
+  MSIHANDLE database_ = 0;
+};
+
+TEST_F(DatabaseTest, TableRowsAreThoseMsiinfoReports) {
+  for (const char* table : {"Property", "Component", "Directory", "CustomAction"}) {
+    std::vector<std::string> ours = Rows(std::string("SELECT * FROM `") + table + "`");
+    std::vector<std::string> theirs = MsiinfoRows(table);
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    EXPECT_EQ(ours, theirs) << table;
+    EXPECT_FALSE(ours.empty()) << table;
+  }
+}
+
+TEST_F(DatabaseTest, SelectedColumnsAndQuotedLiterals) {
+  EXPECT_EQ(Rows("SELECT `Value` FROM `Property` WHERE `Property` = 'ProductName'"),
+            std::vector<std::string>{"Sample Product"});
+  EXPECT_EQ(Rows("SELECT `Type`, `Target` FROM `CustomAction` WHERE `Action`='LogHello'"),
+            std::vector<std::string>{"1\tLogHello"});
+  // Integer columns read as integers.
+  MSIHANDLE view = 0;
+  ASSERT_EQ(MsiDatabaseOpenViewA(database_, "SELECT `Type` FROM `CustomAction` WHERE `Action`='ExeAction'", &view),
+            ERROR_SUCCESS);
+  ASSERT_EQ(MsiViewExecute(view, 0), ERROR_SUCCESS);
+  MSIHANDLE record = 0;
+  ASSERT_EQ(MsiViewFetch(view, &record), ERROR_SUCCESS);
+  EXPECT_EQ(MsiRecordGetInteger(record, 1), 2);
+  EXPECT_EQ(MsiRecordDataSize(record, 1), sizeof(int));
+  MsiCloseHandle(record);
+  MsiCloseHandle(view);
+}
+
+TEST_F(DatabaseTest, ParametersAreBoundFromTheExecuteRecord) {
+  MSIHANDLE parameters = MsiCreateRecord(1);
+  // A value that would change a query pasted into the text stays a value.
+  MsiRecordSetStringA(parameters, 1, "x' OR '1'='1");
+  EXPECT_TRUE(Rows("SELECT `Value` FROM `Property` WHERE `Property` = ?", parameters).empty());
+  MsiRecordSetStringA(parameters, 1, "ProductVersion");
+  EXPECT_EQ(Rows("SELECT `Value` FROM `Property` WHERE `Property` = ?", parameters),
+            std::vector<std::string>{"6.1.20"});
+  MsiCloseHandle(parameters);
+}
+
+TEST_F(DatabaseTest, FetchEndsWith259AndAgainAfterTheEnd) {
+  MSIHANDLE view = 0;
+  ASSERT_EQ(MsiDatabaseOpenViewA(database_, "SELECT `Action` FROM `CustomAction` WHERE `Action` = 'LogHello'", &view),
+            ERROR_SUCCESS);
+  MSIHANDLE record = 0;
+  EXPECT_EQ(MsiViewFetch(view, &record), ERROR_INVALID_HANDLE_STATE);  // not executed yet
+  ASSERT_EQ(MsiViewExecute(view, 0), ERROR_SUCCESS);
+  ASSERT_EQ(MsiViewFetch(view, &record), ERROR_SUCCESS);
+  MsiCloseHandle(record);
+  EXPECT_EQ(MsiViewFetch(view, &record), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(record, 0u);
+  EXPECT_EQ(MsiViewFetch(view, &record), ERROR_NO_MORE_ITEMS);
+  // Executing again starts over.
+  ASSERT_EQ(MsiViewExecute(view, 0), ERROR_SUCCESS);
+  ASSERT_EQ(MsiViewFetch(view, &record), ERROR_SUCCESS);
+  MsiCloseHandle(record);
+  EXPECT_EQ(MsiViewClose(view), ERROR_SUCCESS);
+  MsiCloseHandle(view);
+}
+
+TEST_F(DatabaseTest, BadQueriesAndPackagesAreRefused) {
+  MSIHANDLE view = 0;
+  EXPECT_EQ(MsiDatabaseOpenViewA(database_, "SELEKT nonsense", &view), ERROR_BAD_QUERY_SYNTAX);
+  EXPECT_EQ(view, 0u);
+  EXPECT_EQ(MsiDatabaseOpenViewA(database_, "SELECT * FROM `NoSuchTable`", &view), ERROR_BAD_QUERY_SYNTAX);
+  EXPECT_EQ(MsiDatabaseOpenViewA(0, "SELECT * FROM `Property`", &view), ERROR_INVALID_HANDLE);
+
+  MSIHANDLE other = 0;
+  EXPECT_EQ(MsiOpenDatabaseA(PathIn("missing.msi").c_str(), MSIDBOPEN_READONLY, &other), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(MsiOpenDatabaseA(Folder().c_str(), MSIDBOPEN_READONLY, &other), ERROR_INVALID_PARAMETER);
+  std::ofstream(PathIn("garbage.msi")) << "not a package";
+  EXPECT_EQ(MsiOpenDatabaseA(PathIn("garbage.msi").c_str(), MSIDBOPEN_READONLY, &other), ERROR_OPEN_FAILED);
+  EXPECT_EQ(other, 0u);
+}
+
+TEST_F(DatabaseTest, BinaryStreamsHaveTheBytesMsiinfoExtracts) {
+  for (const char* name : {"TestActions", "Rules.CoExistence"}) {
+    std::string expected;
+    ASSERT_EQ(RunProgram({"msiinfo", "extract", package_, std::string("Binary.") + name}, &expected), 0);
+    MSIHANDLE parameters = MsiCreateRecord(1);
+    MsiRecordSetStringA(parameters, 1, name);
+    MSIHANDLE view = 0;
+    ASSERT_EQ(MsiDatabaseOpenViewA(database_, "SELECT `Name`, `Data` FROM `Binary` WHERE `Name` = ?", &view),
+              ERROR_SUCCESS);
+    ASSERT_EQ(MsiViewExecute(view, parameters), ERROR_SUCCESS);
+    MSIHANDLE record = 0;
+    ASSERT_EQ(MsiViewFetch(view, &record), ERROR_SUCCESS);
+    EXPECT_EQ(MsiRecordDataSize(record, 2), expected.size());
+
+    // Whole, in one read of the full size.
+    DWORD left = 0;
+    EXPECT_EQ(MsiRecordReadStream(record, 2, nullptr, &left), ERROR_SUCCESS);
+    EXPECT_EQ(left, expected.size());
+    std::string whole(expected.size() + 10, '\0');
+    DWORD size = static_cast<DWORD>(whole.size());
+    ASSERT_EQ(MsiRecordReadStream(record, 2, &whole[0], &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, expected.size());
+    whole.resize(size);
+    EXPECT_TRUE(whole == expected) << name;
+    size = 10;
+    EXPECT_EQ(MsiRecordReadStream(record, 2, &whole[0], &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 0u);  // the end of the stream
+    // A stream field is not a text.
+    char text[4];
+    DWORD length = sizeof text;
+    EXPECT_EQ(MsiRecordGetStringA(record, 2, text, &length), ERROR_INVALID_DATATYPE);
+    MsiCloseHandle(record);
+
+    // In pieces of 7 bytes from a fresh fetch.
+    ASSERT_EQ(MsiViewExecute(view, parameters), ERROR_SUCCESS);
+    ASSERT_EQ(MsiViewFetch(view, &record), ERROR_SUCCESS);
+    std::string pieces;
+    for (;;) {
+      char chunk[7];
+      DWORD got = sizeof chunk;
+      ASSERT_EQ(MsiRecordReadStream(record, 2, chunk, &got), ERROR_SUCCESS);
+      if (got == 0) break;
+      EXPECT_LE(got, sizeof chunk);
+      pieces.append(chunk, got);
+    }
+    EXPECT_TRUE(pieces == expected) << name;
+    MsiCloseHandle(record);
+    MsiCloseHandle(view);
+    MsiCloseHandle(parameters);
+  }
+}
+
+TEST_F(DatabaseTest, WideQueriesWork) {
+  MSIHANDLE view = 0;
+  ASSERT_EQ(MsiDatabaseOpenViewW(database_, u"SELECT `Value` FROM `Property` WHERE `Property`='ProductCode'", &view),
+            ERROR_SUCCESS);
+  ASSERT_EQ(MsiViewExecute(view, 0), ERROR_SUCCESS);
+  MSIHANDLE record = 0;
+  ASSERT_EQ(MsiViewFetch(view, &record), ERROR_SUCCESS);
+  char16_t value[64];
+  DWORD length = 64;
+  EXPECT_EQ(MsiRecordGetStringW(record, 1, value, &length), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(value), u"{6A3B1C2D-0001-4A5B-8C9D-0E1F2A3B4C5D}");
+  MsiCloseHandle(record);
+  MsiCloseHandle(view);
+}
+
+}  // namespace
+}  // namespace installer_test

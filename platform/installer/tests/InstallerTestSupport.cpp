@@ -1,0 +1,167 @@
+#include "InstallerTestSupport.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace installer_test {
+
+std::string BinDir() { return QUENMARK_BIN_DIR; }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void PackageBuilder::AddProperties(const std::vector<std::pair<std::string, std::string>>& properties) {
+  TableText table{"Property", {"Property", "Value"}, {"s72", "l0"}, {"Property"}, {}};
+  for (const auto& property : properties) table.rows.push_back({property.first, property.second});
+  AddTable(table);
+}
+
+std::string PackageBuilder::Build(const std::string& fileName) const {
+  namespace fs = std::filesystem;
+  const std::string tables = folder_ + "/" + fileName + ".tables";
+  fs::create_directories(tables + "/Binary");
+  std::vector<std::string> argv = {"msibuild", folder_ + "/" + fileName};
+  auto join = [](const std::vector<std::string>& items) {
+    std::string line;
+    for (std::size_t i = 0; i < items.size(); ++i) line += (i ? "\t" : "") + items[i];
+    return line + "\n";
+  };
+  std::vector<TableText> all = tables_;
+  if (!binaries_.empty()) {
+    TableText binary{"Binary", {"Name", "Data"}, {"s72", "v0"}, {"Name"}, {}};
+    for (const auto& entry : binaries_) {
+      std::ofstream(tables + "/Binary/" + entry.first + ".ibd", std::ios::binary) << entry.second;
+      binary.rows.push_back({entry.first, entry.first + ".ibd"});
+    }
+    all.push_back(binary);
+  }
+  for (const TableText& table : all) {
+    const std::string idt = tables + "/" + table.name + ".idt";
+    std::ofstream out(idt, std::ios::binary);
+    out << join(table.columns) << join(table.types) << table.name << "\t" << join(table.keys);
+    for (const auto& row : table.rows) out << join(row);
+    out.close();
+    argv.push_back("-i");
+    argv.push_back(idt);
+  }
+  std::string output;
+  // msibuild reads the Binary rows' files relative to its working folder.
+  const int status = RunProgram(argv, &output, tables);
+  EXPECT_EQ(status, 0) << "msibuild failed: " << output;
+  return status == 0 ? folder_ + "/" + fileName : std::string();
+}
+
+int RunProgram(const std::vector<std::string>& argv, std::string* output, const std::string& folder) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  output->clear();
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(pipeEnds[0], chunk, sizeof chunk);
+    if (n <= 0) break;
+    output->append(chunk, static_cast<std::size_t>(n));
+  }
+  close(pipeEnds[0]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void InstallerTest::SetUp() {
+  MachineRootFixture::SetUp();
+  folder_ = ScratchFolder() + "/files";
+  std::filesystem::create_directories(folder_);
+  unsetenv("QUENMARK_MSI_ANSWERS");
+  QmMsiClearAnswers();
+  MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+  doubleClosesAtStart_ = QmMsiDoubleCloseCount();
+}
+
+void InstallerTest::TearDown() {
+  EXPECT_EQ(QmMsiOpenHandleCount(), 0u) << "installer handles left open";
+  EXPECT_EQ(QmMsiDoubleCloseCount(), doubleClosesAtStart_ + allowedDoubleCloses_)
+      << "an installer handle was closed twice";
+  MsiCloseAllHandles();
+  MachineRootFixture::TearDown();
+}
+
+std::string InstallerTest::BuildSamplePackage(const std::string& fileName, const std::string& productCode,
+                                              const std::string& productName, const std::string& version) {
+  PackageBuilder builder(folder_);
+  builder.AddProperties({{"ProductCode", productCode},
+                         {"ProductName", productName},
+                         {"ProductVersion", version},
+                         {"Manufacturer", "Quenmark Test"},
+                         {"INSTALLDIR", folder_ + "/installed/"},
+                         {"lowercase", "small"},
+                         {"LOWERCASE", "BIG"}});
+  builder.AddTable({"Directory",
+                    {"Directory", "Directory_Parent", "DefaultDir"},
+                    {"s72", "S72", "l255"},
+                    {"Directory"},
+                    {{"TARGETDIR", "", "SourceDir"}, {"INSTALLDIR", "TARGETDIR", "Product"}}});
+  builder.AddTable({"Component",
+                    {"Component", "ComponentId", "Directory_", "Attributes", "Condition", "KeyPath"},
+                    {"s72", "S38", "s72", "i2", "S255", "S72"},
+                    {"Component"},
+                    {{"Main", "{49932F62-7701-42DE-B6A5-45F9A94DBA2B}", "INSTALLDIR", "0", "", "MainFile"},
+                     {"Extra", "{0A0B0C0D-1111-2222-3333-444455556666}", "INSTALLDIR", "0", "", ""}}});
+  builder.AddTable({"File",
+                    {"File", "Component_", "FileName", "FileSize", "Version", "Language", "Attributes", "Sequence"},
+                    {"s72", "s72", "l255", "i4", "S72", "S20", "I2", "i2"},
+                    {"File"},
+                    {{"MainFile", "Main", "MAIN~1.TXT|main.txt", "5", "", "", "0", "1"}}});
+  builder.AddTable({"CustomAction",
+                    {"Action", "Type", "Source", "Target"},
+                    {"s72", "i2", "S72", "S255"},
+                    {"Action"},
+                    {{"LogHello", "1", "TestActions", "LogHello"},
+                     {"AskUser", "1", "TestActions", "AskUser"},
+                     {"ReportOwnFile", "1", "TestActions", "ReportOwnFile"},
+                     {"ReturnResult", "1", "TestActions", "ReturnResult"},
+                     {"ReturnResultIgnored", "65", "TestActions", "ReturnResult"},
+                     {"MissingEntry", "1", "TestActions", "NoSuchEntry"},
+                     {"MissingBinary", "1", "NoSuchBinary", "LogHello"},
+                     {"ExeAction", "2", "TestActions", ""}}});
+  builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
+  builder.AddBinary("Rules.CoExistence", std::string("<and>\0tail", 10));
+  return builder.Build(fileName);
+}
+
+std::string InstallerTest::InstallLog(MSIHANDLE session) {
+  DWORD length = 0;
+  char empty[1] = {0};
+  QmMsiGetInstallLog(session, empty, &length);
+  std::string log(length + 1, '\0');
+  DWORD size = length + 1;
+  QmMsiGetInstallLog(session, &log[0], &size);
+  log.resize(size);
+  return log;
+}
+
+}  // namespace installer_test

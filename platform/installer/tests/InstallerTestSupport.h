@@ -1,0 +1,84 @@
+// Support for the installer runtime's tests: a private machine (machine-state
+// root and TEMP of the test's own), packages built with msibuild at test time,
+// and child programs run with their output captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MachineRootFixture.h"
+#include "platform/installer/MsiApi.h"
+
+namespace installer_test {
+
+// The folder of the built programs and libraries.
+std::string BinDir();
+
+// A table of a package in the text form msibuild imports.
+struct TableText {
+  std::string name;
+  std::vector<std::string> columns;
+  std::vector<std::string> types;  // "s72", "i2", "v0", "L255" ...
+  std::vector<std::string> keys;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// Builds .msi packages in a folder with msibuild.
+class PackageBuilder {
+ public:
+  explicit PackageBuilder(std::string folder) : folder_(std::move(folder)) {}
+
+  void AddTable(const TableText& table) { tables_.push_back(table); }
+  // A row of the Binary table holding bytes.
+  void AddBinary(const std::string& name, const std::string& bytes) { binaries_[name] = bytes; }
+  // A Property table with these rows.
+  void AddProperties(const std::vector<std::pair<std::string, std::string>>& properties);
+  // Writes the package; returns its path ("" and a test failure when msibuild fails).
+  std::string Build(const std::string& fileName) const;
+
+ private:
+  std::string folder_;
+  std::vector<TableText> tables_;
+  std::map<std::string, std::string> binaries_;
+};
+
+// Runs a program with arguments (no shell), in folder when one is given;
+// returns its exit status (-1 when it did not exit) and puts its standard
+// output into *output.
+int RunProgram(const std::vector<std::string>& argv, std::string* output, const std::string& folder = "");
+
+// Fixture: a machine of the test's own (QUENMARK_MACHINE_ROOT and TEMP point
+// into a fresh folder), no UI, and every installer handle closed by the end.
+class InstallerTest : public MachineRootFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The test's folder for packages and files, and a file name in it.
+  const std::string& Folder() const { return folder_; }
+  std::string PathIn(const std::string& name) const { return folder_ + "/" + name; }
+  std::string TempDir() const { return ScratchFolder(); }
+
+  // A package with Property, Directory, Component, File, CustomAction and
+  // Binary tables (the test action library as "TestActions").
+  std::string BuildSamplePackage(const std::string& fileName, const std::string& productCode,
+                                 const std::string& productName, const std::string& version);
+
+  // The install log of a session, as one text.
+  static std::string InstallLog(MSIHANDLE session);
+
+  // Double closes a test makes on purpose.
+  UINT allowedDoubleCloses_ = 0;
+
+ private:
+  std::string folder_;
+  UINT doubleClosesAtStart_ = 0;
+};
+
+// Reads a whole file ("" when missing).
+std::string ReadFile(const std::string& path);
+
+}  // namespace installer_test

@@ -1,0 +1,276 @@
+// Sessions: properties and their length protocol, formatting, messages and
+// the UI level, run modes and target paths.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "InstallerTestSupport.h"
+
+namespace installer_test {
+namespace {
+
+const char* const kProduct = "{6A3B1C2D-0002-4A5B-8C9D-0E1F2A3B4C5D}";
+
+class SessionTest : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    package_ = BuildSamplePackage("session.msi", kProduct, "Session Product", "2.0");
+    ASSERT_FALSE(package_.empty());
+  }
+  void TearDown() override {
+    if (session_) {
+      EXPECT_EQ(MsiCloseHandle(session_), ERROR_SUCCESS);
+    }
+    InstallerTest::TearDown();
+  }
+  MSIHANDLE Open() {
+    EXPECT_EQ(MsiOpenPackageA(package_.c_str(), &session_), ERROR_SUCCESS);
+    return session_;
+  }
+  std::string Get(const char* name) {
+    char buffer[512];
+    DWORD length = sizeof buffer;
+    EXPECT_EQ(MsiGetPropertyA(session_, name, buffer, &length), ERROR_SUCCESS);
+    return std::string(buffer, length);
+  }
+  std::string Format(const char* templ, const std::vector<const char*>& fields = {}, MSIHANDLE session = 0) {
+    MSIHANDLE record = MsiCreateRecord(static_cast<UINT>(fields.size()));
+    if (templ) MsiRecordSetStringA(record, 0, templ);
+    for (UINT i = 0; i < fields.size(); ++i) MsiRecordSetStringA(record, i + 1, fields[i]);
+    DWORD length = 0;
+    char empty[1] = {0};
+    EXPECT_EQ(MsiFormatRecordA(session, record, empty, &length), length ? ERROR_MORE_DATA : ERROR_MORE_DATA);
+    std::string text(length + 1, '\0');
+    DWORD size = length + 1;
+    EXPECT_EQ(MsiFormatRecordA(session, record, &text[0], &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, length);
+    text.resize(size);
+    MsiCloseHandle(record);
+    return text;
+  }
+
+  std::string package_;
+  MSIHANDLE session_ = 0;
+};
+
+TEST_F(SessionTest, PropertiesComeFromThePropertyTableAndAreCaseSensitive) {
+  Open();
+  EXPECT_EQ(Get("ProductName"), "Session Product");
+  EXPECT_EQ(Get("ProductCode"), kProduct);
+  EXPECT_EQ(Get("lowercase"), "small");
+  EXPECT_EQ(Get("LOWERCASE"), "BIG");
+  EXPECT_EQ(Get("LowerCase"), "");
+  EXPECT_EQ(Get("NOT_SET"), "");
+  EXPECT_EQ(Get("UILevel"), "2");  // the fixture set no UI
+}
+
+TEST_F(SessionTest, SettingAnEmptyValueDeletesTheProperty) {
+  Open();
+  EXPECT_EQ(MsiSetPropertyA(session_, "NEWPROP", "value"), ERROR_SUCCESS);
+  EXPECT_EQ(Get("NEWPROP"), "value");
+  EXPECT_EQ(MsiSetPropertyA(session_, "NEWPROP", ""), ERROR_SUCCESS);
+  DWORD length = 0;
+  EXPECT_EQ(MsiGetPropertyA(session_, "NEWPROP", nullptr, &length), ERROR_SUCCESS);
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(MsiSetPropertyA(session_, "ProductName", nullptr), ERROR_SUCCESS);  // null deletes as well
+  EXPECT_EQ(Get("ProductName"), "");
+  EXPECT_EQ(Format("[ProductName]", {}, session_), "");
+  EXPECT_EQ(MsiSetPropertyA(session_, "", "x"), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(MsiSetPropertyA(session_, nullptr, "x"), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(MsiSetPropertyA(0, "A", "x"), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(SessionTest, GetPropertyFollowsTheTwoCallLengthProtocol) {
+  Open();
+  // First call: an empty text and a size of 0 give 234 and the length.
+  DWORD length = 0;
+  char empty[1] = {'!'};
+  EXPECT_EQ(MsiGetPropertyA(session_, "ProductName", empty, &length), ERROR_MORE_DATA);
+  EXPECT_EQ(length, std::strlen("Session Product"));
+  EXPECT_EQ(empty[0], '!');  // nothing written into a buffer of size 0
+  // Second call: length + 1 fits exactly.
+  char buffer[32];
+  std::memset(buffer, '#', sizeof buffer);
+  DWORD size = length + 1;
+  EXPECT_EQ(MsiGetPropertyA(session_, "ProductName", buffer, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, length);
+  EXPECT_STREQ(buffer, "Session Product");
+  EXPECT_EQ(buffer[length + 1], '#');
+  // One too small: truncated, terminated, 234, nothing past the size.
+  std::memset(buffer, '#', sizeof buffer);
+  size = length;
+  EXPECT_EQ(MsiGetPropertyA(session_, "ProductName", buffer, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, length);
+  EXPECT_EQ(std::string(buffer), std::string("Session Product").substr(0, length - 1));
+  EXPECT_EQ(buffer[length], '#');
+  // A buffer without a length is refused.
+  EXPECT_EQ(MsiGetPropertyA(session_, "ProductName", buffer, nullptr), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(SessionTest, WidePropertiesRoundTrip) {
+  Open();
+  EXPECT_EQ(MsiSetPropertyW(session_, u"WIDE", u"gr\u00fc\u00dfe \U0001F600"), ERROR_SUCCESS);
+  DWORD length = 0;
+  char16_t empty[1] = {0};
+  EXPECT_EQ(MsiGetPropertyW(session_, u"WIDE", empty, &length), ERROR_MORE_DATA);
+  EXPECT_EQ(length, 8u);  // the emoji takes two UTF-16 units
+  char16_t buffer[16];
+  DWORD size = length + 1;
+  EXPECT_EQ(MsiGetPropertyW(session_, u"WIDE", buffer, &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(buffer), u"gr\u00fc\u00dfe \U0001F600");
+  size = 8;  // would cut the surrogate pair: it is left out whole
+  EXPECT_EQ(MsiGetPropertyW(session_, u"WIDE", buffer, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(std::u16string(buffer), u"gr\u00fc\u00dfe ");
+  EXPECT_EQ(Get("WIDE"), "gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80");
+}
+
+struct FormatCase {
+  const char* name;
+  const char* templ;  // null: no template
+  std::vector<const char*> fields;
+  std::string expected;
+};
+
+class SessionFormat : public SessionTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(SessionFormat, FormatsInOnePass) {
+  Open();
+  MsiSetPropertyA(session_, "Bracketed", "[ProductName]");
+  MsiSetPropertyA(session_, "EMPTYISH", "");
+  setenv("QM_FORMAT_TEST", "from-env", 1);
+  const FormatCase& c = GetParam();
+  EXPECT_EQ(Format(c.templ, c.fields, session_), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionFormat,
+    ::testing::Values(
+        FormatCase{"Property", "Name: [ProductName]", {}, "Name: Session Product"},
+        FormatCase{"UnknownProperty", "<[NOPE]>", {}, "<>"},
+        FormatCase{"CaseMatters", "[productname]", {}, ""},
+        FormatCase{"Field", "a=[1] b=[2]", {"one", "two"}, "a=one b=two"},
+        FormatCase{"MissingField", "x[3]y", {"one"}, "xy"},
+        FormatCase{"Escape", "[\\[]ProductName[\\]]", {}, "[ProductName]"},
+        FormatCase{"NullCharacter", "a[~]b", {}, std::string("a\0b", 3)},
+        FormatCase{"Environment", "[%QM_FORMAT_TEST]", {}, "from-env"},
+        FormatCase{"GroupKept", "{Name: [ProductName]}", {}, "Name: Session Product"},
+        FormatCase{"GroupDropped", "a{ [NOPE] gone}b", {}, "ab"},
+        FormatCase{"GroupWithoutReference", "{plain}", {}, "{plain}"},
+        FormatCase{"InsertedValueNotFormattedAgain", "[Bracketed]", {}, "[ProductName]"},
+        FormatCase{"FieldValueNotFormattedAgain", "[1]", {"[ProductName]"}, "[ProductName]"},
+        FormatCase{"UnclosedBracket", "a[b", {}, "a[b"},
+        FormatCase{"EmptyTemplateGivesListing", nullptr, {"x", "y"}, "1: x 2: y "},
+        FormatCase{"Empty", "", {}, ""}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, FormatWithoutASessionLeavesPropertiesAsWritten) {
+  EXPECT_EQ(Format("[ProductName] [1]", {"f"}), "[ProductName] f");
+}
+
+TEST_F(SessionTest, InformationMessagesGoToTheInstallLog) {
+  Open();
+  MSIHANDLE record = MsiCreateRecord(1);
+  MsiRecordSetStringA(record, 0, "(Test) product [ProductName], field [1]");
+  MsiRecordSetStringA(record, 1, "value");
+  EXPECT_EQ(MsiProcessMessage(session_, INSTALLMESSAGE_INFO, record), 0);
+  EXPECT_EQ(InstallLog(session_), "(Test) product Session Product, field value\n");
+  EXPECT_EQ(MsiProcessMessage(0, INSTALLMESSAGE_INFO, record), -1);
+  EXPECT_EQ(MsiProcessMessage(session_, INSTALLMESSAGE_INFO, 0), -1);
+  MsiCloseHandle(record);
+}
+
+TEST_F(SessionTest, UserMessagesAreAnsweredByTheUiLevel) {
+  // No UI: every user message gets 0, scripted answers stay queued.
+  Open();
+  QmMsiQueueAnswer(IDNO);
+  MSIHANDLE record = MsiCreateRecord(0);
+  MsiRecordSetStringA(record, 0, "Remove [ProductName]?");
+  const auto question = static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_WARNING | MB_YESNO | MB_ICONWARNING);
+  EXPECT_EQ(MsiProcessMessage(session_, question, record), 0);
+  EXPECT_NE(InstallLog(session_).find("Warning: Remove Session Product?"), std::string::npos);
+  MsiCloseHandle(session_);
+  session_ = 0;
+
+  // With UI: the scripted answer first, then the box's default button.
+  EXPECT_EQ(MsiSetInternalUI(INSTALLUILEVEL_FULL, nullptr), INSTALLUILEVEL_NONE);
+  Open();
+  EXPECT_EQ(Get("UILevel"), "5");
+  EXPECT_EQ(MsiProcessMessage(session_, question, record), IDNO);
+  EXPECT_EQ(MsiProcessMessage(session_, question, record), IDYES);
+  const auto secondDefault = static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_WARNING | MB_YESNO | MB_DEFBUTTON2);
+  EXPECT_EQ(MsiProcessMessage(session_, secondDefault, record), IDNO);
+  const auto error = static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_ERROR | MB_ICONERROR);
+  EXPECT_EQ(MsiProcessMessage(session_, error, record), IDOK);
+  EXPECT_NE(InstallLog(session_).find("Error: Remove Session Product? (answer 1)"), std::string::npos);
+  MsiCloseHandle(record);
+}
+
+TEST_F(SessionTest, InternalUiReturnsThePreviousLevel) {
+  EXPECT_EQ(MsiSetInternalUI(INSTALLUILEVEL_BASIC, nullptr), INSTALLUILEVEL_NONE);
+  EXPECT_EQ(MsiSetInternalUI(INSTALLUILEVEL_NOCHANGE, nullptr), INSTALLUILEVEL_BASIC);
+  EXPECT_EQ(MsiSetInternalUI(static_cast<INSTALLUILEVEL>(9), nullptr), INSTALLUILEVEL_NOCHANGE);
+  HWND window = reinterpret_cast<HWND>(1);
+  EXPECT_EQ(MsiSetInternalUI(INSTALLUILEVEL_NONE, &window), INSTALLUILEVEL_BASIC);
+  EXPECT_EQ(window, nullptr);
+}
+
+TEST_F(SessionTest, RunModes) {
+  Open();
+  EXPECT_FALSE(MsiGetMode(session_, MSIRUNMODE_ROLLBACK));
+  EXPECT_TRUE(MsiGetMode(session_, MSIRUNMODE_LOGENABLED));
+  EXPECT_EQ(MsiSetMode(session_, MSIRUNMODE_ROLLBACK, 1), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(MsiSetMode(session_, MSIRUNMODE_REBOOTATEND, 1), ERROR_SUCCESS);
+  EXPECT_TRUE(MsiGetMode(session_, MSIRUNMODE_REBOOTATEND));
+  EXPECT_EQ(QmMsiSetRunMode(session_, MSIRUNMODE_ROLLBACK, 1), ERROR_SUCCESS);
+  EXPECT_TRUE(MsiGetMode(session_, MSIRUNMODE_ROLLBACK));
+  EXPECT_FALSE(MsiGetMode(0, MSIRUNMODE_LOGENABLED));
+}
+
+TEST_F(SessionTest, TargetPathsOfDirectories) {
+  Open();
+  EXPECT_EQ(MsiSetTargetPathA(session_, "INSTALLDIR", "/opt/quenmark/app"), ERROR_SUCCESS);
+  char path[128];
+  DWORD length = sizeof path;
+  EXPECT_EQ(MsiGetTargetPathA(session_, "INSTALLDIR", path, &length), ERROR_SUCCESS);
+  EXPECT_STREQ(path, "/opt/quenmark/app/");
+  EXPECT_EQ(Get("INSTALLDIR"), "/opt/quenmark/app/");
+  EXPECT_EQ(MsiSetTargetPathA(session_, "NOTADIR", "/tmp/x"), ERROR_DIRECTORY);
+  EXPECT_EQ(MsiSetTargetPathA(session_, "INSTALLDIR", "relative/path"), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(MsiSetTargetPathA(session_, "INSTALLDIR", ""), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(MsiSetTargetPathW(session_, u"INSTALLDIR", u"C:\\Program Files\\Q"), ERROR_SUCCESS);
+  EXPECT_EQ(Get("INSTALLDIR"), "C:\\Program Files\\Q\\");
+  length = sizeof path;
+  EXPECT_EQ(MsiGetTargetPathA(session_, "NOTADIR", path, &length), ERROR_DIRECTORY);
+}
+
+TEST_F(SessionTest, ActiveDatabaseIsTheSessionsPackage) {
+  Open();
+  MSIHANDLE database = MsiGetActiveDatabase(session_);
+  ASSERT_NE(database, 0u);
+  MSIHANDLE view = 0;
+  ASSERT_EQ(MsiDatabaseOpenViewA(database, "SELECT `Name` FROM `Binary`", &view), ERROR_SUCCESS);
+  // Closing the database handle does not end the session's database.
+  EXPECT_EQ(MsiCloseHandle(database), ERROR_SUCCESS);
+  ASSERT_EQ(MsiViewExecute(view, 0), ERROR_SUCCESS);
+  int rows = 0;
+  MSIHANDLE record = 0;
+  while (MsiViewFetch(view, &record) == ERROR_SUCCESS) {
+    ++rows;
+    MsiCloseHandle(record);
+  }
+  EXPECT_EQ(rows, 2);
+  MsiCloseHandle(view);
+  EXPECT_EQ(MsiGetActiveDatabase(0), 0u);
+}
+
+TEST_F(SessionTest, PackagesThatCannotBeOpened) {
+  MSIHANDLE session = 0;
+  EXPECT_EQ(MsiOpenPackageA(PathIn("missing.msi").c_str(), &session), ERROR_INVALID_PARAMETER);
+  std::ofstream(PathIn("garbage.msi")) << "garbage";
+  EXPECT_EQ(MsiOpenPackageA(PathIn("garbage.msi").c_str(), &session), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
+  EXPECT_EQ(session, 0u);
+}
+
+}  // namespace
+}  // namespace installer_test

@@ -1,0 +1,160 @@
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using platform::RegistryHive;
+using platform::RegistryKey;
+namespace err = platform::registry_error;
+
+const char* const kRunOnce = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+// Every test gets a machine-state root of its own.
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = scratch_.Path().string();
+    ::setenv("QUENMARK_MACHINE_ROOT", root_.c_str(), 1);
+  }
+  void TearDown() override { ::unsetenv("QUENMARK_MACHINE_ROOT"); }
+  testsupport::ScratchFolder scratch_;
+  std::string root_;
+};
+
+TEST_F(RegistryTest, OpenOfMissingKeyFailsAndCreateMakesEveryLevel) {
+  RegistryKey key;
+  EXPECT_EQ(err::kFileNotFound, key.Open(RegistryHive::CurrentUser, kRunOnce));
+  EXPECT_FALSE(key.IsOpen());
+  ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::CurrentUser, kRunOnce));
+  EXPECT_TRUE(platform::IsDirectory(root_ + "/registry/HKEY_CURRENT_USER/SOFTWARE/Microsoft/Windows/CurrentVersion/RunOnce"));
+  RegistryKey again;
+  EXPECT_EQ(err::kSuccess, again.Open(RegistryHive::CurrentUser, kRunOnce));
+  // The two roots are separate stores.
+  RegistryKey machine;
+  EXPECT_EQ(err::kFileNotFound, machine.Open(RegistryHive::LocalMachine, kRunOnce));
+}
+
+TEST_F(RegistryTest, ValuesSurviveReopeningAndNamesIgnoreCase) {
+  {
+    RegistryKey key;
+    ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::LocalMachine, "SOFTWARE\\Vexla Corporation\\Channel"));
+    ASSERT_EQ(err::kSuccess, key.SetString("ChannelPath", "/tmp/x\\vexla/dv \"q\"\r\nnext"));
+    ASSERT_EQ(err::kSuccess, key.SetString("", "default"));
+    ASSERT_EQ(err::kSuccess, key.SetString("#hash\tname", "tab\there"));
+  }
+  RegistryKey key;
+  ASSERT_EQ(err::kSuccess, key.Open(RegistryHive::LocalMachine, "software\\VEXLA CORPORATION\\channel"));
+  std::string data;
+  ASSERT_EQ(err::kSuccess, key.GetString("channelpath", &data));
+  EXPECT_EQ("/tmp/x\\vexla/dv \"q\"\r\nnext", data);
+  ASSERT_EQ(err::kSuccess, key.GetString("", &data));
+  EXPECT_EQ("default", data);
+  ASSERT_EQ(err::kSuccess, key.GetString("#HASH\tname", &data));
+  EXPECT_EQ("tab\there", data);
+  // Setting under another letter case replaces the one value.
+  ASSERT_EQ(err::kSuccess, key.SetString("CHANNELPATH", "second"));
+  ASSERT_EQ(err::kSuccess, key.GetString("ChannelPath", &data));
+  EXPECT_EQ("second", data);
+  std::string file;
+  ASSERT_TRUE(platform::ReadWholeFile(key.Directory() + "/.values", &file));
+  EXPECT_EQ(std::string::npos, file.find("CHANNELPATH"));
+  EXPECT_NE(std::string::npos, file.find("\nChannelPath\tsecond\n"));
+}
+
+TEST_F(RegistryTest, DeleteValueRemovesItOnceThenReportsItMissing) {
+  RegistryKey key;
+  ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::CurrentUser, kRunOnce));
+  ASSERT_EQ(err::kSuccess, key.SetString("Trelliswing", "/media/bin/..\\Setup"));
+  ASSERT_EQ(err::kSuccess, key.SetString("Other", "kept"));
+  EXPECT_EQ(err::kSuccess, key.DeleteValue("trelliswing"));
+  EXPECT_EQ(err::kFileNotFound, key.DeleteValue("Trelliswing"));
+  std::string data;
+  EXPECT_EQ(err::kFileNotFound, key.GetString("Trelliswing", &data));
+  EXPECT_EQ(err::kSuccess, key.GetString("Other", &data));
+  EXPECT_EQ("kept", data);
+}
+
+TEST_F(RegistryTest, UnusableKeyPathsAreRefused) {
+  const char* bad[] = {"SOFTWARE\\..\\..\\etc", "a\\\\b", "a\\", "\\a", "a/b", ".values", "a\\.lock"};
+  for (const char* path : bad) {
+    RegistryKey key;
+    EXPECT_EQ(err::kInvalidParameter, key.Create(RegistryHive::CurrentUser, path)) << path;
+  }
+  RegistryKey closed;
+  EXPECT_EQ(err::kInvalidParameter, closed.SetString("a", "b"));
+  EXPECT_EQ(err::kInvalidParameter, closed.GetString("a", nullptr));
+  EXPECT_EQ(err::kInvalidParameter, closed.DeleteValue("a"));
+}
+
+TEST_F(RegistryTest, CorruptValuesFileIsReportedNotGuessed) {
+  RegistryKey key;
+  ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::CurrentUser, "K"));
+  FILE* f = std::fopen((key.Directory() + "/.values").c_str(), "w");
+  ASSERT_NE(nullptr, f);
+  std::fputs("a\tb\tc\n", f);  // one field too many
+  std::fclose(f);
+  std::string data;
+  EXPECT_EQ(err::kBadDatabase, key.GetString("a", &data));
+  EXPECT_EQ(err::kBadDatabase, key.SetString("a", "b"));
+}
+
+TEST_F(RegistryTest, KeyRemovedWhileOpenAndReadOnlyStore) {
+  RegistryKey key;
+  ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::CurrentUser, "Gone"));
+  std::filesystem::remove_all(key.Directory());
+  EXPECT_EQ(err::kKeyDeleted, key.SetString("a", "b"));
+
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores file modes";
+  RegistryKey locked;
+  ASSERT_EQ(err::kSuccess, locked.Create(RegistryHive::CurrentUser, "Locked"));
+  ASSERT_EQ(0, ::chmod(locked.Directory().c_str(), 0500));
+  EXPECT_EQ(err::kAccessDenied, locked.SetString("a", "b"));
+  ::chmod(locked.Directory().c_str(), 0700);
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNoValue) {
+  const int kWriters = 6, kValues = 15;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      RegistryKey key;
+      int failures = key.Create(RegistryHive::CurrentUser, "Shared\\Key") == err::kSuccess ? 0 : 1;
+      for (int v = 0; v < kValues; ++v)
+        failures += key.SetString("w" + std::to_string(w) + "v" + std::to_string(v), std::to_string(v)) != err::kSuccess;
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+  }
+  for (int w = 0; w < kWriters; ++w) {
+    int status = 0;
+    ASSERT_GT(::wait(&status), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  RegistryKey key;
+  ASSERT_EQ(err::kSuccess, key.Open(RegistryHive::CurrentUser, "Shared\\Key"));
+  for (int w = 0; w < kWriters; ++w)
+    for (int v = 0; v < kValues; ++v) {
+      std::string data;
+      EXPECT_EQ(err::kSuccess, key.GetString("w" + std::to_string(w) + "v" + std::to_string(v), &data));
+      EXPECT_EQ(std::to_string(v), data);
+    }
+}
+
+TEST(RegistryErrorTextTest, GivesTheSystemTexts) {
+  EXPECT_EQ("The system cannot find the file specified.", platform::RegistryErrorText(err::kFileNotFound));
+  EXPECT_EQ("Access is denied.", platform::RegistryErrorText(err::kAccessDenied));
+  EXPECT_EQ("Unknown error 4242.", platform::RegistryErrorText(4242));
+}
+
+}  // namespace
