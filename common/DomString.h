@@ -4,10 +4,11 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include <xercesc/util/XercesDefs.hpp>
 
-static_assert(sizeof(XMLCh) == sizeof(char16_t), "the parser's characters are UTF-16 code units");
+static_assert(std::is_same<XMLCh, char16_t>::value, "the parser's characters are UTF-16 code units");
 
 class DomString {
  public:
@@ -22,5 +23,5 @@ class DomString {
   static std::string Narrow(const XMLCh* text);
 
  private:
-  std::basic_string<XMLCh> value;
+  std::u16string value;
 };

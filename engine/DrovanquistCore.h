@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/CountedString.h"
+#include "engine/CInstallHandler.h"
 
 class DrovanquistCore {
  public:
@@ -20,6 +21,24 @@ class DrovanquistCore {
   // mediaDirectory = the part of path before the first occurrence of fileName
   // (all of path when it does not occur), followed by "..\\". Returns 1.
   int setMediaDirectory(CountedString path, CountedString fileName);
+
+  // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
+  // productList (with each product's installed state), mediaMessage and
+  // finishMessagePath. 1 read; -11 the file cannot be opened; -12 it is not
+  // well-formed or has no MediaMessage holding text; a product child's code
+  // (-201 ... -222) or -220 for a tool when reading it failed.
+  int readMediaconfigFile();
+  // Appends the InstalledInfo element of the first of productCodes (separated
+  // by ",") that is installed to out and returns 1; otherwise empties out and
+  // returns the last check's result (3 not installed); -1 on an error. The
+  // name is not read.
+  int getInstalledInfoTag(CountedString name, CountedString productCodes, CountedString expectedVersion,
+                          CountedString& out);
+
+  const CountedString& getMediaConfigText() const { return mediaConfigText; }
+  const CountedString& getProductList() const { return productList; }
+  const CountedString& getMediaMessage() const { return mediaMessage; }
+  const CountedString& getFinishMessagePath() const { return finishMessagePath; }
 
   DrovanquistCore(const DrovanquistCore&) = delete;
   DrovanquistCore& operator=(const DrovanquistCore&) = delete;
@@ -48,4 +67,12 @@ class DrovanquistCore {
   CountedString silentFile;
   CountedString recordFile;
   CountedString textUiPathOption;
+
+  // The media configuration (readMediaconfigFile).
+  CountedString mediaMessage;
+  CountedString mediaConfigText;
+  CountedString productList;
+  CountedString finishMessagePath;  // empty at construction
+
+  CInstallHandler installHandler;
 };

@@ -137,7 +137,7 @@ long ReplaceValues(const std::string& keyDir, const std::vector<RegistryValue>& 
 }
 
 // Reads the key's values under its lock, lets change edit them and writes
-// them back when change asks for it (returns true).
+// them back when change succeeds (returns kSuccess).
 template <typename Change>
 long ChangeValues(const std::string& keyDir, Change change) {
   if (keyDir.empty()) return registry_error::kInvalidParameter;

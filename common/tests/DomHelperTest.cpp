@@ -1,7 +1,6 @@
 #include "common/DomHelper.h"
 
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -10,8 +9,7 @@
 #include "common/DomString.h"
 #include "common/XmlPlatform.h"
 #include "platform/FileSystem.h"
-#include <unistd.h>
-#include <cstdlib>
+#include "tests/support/ScratchFolder.h"
 
 using xercesc::DOMNode;
 
@@ -151,21 +149,12 @@ TEST(DomHelperParse, ErrorNamesTheLine) {
 
 class DomHelperFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/domhelper-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    for (const auto& entry : platform::ListDirectory(dir, "*")) platform::DeleteFile(platform::JoinPath(dir, entry.name));
-    rmdir(dir.c_str());
-  }
   std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = platform::JoinPath(dir, name);
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    testsupport::WriteFile(scratch / name, content);
+    return scratch / name;
   }
-  std::string dir;
+  testsupport::ScratchFolder scratch;
+  const std::string dir = scratch.Path().string();
 };
 
 TEST_F(DomHelperFiles, MissingOrEmptyPathGivesNullWithoutRaising) {

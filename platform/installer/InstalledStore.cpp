@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
+#include "platform/Guid.h"
 #include "platform/LineFields.h"
 #include "platform/MachineState.h"
 
@@ -27,8 +28,6 @@ const char* const kHeader = "# Installed products and components (one record a l
 using platform::EscapeField;
 using platform::SplitTabs;
 using platform::UnescapeField;
-
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
@@ -136,15 +135,7 @@ InstalledStore::InstalledStore() {
 
 InstalledStore::InstalledStore(const std::string& directory) : directory_(directory) {}
 
-bool InstalledStore::IsValidCode(const std::string& text) {
-  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
-  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
-  for (std::size_t i = 1; i < 37; ++i) {
-    const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
-    if (dash ? text[i] != '-' : !IsHex(text[i])) return false;
-  }
-  return true;
-}
+bool InstalledStore::IsValidCode(const std::string& text) { return platform::IsBracedGuid(text); }
 
 std::string InstalledStore::NormalizeCode(const std::string& text) {
   if (!IsValidCode(text)) return std::string();

@@ -237,8 +237,10 @@ TEST_F(InstalledStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     for (int i = 0; i < kPerWriter; ++i)
       EXPECT_EQ(StoreResult::Ok, store.FindProduct(codeOf(writer, i), nullptr));
   // No temporary file stays behind.
-  for (const auto& entry : std::filesystem::directory_iterator(StoreFolder()))
-    EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
+  for (const auto& entry : std::filesystem::directory_iterator(StoreFolder())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "installed.txt" || name == "installed.lock") << name;
+  }
 }
 
 }  // namespace
