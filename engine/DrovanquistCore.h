@@ -68,16 +68,6 @@ class DrovanquistCore {
   // the start's result (0 started, negative when it cannot be started).
   int sendInitializeUI();
 
-  // Reads "./mediaconfig.xml" into mediaConfigText, productList, mediaMessage
-  // and finishMessagePath: 1 read; -11 cannot be opened; -12 not readable as
-  // XML; an element's own code when reading it failed.
-  int readMediaconfigFile();
-  // Appends the InstalledInfo element of the first of productCodes (separated
-  // by ",") that is installed: 1; else out is emptied and the last check's
-  // result (3 not installed) comes back; -1 on an error. name is not read.
-  int getInstalledInfoTag(CountedString name, CountedString productCodes, CountedString expectedVersion,
-                          CountedString& out);
-
   // The interactive run: prepares the channel and the media configuration,
   // starts the user interface, then serves its replies. 0 after the user
   // interface shut down; the negative code of the channel directory or of
@@ -89,6 +79,24 @@ class DrovanquistCore {
   // The path of "rovovoz.log" once construction is done.
   const CountedString& getRovovozLogPath() const { return logFolder; }
   bool isRovovozLogOpen() const { return rovovozLogOpen; }
+
+  // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
+  // productList (with each product's installed state), mediaMessage and
+  // finishMessagePath. 1 read; -11 the file cannot be opened; -12 it is not
+  // well-formed or has no MediaMessage holding text; a product child's code
+  // (-201 ... -222) or -220 for a tool when reading it failed.
+  int readMediaconfigFile();
+  // Appends the InstalledInfo element of the first of productCodes (separated
+  // by ",") that is installed to out and returns 1; otherwise empties out and
+  // returns the last check's result (3 not installed); -1 on an error. The
+  // name is not read.
+  int getInstalledInfoTag(CountedString name, CountedString productCodes, CountedString expectedVersion,
+                          CountedString& out);
+
+  const CountedString& getMediaConfigText() const { return mediaConfigText; }
+  const CountedString& getProductList() const { return productList; }
+  const CountedString& getMediaMessage() const { return mediaMessage; }
+  const CountedString& getFinishMessagePath() const { return finishMessagePath; }
 
   DrovanquistCore(const DrovanquistCore&) = delete;
   DrovanquistCore& operator=(const DrovanquistCore&) = delete;
@@ -166,5 +174,5 @@ class DrovanquistCore {
   CountedString silentFile;
   CountedString recordFile;
   CountedString textUiPathOption;
-  CountedString finishMessagePath;
+  CountedString finishMessagePath;  // empty at construction
 };

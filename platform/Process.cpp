@@ -334,7 +334,8 @@ bool TerminateProcessById(int pid) { return pid > 0 && ::kill(static_cast<pid_t>
 
 void ExitProcessWithCode(int code) {
   HandFullExitCodeToParent(code);
-  std::exit(code & 0xff);
+  // POSIX keeps the low 8 bits of the status; the full code went to the parent above.
+  std::exit(static_cast<int>(static_cast<unsigned>(code) & 0xffu));
 }
 
 }  // namespace platform
