@@ -3,7 +3,12 @@
 // engine component. DrovanquistCore::main is the engine's start-up.
 #pragma once
 
+#include <fstream>
+#include <vector>
+
 #include "common/CountedString.h"
+#include "engine/CInstallHandler.h"
+#include "engine/InstallListEntry.h"
 
 class DrovanquistCore {
  public:
@@ -21,6 +26,23 @@ class DrovanquistCore {
   // (all of path when it does not occur), followed by "..\\". Returns 1.
   int setMediaDirectory(CountedString path, CountedString fileName);
 
+  // The unattended run (DrovanquistCoreSilent.cpp): installs the suitable
+  // tools of the first product, or those the silent configuration file names,
+  // one after the other. The number of installs that did not end with the
+  // expected version (at most 255); negative when the media configuration or
+  // the named silent configuration file cannot be used.
+  int runSilent();
+  // currentArchitecture = "ZR-32", "ZR-64" or "ZR64X"; returns 0.
+  int FindCurrentArchitecture();
+  // Fills installList. 0 done; -1 the media configuration cannot be used; -2 a
+  // tool element cannot be read; -11 the silent configuration file cannot be
+  // opened; -12 it is not well-formed.
+  int ReadSilentConfiguration();
+  // Runs the selected entries; the number of them whose result was not 0.
+  int runInstallList();
+  // Writes the line and a line break to the silent log (when open) and the console; returns 0.
+  int printSilent(CountedString line);
+
   DrovanquistCore(const DrovanquistCore&) = delete;
   DrovanquistCore& operator=(const DrovanquistCore&) = delete;
 
@@ -35,7 +57,6 @@ class DrovanquistCore {
   void takeRecordOption(int argc, char** argv, int* index);
   // programFileName from argv[0], then the media directory.
   void takeProgramLocation(const char* argv0);
-  int runUnattended();
   int runRequestLoop(bool textUiMode);
 
   // Members in the engine's declaration order; the components of the request
@@ -48,4 +69,18 @@ class DrovanquistCore {
   CountedString silentFile;
   CountedString recordFile;
   CountedString textUiPathOption;
+
+  // Engine members the unattended run shares with the request loop.
+  CountedString mediaConfigText;
+  CountedString productList;
+  CountedString mediaMessage;
+  CountedString finishMessagePath;
+  CountedString waitObjectName;
+  CInstallHandler installHandler;
+  int readMediaconfigFile();
+
+  // The unattended run's own members.
+  std::vector<InstallListEntry> installList;
+  CountedString currentArchitecture;
+  std::ofstream silentLog;
 };
