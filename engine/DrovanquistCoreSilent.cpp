@@ -46,10 +46,15 @@ int DrovanquistCore::runSilent() {
   Log("\r\nDrovanquistCore::runSilent() - silent file \"" + silentFile + "\", record file \"" + recordFile +
       "\", program \"" + programFileName + "\", media directory \"" + mediaDirectory + "\"");
   const int mediaResult = readMediaconfigFile();
+  // The channel directory is prepared as for the interactive run; no message
+  // is sent through it, so its result does not stop the run.
+  setupTempPath();
 
   const std::string temp = platform::TempDirectory();
   if (!temp.empty()) silentLog.open(platform::JoinPath(temp, kSilentLogName), std::ios::out | std::ios::trunc);
-  if (!silentLog.is_open()) Log("\r\nDrovanquistCore::runSilent() - cannot open the silent log in \"" + CountedString(temp.c_str()) + "\"");
+  if (!silentLog.is_open()) {
+    Log("\r\nDrovanquistCore::runSilent() - cannot open the silent log in \"" + CountedString(temp.c_str()) + "\"");
+  }
 
   FindCurrentArchitecture();
   int result = 0;

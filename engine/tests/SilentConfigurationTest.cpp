@@ -9,12 +9,12 @@
 #include "common/LogFile.h"
 #include "engine/ArchitectureFilter.h"
 #include "engine/SilentConfiguration.h"
-#include "tests/support/EnvironmentSetting.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
 
-using testsupport::EnvironmentSetting;
+using testsupport::ScopedEnvironment;
 
 TEST(ArchitectureFilterTest, NamesTheMachineFromBothVariables) {
   const struct {
@@ -39,18 +39,22 @@ TEST(ArchitectureFilterTest, NamesTheMachineFromBothVariables) {
       {"xAMD64", nullptr, "ZR-32"},
   };
   for (const auto& c : cases) {
-    EnvironmentSetting environment;
+    ScopedEnvironment environment;
     environment.Set("PROCESSOR_ARCHITECTURE", c.architecture);
-    environment.Set("PROCESSOR_ARCHITEW6432", c.host);
+    if (c.host == nullptr) {
+      environment.Unset("PROCESSOR_ARCHITEW6432");
+    } else {
+      environment.Set("PROCESSOR_ARCHITEW6432", c.host);
+    }
     EXPECT_EQ(CountedString(c.name), ArchitectureFilter::CurrentArchitecture())
         << c.architecture << " / " << (c.host ? c.host : "(unset)");
   }
 }
 
 TEST(ArchitectureFilterTest, UnsetArchitectureComesFromThePlatform) {
-  EnvironmentSetting environment;
-  environment.Set("PROCESSOR_ARCHITECTURE", nullptr);
-  environment.Set("PROCESSOR_ARCHITEW6432", nullptr);
+  ScopedEnvironment environment;
+  environment.Unset("PROCESSOR_ARCHITECTURE");
+  environment.Unset("PROCESSOR_ARCHITEW6432");
   const CountedString name = ArchitectureFilter::CurrentArchitecture();
 #if defined(__x86_64__)
   EXPECT_EQ(CountedString("ZR64X"), name);

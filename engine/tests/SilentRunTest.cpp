@@ -105,6 +105,8 @@ TEST_F(SilentRunTest, WithoutASilentFileEverySuitableToolIsInstalled) {
 
   const std::string log = engineLog();
   EXPECT_TRUE(Holds(log, "DrovanquistCore::FindCurrentArchitecture(): Architecture: ZR64X")) << log;
+  // The channel directory is prepared as for the interactive run.
+  EXPECT_TRUE(std::filesystem::is_directory(scratch / "temp/vexla/dv/channel/msg"));
   // The package is made absolute and quoted; the switch after it stays a switch.
   EXPECT_TRUE(Holds(log, "Execute path with commandline args \"Msiexec\" /i \"" + medium() + "/products/profiler.msi\" /qn"))
       << log;

@@ -8,11 +8,11 @@
 
 #include "platform/Environment.h"
 #include "platform/ProcessorArchitecture.h"
-#include "tests/support/EnvironmentSetting.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
-using testsupport::EnvironmentSetting;
+using testsupport::ScopedEnvironment;
 
 TEST(ProcessorArchitectureTest, WindowsNamesOfUnameMachines) {
   const struct {
@@ -31,7 +31,7 @@ TEST(ProcessorArchitectureTest, TheZr64NameIsTheWindowsNameOfThatFamily) {
 }
 
 TEST(ProcessorArchitectureTest, TheEnvironmentValueWinsEvenWhenEmpty) {
-  EnvironmentSetting environment;
+  ScopedEnvironment environment;
   environment.Set("PROCESSOR_ARCHITECTURE", "IA64");
   EXPECT_EQ("IA64", platform::ProcessorArchitecture());
   environment.Set("PROCESSOR_ARCHITECTURE", "");
@@ -39,8 +39,8 @@ TEST(ProcessorArchitectureTest, TheEnvironmentValueWinsEvenWhenEmpty) {
 }
 
 TEST(ProcessorArchitectureTest, UnsetItComesFromUname) {
-  EnvironmentSetting environment;
-  environment.Set("PROCESSOR_ARCHITECTURE", nullptr);
+  ScopedEnvironment environment;
+  environment.Unset("PROCESSOR_ARCHITECTURE");
   struct utsname name {};
   ASSERT_EQ(0, ::uname(&name));
   EXPECT_EQ(platform::WindowsArchitectureName(name.machine), platform::ProcessorArchitecture());
@@ -48,8 +48,8 @@ TEST(ProcessorArchitectureTest, UnsetItComesFromUname) {
 }
 
 TEST(ProcessorArchitectureTest, TheHostValueIsEmptyWhenUnset) {
-  EnvironmentSetting environment;
-  environment.Set("PROCESSOR_ARCHITEW6432", nullptr);
+  ScopedEnvironment environment;
+  environment.Unset("PROCESSOR_ARCHITEW6432");
   EXPECT_EQ("", platform::ProcessorArchitectureOfHost());
   environment.Set("PROCESSOR_ARCHITEW6432", "AMD64");
   EXPECT_EQ("AMD64", platform::ProcessorArchitectureOfHost());
