@@ -90,6 +90,24 @@ class DrovanquistCore {
   // Writes the line and a line break to the silent log (when open) and the console; returns 0.
   int printSilent(CountedString line);
 
+  // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
+  // productList (with each product's installed state), mediaMessage and
+  // finishMessagePath. 1 read; -11 the file cannot be opened; -12 it is not
+  // well-formed or has no MediaMessage holding text; a product child's code
+  // (-201 ... -222) or -220 for a tool when reading it failed.
+  int readMediaconfigFile();
+  // Appends the InstalledInfo element of the first of productCodes (separated
+  // by ",") that is installed to out and returns 1; otherwise empties out and
+  // returns the last check's result (3 not installed); -1 on an error. The
+  // name is not read.
+  int getInstalledInfoTag(CountedString name, CountedString productCodes, CountedString expectedVersion,
+                          CountedString& out);
+
+  const CountedString& getMediaConfigText() const { return mediaConfigText; }
+  const CountedString& getProductList() const { return productList; }
+  const CountedString& getMediaMessage() const { return mediaMessage; }
+  const CountedString& getFinishMessagePath() const { return finishMessagePath; }
+
   DrovanquistCore(const DrovanquistCore&) = delete;
   DrovanquistCore& operator=(const DrovanquistCore&) = delete;
 
@@ -114,10 +132,6 @@ class DrovanquistCore {
   // programFileName from argv[0]; the media directory from the engine's own path.
   void takeProgramLocation(const char* argv0);
   int runRequestLoop(bool textUiMode);
-  // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
-  // productList, mediaMessage and finishMessagePath: 1, or the reader's
-  // negative result.
-  int readMediaconfigFile();
 
   // Members in the engine's declaration order.
   bool hasTools;

@@ -9,7 +9,6 @@
 #include "common/LogFile.h"
 #include "engine/ArchitectureFilter.h"
 #include "engine/DrovanquistCore.h"
-#include "engine/InstalledInfoTag.h"
 #include "engine/MediaConfigReader.h"
 #include "engine/MsiexecCommand.h"
 #include "engine/SilentConfiguration.h"
@@ -137,19 +136,4 @@ int DrovanquistCore::printSilent(CountedString line) {
   if (silentLog.is_open()) silentLog << text << std::flush;
   platform::ConsoleWrite(text);
   return 0;
-}
-
-// Reads "mediaconfig.xml" from the current directory into the engine's texts,
-// with each product's installed state from the install handler.
-int DrovanquistCore::readMediaconfigFile() {
-  const MediaConfigReader::InstalledInfoLookup lookup = [this](const CountedString&, const CountedString& codes,
-                                                               const CountedString& version, CountedString& out) {
-    return InstalledInfoTag::Build(
-        [this](const CountedString& code, const CountedString& expected, CountedString& installed) {
-          return installHandler.checkInstalledVersion(code, expected, installed);
-        },
-        codes, version, out);
-  };
-  return MediaConfigReader::Read(kMediaConfigPath, lookup,
-                                 {mediaConfigText, productList, mediaMessage, finishMessagePath});
 }

@@ -84,11 +84,7 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   return args;
 }
 
-}  // namespace platform
-
-namespace platform {
-
-std::string QuoteArgument(const std::string& argument, bool always) {
+std::string QuoteCommandLineArgument(const std::string& argument, bool always) {
   if (!always && !argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
   std::string quoted = "\"";
   std::size_t backslashes = 0;
@@ -97,13 +93,15 @@ std::string QuoteArgument(const std::string& argument, bool always) {
       ++backslashes;
       continue;
     }
-    // Backslashes before a double quote are doubled, and the quote escaped.
+    // Backslashes before a quote are doubled, and the quote itself escaped.
     quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    quoted += c;
     backslashes = 0;
+    quoted.push_back(c);
   }
-  quoted.append(backslashes * 2, '\\');  // before the closing quote
-  return quoted + "\"";
+  // Backslashes before the closing quote are doubled as well.
+  quoted.append(backslashes * 2, '\\');
+  quoted.push_back('"');
+  return quoted;
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/support/ChannelEnds.h"
 
@@ -235,13 +236,16 @@ TEST_F(ChannelMessageTest, AckIsAskedForOnlyByExactlyTrue) {
 
 TEST_F(ChannelMessageTest, AckNeverUsesAnUncheckedOrEarlierSender) {
   // A sender name that would lead the ack's file out of the channel folder.
+  // The name is unique to this run, so that nothing else in the shared temporary folder can match it.
+  const std::string probe = "ack-escape-probe-" + std::to_string(::getpid());
   const std::string escaping = Envelope("id='i' dateTime='d' type='Request' ack='true'",
-                                        "<Source><Server name='../../x' type='UI' id='9'/></Source>");
+                                        "<Source><Server name='../../" + probe + "' type='UI' id='9'/></Source>");
   Plant("200803111402591,9,G,0,Core", escaping);
   std::string received;
   EXPECT_EQ(static_cast<int>(escaping.size()) + 1, ReceiveAll(core, &received));
   EXPECT_TRUE(Messages().empty());
-  EXPECT_FALSE(std::filesystem::exists(scratch.Path().parent_path() / "x"));
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path().parent_path() / probe));
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path().parent_path().parent_path() / probe));
 
   // A first message names its sender; a second names none: no ack goes to the first one's sender.
   Plant("200803111402592,9,G,0,Core", Envelope(goodAttributes, goodSource));
@@ -250,6 +254,33 @@ TEST_F(ChannelMessageTest, AckNeverUsesAnUncheckedOrEarlierSender) {
   Plant("200803111402593,9,G,0,Core", anonymous);
   EXPECT_EQ(static_cast<int>(anonymous.size()) + 1, ReceiveAll(core, &received));
   EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChannelMessageTest, ExternalEntitiesAreNeverLoaded) {
+  testsupport::WriteFile(scratch / "secret.txt", "SECRET");
+  const std::string text = "<!DOCTYPE Drovanquist [<!ENTITY leak SYSTEM \"" + (scratch / "secret.txt") +
+                           "\">]>" +
+                           Envelope("id='i' dateTime='d' type='Request' ack='true'",
+                                    std::string(goodSource) + "<Body>&leak;</Body>");
+  Plant("200803111402591,9,G,0,Core", text);
+  std::string received;
+  EXPECT_EQ(static_cast<int>(text.size()) + 1, ReceiveAll(core, &received));
+  // The ack would copy the message with the entity's text; the reference stays
+  // unresolved, so the ack cannot be built and none is sent.
+  EXPECT_TRUE(Messages().empty());
+
+  // A body that refers to the file: its text never reaches the envelope.
+  const std::string body = "<!DOCTYPE Drovanquist [<!ENTITY leak SYSTEM \"" + (scratch / "secret.txt") + "\">]>" +
+                           Body("<Body>&leak;</Body>");
+  const int sent = gui.SendToAppServer(body.c_str(), "Request", false);
+  EXPECT_TRUE(sent == 1 || sent == -3) << sent;
+  EXPECT_EQ(sent == 1 ? 1u : 0u, Messages().size());
+  for (const std::string& name : Messages())
+    EXPECT_EQ(std::string::npos, testsupport::ReadFile(MessagePath(name)).find("SECRET")) << name;
 }
 
 }  // namespace
