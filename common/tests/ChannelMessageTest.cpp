@@ -246,6 +246,11 @@ TEST_F(ChannelMessageTest, AckNeverUsesAnUncheckedOrEarlierSender) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(std::filesystem::exists(scratch.Path().parent_path() / probe));
   EXPECT_FALSE(std::filesystem::exists(scratch.Path().parent_path().parent_path() / probe));
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.Path()))
+    written.push_back(std::filesystem::relative(entry.path(), scratch.Path()).string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ((std::vector<std::string>{"dvapp.config", "msg"}), written);
 
   // A first message names its sender; a second names none: no ack goes to the first one's sender.
   Plant("200803111402592,9,G,0,Core", Envelope(goodAttributes, goodSource));
