@@ -20,7 +20,8 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // Quotes one argument (not the program path) so that SplitCommandLine gives it
 // back unchanged: texts without blanks, tabs and double quotes stay as they
 // are; others are put in double quotes, with backslashes doubled where they
-// precede a double quote.
-std::string QuoteCommandLineArgument(const std::string& argument);
+// precede a double quote. With always set, every argument is put in double
+// quotes (a path that must read as one argument whatever it holds).
+std::string QuoteCommandLineArgument(const std::string& argument, bool always = false);
 
 }  // namespace platform

@@ -42,10 +42,6 @@ TEST(SplitCommandLineTest, FollowsWindowsRules) {
     EXPECT_EQ(c.args, platform::SplitCommandLine(c.line)) << "command line: " << c.line;
 }
 
-}  // namespace
-
-namespace {
-
 TEST(QuoteCommandLineArgumentTest, SplitGivesEveryArgumentBack) {
   const std::string arguments[] = {
       "plain", "", "a b", "tab\there", "quote\"inside", "\"", "trailing\\", "C:\\a b\\", "a\\\\\"b", "\\\\", "x\\\"",
@@ -58,6 +54,8 @@ TEST(QuoteCommandLineArgumentTest, SplitGivesEveryArgumentBack) {
   EXPECT_EQ("plain", platform::QuoteCommandLineArgument("plain"));
   EXPECT_EQ("\"a b\"", platform::QuoteCommandLineArgument("a b"));
   EXPECT_EQ("\"C:\\a b\\\\\"", platform::QuoteCommandLineArgument("C:\\a b\\"));
+  EXPECT_EQ("\"/tmp/x.msi\"", platform::QuoteCommandLineArgument("/tmp/x.msi", true));
+  EXPECT_EQ("\"C:\\pkgs\\\\\"", platform::QuoteCommandLineArgument("C:\\pkgs\\", true));
 }
 
 }  // namespace
