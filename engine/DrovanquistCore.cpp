@@ -99,7 +99,8 @@ const char* OnOff(bool flag) { return flag ? "on" : "off"; }
 
 }  // namespace
 
-DrovanquistCore::DrovanquistCore() : silentMode(false), recordMode(false) {}
+DrovanquistCore::DrovanquistCore()
+    : hasTools(false), firstScreenPending(true), toolToSave(false), silentMode(false), recordMode(false) {}
 
 DrovanquistCore::~DrovanquistCore() = default;
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "common/CountedString.h"
+#include "common/LogFile.h"
+#include "engine/CInstallHandler.h"
+#include "engine/CMessageMap.h"
 
 class DrovanquistCore {
  public:
@@ -21,10 +24,51 @@ class DrovanquistCore {
   // (all of path when it does not occur), followed by "..\\". Returns 1.
   int setMediaDirectory(CountedString path, CountedString fileName);
 
+  // Product display and selection.
+  // Appends the InstalledInfo element of the first of productCodes (separated
+  // by ",") that is installed and returns 1; else empties out and returns the
+  // last check's result (3 not installed); -1 on an error. name is not read.
+  int getInstalledInfoTag(const CountedString& name, const CountedString& productCodes,
+                          const CountedString& expectedVersion, CountedString& out);
+  // out = ProductDisplay: the welcome screen, or with finish the finish screen
+  // (with the custom finish text when there is one). Returns 1.
+  int generateProductDisplayMsg(CountedString& out, bool finish);
+  // Reads the product chosen in the ProductSelection in messageText: its
+  // CodeName, looked up in the media configuration. 1 selected; -11 no
+  // product in the reply; -13 a code name the media configuration does not
+  // know (or none); -23 the CodeName could not be read; -12 any other error.
+  // Nothing changes unless the result is 1.
+  int processProductSelection();
+  // out = ProductInstallationStart for the ProductSelection in messageText.
+  // 1; -2 a child of its Product failed; -1 any other error (out empty).
+  int generateProdInstallMsg(CountedString& out);
+
+  // Tool display, selection and installation requests.
+  // Rebuilds toolList and hasTools for the selected product (every product
+  // in a resumed run). 0; -1 "mediaconfig.xml" is gone from the current
+  // folder (nothing changes); the codes of ToolList::Build.
+  int productHasTools();
+  // out = ToolDisplay with a freshly built tool list. Returns 1.
+  int generateToolDisplayMsg(CountedString& out);
+  // Reads the tool chosen in the ToolSelection in messageText: its CodeName,
+  // looked up among the listed products' tools in the media configuration, and
+  // the chosen save folder. 1 selected; -46 a code name the media
+  // configuration does not know (or none); the read codes of
+  // ReplyReader::ToolChoice. The tool's values are reset first in every case.
+  int processToolSelection();
+  // out = ToolInstallationStart for the ToolSelection in messageText. 1; -3 a
+  // child of a Tool failed; -2 another child failed; -1 any other error (out empty).
+  int generateToolInstallMsg(CountedString& out);
+
+  static constexpr int kUnknownProduct = -13;
+  static constexpr int kUnknownTool = -46;
+
   DrovanquistCore(const DrovanquistCore&) = delete;
   DrovanquistCore& operator=(const DrovanquistCore&) = delete;
 
  private:
+  friend struct DrovanquistCoreProbe;  // the engine's tests set and read the conversation state
+
   DrovanquistCore();
   ~DrovanquistCore();
 
@@ -40,7 +84,25 @@ class DrovanquistCore {
 
   // Members in the engine's declaration order; the components of the request
   // loop and the unattended run join them where they belong.
+  bool hasTools;
+  bool firstScreenPending;
+  bool toolToSave;
+  CountedString messageText;
+  CountedString installerCommand;
+  CountedString messageName;
+  CountedString previousMessageName;
+  CountedString mediaConfigText;
+  CountedString waitObjectName;
   CountedString architectureOption;
+  CountedString productList;
+  CountedString selectedProductCodeName;
+  CountedString productCodes;
+  CountedString productVersion;
+  CountedString toolList;
+  CountedString toolCodeName;
+  CountedString toolProductCodes;
+  CountedString toolVersion;
+  CountedString toolSavePath;
   CountedString mediaDirectory;
   CountedString programFileName;
   bool silentMode;
@@ -48,4 +110,8 @@ class DrovanquistCore {
   CountedString silentFile;
   CountedString recordFile;
   CountedString textUiPathOption;
+  CInstallHandler installHandler;
+  CMessageMap messageMap;
+  LogFile rovovozLog;
+  CountedString finishMessagePath;
 };
