@@ -3,7 +3,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
-#include <fstream>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -11,8 +10,8 @@
 
 #include "common/LogFile.h"
 #include "engine/MsiLibrary.h"
-#include "platform/AtomicFileWriter.h"
 #include "platform/DebugOutput.h"
+#include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
 #include "platform/NamedEvent.h"
@@ -116,28 +115,6 @@ bool LiesInside(const std::string& path, const std::string& folder) {
   std::string full = platform::FullPath(path);
   if (root.empty() || root.back() != '/') root += '/';
   return full.compare(0, root.size(), root) == 0 && full.size() > root.size();
-}
-
-// Copies source into writer; -39 when the source cannot be read to its end,
-// -49 when the copy cannot be written, else the number of bytes.
-long long CopyInto(std::ifstream& source, platform::AtomicFileWriter& writer, std::string* error) {
-  char buffer[65536];
-  long long total = 0;
-  for (;;) {
-    source.read(buffer, sizeof buffer);
-    std::streamsize n = source.gcount();
-    if (source.bad()) {
-      *error = "read error";
-      return -39;
-    }
-    if (n > 0 && !writer.Write(buffer, static_cast<std::size_t>(n), error)) return -49;
-    total += n;
-    if (total > INT_MAX) {
-      *error = "the file is larger than the byte count can report";
-      return -39;
-    }
-    if (source.eof()) return total;
-  }
 }
 
 }  // namespace
@@ -301,25 +278,19 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
         platform::FullPath(source).c_str());
     return -39;
   }
-  std::ifstream in;
-  if (platform::IsRegularFile(source)) in.open(source, std::ios::binary);
-  if (!in.is_open()) return -39;
+  if (!platform::IsRegularFile(source)) return -39;
 
   Log(CountedString("CInstallHandler::saveInstallTool:") + destination.c_str());
-  platform::AtomicFileWriter writer(destination);
+  std::uint64_t copied = 0;
   std::string error;
-  if (!writer.Open(&error)) {
-    Log(CountedString("\r\nCInstallHandler::saveInstallTool() - ") + error.c_str());
-    return -49;
-  }
-  long long copied = CopyInto(in, writer, &error);
-  Log(CountedString("\r\nCInstallHandler::saveInstallTool()-Bytes read:") +
-      CountedString(static_cast<int>(copied < 0 ? 0 : copied)) + ":" +
-      CountedString(static_cast<unsigned>(size > UINT_MAX ? UINT_MAX : size)));
-  if (copied >= 0 && !writer.Commit(&error)) copied = -49;
-  if (copied < 0) {
-    writer.Discard();
+  // The canonical path that was checked is the one that is read.
+  platform::FileCopyResult result =
+      platform::CopyFileWhole(platform::FullPath(source), destination, INT_MAX, &copied, &error);
+  Log(CountedString("\r\nCInstallHandler::saveInstallTool()-Bytes read:") + CountedString(static_cast<int>(copied)) +
+      ":" + CountedString(static_cast<unsigned>(size > UINT_MAX ? UINT_MAX : size)));
+  if (result != platform::FileCopyResult::Copied) {
     Log(CountedString("\r\nCInstallHandler::saveInstallTool() - copy failed, nothing written: ") + error.c_str());
+    return result == platform::FileCopyResult::WriteFailed ? -49 : -39;
   }
   return static_cast<int>(copied);
 }

@@ -24,12 +24,20 @@ class DrovanquistCore {
   // (all of path when it does not occur), followed by "..\\". Returns 1.
   int setMediaDirectory(CountedString path, CountedString fileName);
 
-  // Product display and selection.
+  // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
+  // productList (with each product's installed state), mediaMessage and
+  // finishMessagePath. 1 read; -11 the file cannot be opened; -12 it is not
+  // well-formed or has no MediaMessage holding text; a product child's code
+  // (-201 ... -222) or -220 for a tool when reading it failed.
+  int readMediaconfigFile();
   // Appends the InstalledInfo element of the first of productCodes (separated
-  // by ",") that is installed and returns 1; else empties out and returns the
-  // last check's result (3 not installed); -1 on an error. name is not read.
-  int getInstalledInfoTag(const CountedString& name, const CountedString& productCodes,
-                          const CountedString& expectedVersion, CountedString& out);
+  // by ",") that is installed to out and returns 1; otherwise empties out and
+  // returns the last check's result (3 not installed); -1 on an error. The
+  // name is not read.
+  int getInstalledInfoTag(CountedString name, CountedString productCodes, CountedString expectedVersion,
+                          CountedString& out);
+
+  // Product display and selection.
   // out = ProductDisplay: the welcome screen, or with finish the finish screen
   // (with the custom finish text when there is one). Returns 1.
   int generateProductDisplayMsg(CountedString& out, bool finish);
@@ -63,6 +71,11 @@ class DrovanquistCore {
   static constexpr int kUnknownProduct = -13;
   static constexpr int kUnknownTool = -46;
 
+  const CountedString& getMediaConfigText() const { return mediaConfigText; }
+  const CountedString& getProductList() const { return productList; }
+  const CountedString& getMediaMessage() const { return mediaMessage; }
+  const CountedString& getFinishMessagePath() const { return finishMessagePath; }
+
   DrovanquistCore(const DrovanquistCore&) = delete;
   DrovanquistCore& operator=(const DrovanquistCore&) = delete;
 
@@ -91,10 +104,8 @@ class DrovanquistCore {
   CountedString installerCommand;
   CountedString messageName;
   CountedString previousMessageName;
-  CountedString mediaConfigText;
   CountedString waitObjectName;
   CountedString architectureOption;
-  CountedString productList;
   CountedString selectedProductCodeName;
   CountedString productCodes;
   CountedString productVersion;
@@ -110,8 +121,14 @@ class DrovanquistCore {
   CountedString silentFile;
   CountedString recordFile;
   CountedString textUiPathOption;
+
+  // The media configuration (readMediaconfigFile).
+  CountedString mediaMessage;
+  CountedString mediaConfigText;
+  CountedString productList;
+  CountedString finishMessagePath;  // empty at construction
+
   CInstallHandler installHandler;
   CMessageMap messageMap;
   LogFile rovovozLog;
-  CountedString finishMessagePath;
 };

@@ -2,19 +2,9 @@
 #include "common/LogFile.h"
 #include "common/UiMessageNames.h"
 #include "engine/DrovanquistCore.h"
-#include "engine/InstalledInfoTag.h"
 #include "engine/MediaCatalog.h"
 #include "engine/ReplyReader.h"
 #include "engine/UiMessageText.h"
-
-int DrovanquistCore::getInstalledInfoTag(const CountedString& /*name*/, const CountedString& productCodes,
-                                         const CountedString& expectedVersion, CountedString& out) {
-  return InstalledInfoTag::Build(
-      [this](const CountedString& code, const CountedString& expected, CountedString& installed) {
-        return installHandler.checkInstalledVersion(code, expected, installed);
-      },
-      productCodes, expectedVersion, out);
-}
 
 int DrovanquistCore::generateProductDisplayMsg(CountedString& out, bool finish) {
   const CountedString eventPart = finish ? UiMessageText::FinishEventPart(finishMessagePath) : CountedString();

@@ -4,7 +4,7 @@
 
 #include "common/LogFile.h"
 #include "platform/FileSystem.h"
-#include "platform/installer/MsiTypes.h"
+#include "platform/installer/MsiProducts.h"
 
 namespace {
 
@@ -12,7 +12,8 @@ namespace {
 const char kRuntimeFileName[] = "libmsi.so";
 const std::size_t kMaxSystemFolderLength = 260;
 
-typedef UINT (*MsiGetProductInfoAFunction)(LPCSTR product, LPCSTR property, LPSTR value, DWORD* valueLength);
+// The runtime's own declaration gives the type; nothing of it is linked.
+using MsiGetProductInfoAFunction = decltype(&MsiGetProductInfoA);
 
 }  // namespace
 

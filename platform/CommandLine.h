@@ -17,4 +17,10 @@ namespace platform {
 // An empty or all-blank command line gives an empty vector.
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
+// Quotes one argument (not the program path) so that SplitCommandLine gives it
+// back unchanged: texts without blanks, tabs and double quotes stay as they
+// are; others are put in double quotes, with backslashes doubled where they
+// precede a double quote.
+std::string QuoteCommandLineArgument(const std::string& argument);
+
 }  // namespace platform

@@ -328,7 +328,8 @@ void HandFullExitCodeToParent(int code) {
 
 void ExitProcessWithCode(int code) {
   HandFullExitCodeToParent(code);
-  std::exit(code & 0xff);
+  // POSIX keeps the low 8 bits of the status; the full code went to the parent above.
+  std::exit(static_cast<int>(static_cast<unsigned>(code) & 0xffu));
 }
 
 }  // namespace platform

@@ -5,6 +5,10 @@
 //   --signal NAME          set the named event NAME
 //   --sleep MS             keep running for MS milliseconds
 //   --wait-for FILE MS     keep running until FILE exists, at most MS milliseconds
+//   --register CODE NAME VERSION
+//                          register the product in the installed-products
+//                          store with the registration program "msireg"
+//   --remove CODE          remove the product from the store the same way
 //   --exit CODE            end at once with the Windows exit code CODE
 // Arguments that do not begin with "--" (an installer's own switches such as
 // /q) are only recorded. Without --exit it ends with 0; an unknown or
@@ -14,11 +18,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
+#include "platform/CommandLine.h"
 #include "platform/FileSystem.h"
 #include "platform/NamedEvent.h"
 #include "platform/Process.h"
+#include "platform/ThisProcess.h"
 
 namespace {
 
@@ -47,6 +54,22 @@ void WaitForFile(const std::string& file, int maxMilliseconds) {
     platform::SleepMilliseconds(10);
 }
 
+// Runs the registration program that lies beside this program, as an
+// installer would, and reports whether it succeeded.
+bool RunRegistration(const std::vector<std::string>& args) {
+  std::string line = "\"" + platform::JoinPath(platform::ProgramDirectory(), "msireg") + "\"";
+  for (const std::string& arg : args) line += " " + platform::QuoteCommandLineArgument(arg);
+  platform::Process msireg;
+  std::string error;
+  if (!msireg.Start(line, std::string(), &error)) {
+    std::fprintf(stderr, "test-installer: %s\n", error.c_str());
+    return false;
+  }
+  msireg.Wait();
+  int code = -1;
+  return msireg.ExitCode(&code) && code == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +85,13 @@ int main(int argc, char** argv) {
     } else if (option == "--wait-for" && needs(2)) {
       std::string file = argv[++i];
       WaitForFile(file, std::atoi(argv[++i]));
+    } else if (option == "--register" && needs(3)) {
+      std::vector<std::string> args = {"register", argv[i + 1], argv[i + 2], argv[i + 3]};
+      i += 3;
+      if (!RunRegistration(args)) return Fail("cannot register " + args[1]);
+    } else if (option == "--remove" && needs(1)) {
+      std::string code = argv[++i];
+      if (!RunRegistration({"remove", code})) return Fail("cannot remove " + code);
     } else if (option == "--exit" && needs(1)) {
       platform::ExitProcessWithCode(std::atoi(argv[++i]));
     } else if (option.compare(0, 2, "--") != 0) {

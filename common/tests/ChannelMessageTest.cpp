@@ -253,3 +253,30 @@ TEST_F(ChannelMessageTest, AckNeverUsesAnUncheckedOrEarlierSender) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChannelMessageTest, ExternalEntitiesAreNeverLoaded) {
+  testsupport::WriteFile(scratch / "secret.txt", "SECRET");
+  const std::string text = "<!DOCTYPE Drovanquist [<!ENTITY leak SYSTEM \"" + (scratch / "secret.txt") +
+                           "\">]>" +
+                           Envelope("id='i' dateTime='d' type='Request' ack='true'",
+                                    std::string(goodSource) + "<Body>&leak;</Body>");
+  Plant("200803111402591,9,G,0,Core", text);
+  std::string received;
+  EXPECT_EQ(static_cast<int>(text.size()) + 1, ReceiveAll(core, &received));
+  // The ack would copy the message with the entity's text; the reference stays
+  // unresolved, so the ack cannot be built and none is sent.
+  EXPECT_TRUE(Messages().empty());
+
+  // A body that refers to the file: its text never reaches the envelope.
+  const std::string body = "<!DOCTYPE Drovanquist [<!ENTITY leak SYSTEM \"" + (scratch / "secret.txt") + "\">]>" +
+                           Body("<Body>&leak;</Body>");
+  const int sent = gui.SendToAppServer(body.c_str(), "Request", false);
+  EXPECT_TRUE(sent == 1 || sent == -3) << sent;
+  EXPECT_EQ(sent == 1 ? 1u : 0u, Messages().size());
+  for (const std::string& name : Messages())
+    EXPECT_EQ(std::string::npos, testsupport::ReadFile(MessagePath(name)).find("SECRET")) << name;
+}
+
+}  // namespace

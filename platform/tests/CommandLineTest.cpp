@@ -43,3 +43,21 @@ TEST(SplitCommandLineTest, FollowsWindowsRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuoteCommandLineArgumentTest, SplitGivesEveryArgumentBack) {
+  const std::string arguments[] = {
+      "plain", "", "a b", "tab\there", "quote\"inside", "\"", "trailing\\", "C:\\a b\\", "a\\\\\"b", "\\\\", "x\\\"",
+      "C:\\Program Files\\Quenmark\\",
+  };
+  for (const std::string& argument : arguments) {
+    std::vector<std::string> split = platform::SplitCommandLine("prog " + platform::QuoteCommandLineArgument(argument));
+    EXPECT_EQ((std::vector<std::string>{"prog", argument}), split) << argument;
+  }
+  EXPECT_EQ("plain", platform::QuoteCommandLineArgument("plain"));
+  EXPECT_EQ("\"a b\"", platform::QuoteCommandLineArgument("a b"));
+  EXPECT_EQ("\"C:\\a b\\\\\"", platform::QuoteCommandLineArgument("C:\\a b\\"));
+}
+
+}  // namespace

@@ -53,7 +53,7 @@ class DatabaseTest : public InstallerTest {
   // The data rows of a table as msiinfo exports them (three header lines dropped).
   std::vector<std::string> MsiinfoRows(const std::string& table) {
     std::string output;
-    EXPECT_EQ(RunProgram({"msiinfo", "export", package_, table}, &output), 0);
+    EXPECT_EQ(RunProgram({QUENMARK_MSIINFO, "export", package_, table}, &output), 0);
     std::vector<std::string> rows;
     std::stringstream lines(output);
     std::string line;
@@ -95,6 +95,26 @@ TEST_F(DatabaseTest, SelectedColumnsAndQuotedLiterals) {
   EXPECT_EQ(MsiRecordDataSize(record, 1), sizeof(int));
   MsiCloseHandle(record);
   MsiCloseHandle(view);
+}
+
+TEST_F(DatabaseTest, QueriesOfTheCustomActionsWork) {
+  // The queries the custom-action libraries send, as they write them.
+  std::vector<std::string> names = Rows("SELECT Name FROM Binary");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Rules.CoExistence", "TestActions"}));
+  MSIHANDLE view = 0;
+  for (const char* query : {"SELECT Data FROM Binary WHERE Name='Rules.CoExistence'",
+                            "SELECT * FROM Binary WHERE `Name`='Rules.CoExistence'"}) {
+    ASSERT_EQ(MsiDatabaseOpenViewA(database_, query, &view), ERROR_SUCCESS) << query;
+    ASSERT_EQ(MsiViewExecute(view, 0), ERROR_SUCCESS);
+    MSIHANDLE record = 0;
+    ASSERT_EQ(MsiViewFetch(view, &record), ERROR_SUCCESS) << query;
+    const UINT dataField = MsiRecordGetFieldCount(record);  // Data is the last column
+    EXPECT_EQ(MsiRecordDataSize(record, dataField), 10u) << query;
+    MsiCloseHandle(record);
+    EXPECT_EQ(MsiViewFetch(view, &record), ERROR_NO_MORE_ITEMS);
+    MsiCloseHandle(view);
+  }
 }
 
 TEST_F(DatabaseTest, ParametersAreBoundFromTheExecuteRecord) {
@@ -146,7 +166,7 @@ TEST_F(DatabaseTest, BadQueriesAndPackagesAreRefused) {
 TEST_F(DatabaseTest, BinaryStreamsHaveTheBytesMsiinfoExtracts) {
   for (const char* name : {"TestActions", "Rules.CoExistence"}) {
     std::string expected;
-    ASSERT_EQ(RunProgram({"msiinfo", "extract", package_, std::string("Binary.") + name}, &expected), 0);
+    ASSERT_EQ(RunProgram({QUENMARK_MSIINFO, "extract", package_, std::string("Binary.") + name}, &expected), 0);
     MSIHANDLE parameters = MsiCreateRecord(1);
     MsiRecordSetStringA(parameters, 1, name);
     MSIHANDLE view = 0;

@@ -1,25 +1,20 @@
 #include "InstallerTestSupport.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
+#include "platform/FileSystem.h"
+#include "tests/support/ProgramRun.h"
 
 namespace installer_test {
 
 std::string BinDir() { return QUENMARK_BIN_DIR; }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
+  std::string content;
+  return platform::ReadWholeFile(path, &content) ? content : std::string();
 }
 
 void PackageBuilder::AddProperties(const std::vector<std::pair<std::string, std::string>>& properties) {
@@ -32,7 +27,7 @@ std::string PackageBuilder::Build(const std::string& fileName) const {
   namespace fs = std::filesystem;
   const std::string tables = folder_ + "/" + fileName + ".tables";
   fs::create_directories(tables + "/Binary");
-  std::vector<std::string> argv = {"msibuild", folder_ + "/" + fileName};
+  std::vector<std::string> argv = {QUENMARK_MSIBUILD, folder_ + "/" + fileName};
   auto join = [](const std::vector<std::string>& items) {
     std::string line;
     for (std::size_t i = 0; i < items.size(); ++i) line += (i ? "\t" : "") + items[i];
@@ -64,32 +59,13 @@ std::string PackageBuilder::Build(const std::string& fileName) const {
 }
 
 int RunProgram(const std::vector<std::string>& argv, std::string* output, const std::string& folder) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  output->clear();
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = read(pipeEnds[0], chunk, sizeof chunk);
-    if (n <= 0) break;
-    output->append(chunk, static_cast<std::size_t>(n));
-  }
-  close(pipeEnds[0]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  testsupport::ProgramRun run;
+  run.program = argv.at(0);
+  run.arguments.assign(argv.begin() + 1, argv.end());
+  run.workingFolder = folder;
+  const testsupport::ProgramResult result = run.Run();
+  *output = result.output;
+  return result.exitStatus;
 }
 
 void InstallerTest::SetUp() {

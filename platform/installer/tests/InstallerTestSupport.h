@@ -45,7 +45,7 @@ class PackageBuilder {
   std::map<std::string, std::string> binaries_;
 };
 
-// Runs a program with arguments (no shell), in folder when one is given;
+// Runs a program (a full path) with arguments, in folder when one is given;
 // returns its exit status (-1 when it did not exit) and puts its standard
 // output into *output.
 int RunProgram(const std::vector<std::string>& argv, std::string* output, const std::string& folder = "");

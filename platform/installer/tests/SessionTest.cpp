@@ -164,6 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Empty", "", {}, ""}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
+TEST_F(SessionTest, WideFormsOpenAndFormat) {
+  const std::u16string widePath(package_.begin(), package_.end());  // the test paths are ASCII
+  ASSERT_EQ(MsiOpenPackageW(widePath.c_str(), &session_), ERROR_SUCCESS);
+  MSIHANDLE record = MsiCreateRecord(1);
+  MsiRecordSetStringW(record, 0, u"[ProductName] \u00e9 [1]");
+  MsiRecordSetStringW(record, 1, u"\u00fc");
+  DWORD length = 0;
+  char16_t empty[1] = {0};
+  EXPECT_EQ(MsiFormatRecordW(session_, record, empty, &length), ERROR_MORE_DATA);
+  EXPECT_EQ(length, 19u);
+  char16_t text[32];
+  length = 32;
+  EXPECT_EQ(MsiFormatRecordW(session_, record, text, &length), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(text), u"Session Product \u00e9 \u00fc");
+  MsiCloseHandle(record);
+  MSIHANDLE product = 0;
+  EXPECT_EQ(MsiOpenProductW(u"{6A3B1C2D-0002-4A5B-8C9D-0E1F2A3B4C5D}", &product), ERROR_UNKNOWN_PRODUCT);
+}
+
 TEST_F(SessionTest, FormatWithoutASessionLeavesPropertiesAsWritten) {
   EXPECT_EQ(Format("[ProductName] [1]", {"f"}), "[ProductName] f");
 }

@@ -1,0 +1,109 @@
+// The engine object's reading of "mediaconfig.xml" from its current directory,
+// with installed versions from the installed-products store of a machine-state
+// root of the test's own, through the installer runtime the engine loads.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/LogFile.h"
+#include "engine/DrovanquistCore.h"
+#include "engine/tests/MediaConfigFixture.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "platform/Process.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using namespace mediafixture;
+
+// Sets an environment variable for one test and restores it afterwards, so
+// that later tests in the same process do not see a removed folder.
+class ScopedEnv {
+ public:
+  ScopedEnv(const std::string& name, const std::string& value) : name(name) {
+    wasSet = platform::GetEnv(name, &previous);
+    platform::SetEnv(name, value);
+  }
+  ~ScopedEnv() {
+    if (wasSet) {
+      platform::SetEnv(name, previous);
+    } else {
+      platform::UnsetEnv(name);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name;
+  std::string previous;
+  bool wasSet = false;
+};
+
+class DrovanquistCoreMedia : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::CreateDirectories(scratch / "machine");
+    platform::CreateDirectories(scratch / "temp");
+    platform::CreateDirectories(scratch / "media");
+    globalLog.Open((scratch / "engine.log").c_str(), 0, false);
+    previousDirectory = platform::CurrentDirectory();
+    ASSERT_TRUE(platform::ChangeDirectory(scratch / "media"));
+  }
+  void TearDown() override {
+    platform::ChangeDirectory(previousDirectory);
+  }
+
+  // Registers a product as its installer would, through the registration program.
+  void Register(const std::string& code, const std::string& version) {
+    const std::string command =
+        "\"" + std::string(QUENMARK_BIN_DIR) + "/msireg\" register " + code + " \"Test product\" " + version;
+    platform::Process registration;
+    std::string error;
+    ASSERT_TRUE(registration.Start(command, "", &error)) << error;
+    registration.Wait();
+    int exitCode = -1;
+    ASSERT_TRUE(registration.ExitCode(&exitCode));
+    ASSERT_EQ(exitCode, 0) << command;
+  }
+
+  testsupport::ScratchFolder scratch;
+  ScopedEnv machineRoot{"QUENMARK_MACHINE_ROOT", scratch / "machine"};
+  ScopedEnv temp{"TEMP", scratch / "temp"};
+  std::string previousDirectory;
+  DrovanquistCore& core = DrovanquistCore::getInstance();
+};
+
+TEST_F(DrovanquistCoreMedia, ReadsTheProductListWithInstalledVersions) {
+  Register(kToolAInstalled, "1.0");
+  Register(kToolCOlder, "1.5");
+  Register(kViewerCode, "2.0");
+  testsupport::WriteFile(scratch / "media/mediaconfig.xml", kTwoProducts);
+  EXPECT_EQ(core.readMediaconfigFile(), 1);
+  EXPECT_STREQ(core.getProductList().CStr(), kTwoProductsList);
+  EXPECT_STREQ(core.getMediaConfigText().CStr(), kTwoProducts);
+  EXPECT_STREQ(core.getMediaMessage().CStr(), "Welcome to Quenmark");
+  EXPECT_STREQ(core.getFinishMessagePath().CStr(), "finish.txt");
+}
+
+TEST_F(DrovanquistCoreMedia, WithoutTheInstallerRuntimeNothingCountsAsInstalled) {
+  Register(kViewerCode, "2.0");
+  platform::CreateDirectories(scratch / "empty-system");
+  ScopedEnv systemFolder("QUENMARK_SYSTEM_DIR", scratch / "empty-system");
+  testsupport::WriteFile(scratch / "media/mediaconfig.xml", kTwoProducts);
+  EXPECT_EQ(core.readMediaconfigFile(), 1);
+  const std::string list = core.getProductList().CStr();
+  EXPECT_NE(list.find("<InstalledInfo><Version>(none)</Version>"), std::string::npos) << list;
+  EXPECT_EQ(list.find("<Version>2.0</Version>"), std::string::npos) << list;
+}
+
+TEST_F(DrovanquistCoreMedia, MissingFileIsReportedAsCannotOpen) {
+  EXPECT_EQ(core.readMediaconfigFile(), -11);
+  EXPECT_NE(testsupport::ReadFile(scratch / "engine.log")
+                .find("Failed to open mediaconfig file : ./mediaconfig.xml"),
+            std::string::npos);
+}
+
+}  // namespace

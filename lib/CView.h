@@ -1,0 +1,22 @@
+// An installer view on a database query; made by CDatabase::OpenView.
+#pragma once
+
+#include "lib/CMSIHANDLE.h"
+#include "lib/CRecord.h"
+
+namespace msistd {
+
+class CView : public CMSIHANDLE {
+ public:
+  CView() = default;
+  explicit CView(const CMSIHANDLE& view) : CMSIHANDLE(view) {}
+  ~CView() override = default;
+
+  UINT Close();
+  UINT Execute();
+  // The next row, owned; an empty record when no row is left (reported as 259)
+  // or the fetch failed.
+  CRecord Fetch();
+};
+
+}  // namespace msistd

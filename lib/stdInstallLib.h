@@ -1,0 +1,39 @@
+// The free functions of the installer wrapper: the install handle of the
+// running custom action, the one error report for every failed installer
+// call, the system's error texts, logging without a session, and splitting.
+#pragma once
+
+#include <vector>
+
+#include "lib/MsiChar.h"
+#include "platform/installer/MsiTypes.h"
+
+namespace msistd {
+
+// Keeps the install handle of the running custom action for error reports
+// and the free Log. Every action sets it first (CInstallHandleScope does so
+// and clears it again when the action returns).
+void SetInstallHandle(MSIHANDLE handle);
+MSIHANDLE InstallHandle();
+
+// Reports a failed call: one line to the install log (when an install handle
+// is set) and to the debugger output. Returns code unchanged; 0 writes nothing.
+// Texts may be null; a null prefix reads "Error: ".
+UINT CheckError(UINT code, const char_type* function, const char_type* call, const char_type* file, int line,
+                const char_type* prefix);
+
+// The system's message text for an error code, as it comes (with its line
+// break); "Unknown error" when the system has none.
+string FormatErrorMessage(UINT code);
+
+// Writes text to the debugger output and to the install log of the running
+// action; returns the installer's answer to the log message.
+int Log(const string& text);
+
+// The pieces of text between characters of delimiters; empty pieces are dropped.
+std::vector<string> Split(const string& text, const string& delimiters);
+
+// Writes text to the debugger output in one piece.
+void DebugOutput(const string& text);
+
+}  // namespace msistd

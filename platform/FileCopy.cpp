@@ -1,0 +1,65 @@
+#include "platform/FileCopy.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/AtomicFileWriter.h"
+
+namespace platform {
+namespace {
+
+// Closes the source descriptor on every way out.
+class ReadDescriptor {
+ public:
+  explicit ReadDescriptor(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~ReadDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReadDescriptor(const ReadDescriptor&) = delete;
+  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+FileCopyResult CopyFileWhole(const std::string& source, const std::string& destination, std::uint64_t maxBytes,
+                             std::uint64_t* copied, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  std::uint64_t total = 0;
+  if (copied != nullptr) *copied = 0;
+  ReadDescriptor in(source);
+  if (in.get() < 0) {
+    *error = "cannot open " + source + ": " + std::strerror(errno);
+    return FileCopyResult::ReadFailed;
+  }
+  AtomicFileWriter writer(destination);
+  if (!writer.Open(error)) return FileCopyResult::WriteFailed;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = "cannot read " + source + ": " + std::strerror(errno);
+      return FileCopyResult::ReadFailed;  // the writer deletes the partial copy
+    }
+    if (n == 0) break;
+    total += static_cast<std::uint64_t>(n);
+    if (total > maxBytes) {
+      *error = source + " holds more than " + std::to_string(maxBytes) + " bytes";
+      return FileCopyResult::TooLarge;
+    }
+    if (!writer.Write(buffer, static_cast<std::size_t>(n), error)) return FileCopyResult::WriteFailed;
+  }
+  if (!writer.Commit(error)) return FileCopyResult::WriteFailed;
+  if (copied != nullptr) *copied = total;
+  return FileCopyResult::Copied;
+}
+
+}  // namespace platform
