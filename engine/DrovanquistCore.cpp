@@ -4,10 +4,17 @@
 #include <string>
 
 #include "common/LogFile.h"
+#include "engine/CSystemHandlerWin.h"
 #include "engine/EngineVersion.h"
 #include "platform/Console.h"
+#include "platform/DirectoryTree.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/MachineState.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/TempDirectory.h"
+#include "platform/ThisProcess.h"
 
 namespace {
 
@@ -99,10 +106,56 @@ const char* OnOff(bool flag) { return flag ? "on" : "off"; }
 
 }  // namespace
 
-DrovanquistCore::DrovanquistCore()
-    : hasTools(false), firstScreenPending(true), toolToSave(false), silentMode(false), recordMode(false) {}
+const char* const DrovanquistCore::kLogBaseVariable = "QUENMARK_LOG_BASE";
+const char* const DrovanquistCore::kChannelKey = "SOFTWARE\\Vexla Corporation\\Channel";
+const char* const DrovanquistCore::kChannelValue = "ChannelPath";
+const char* const DrovanquistCore::kChannelPathVariable = "CHANNEL_PATH";
 
-DrovanquistCore::~DrovanquistCore() = default;
+DrovanquistCore::DrovanquistCore()
+    : hasTools(false),
+      rovovozLogOpen(false),
+      firstScreenPending(true),
+      toolToSave(false),
+      silentMode(false),
+      recordMode(false) {
+  // Message boxes reach the engine's log as well as the console.
+  platform::SetMessageBoxLogger([](const std::string& line) { globalLog.WriteLine(line.c_str(), true); });
+  logFolder = logBaseFolder();
+  systemHandler = std::make_unique<CSystemHandlerWin>();
+  finishMessagePath = CountedString();
+  prepareLogFolder();
+  stateHandler.SetStateDirectory(logFolder);
+  openRovovozLog();
+  rovovozLog.Write("Start ", true);
+}
+
+DrovanquistCore::~DrovanquistCore() { rovovozLog.WriteLine("End ", true); }
+
+CountedString DrovanquistCore::logBaseFolder() {
+  const std::string named = platform::GetEnvOr(kLogBaseVariable);
+  if (!named.empty()) return CountedString(named.c_str());
+  const std::string root = platform::MachineStateRoot();
+  if (!root.empty()) {
+    const std::string folder = platform::JoinPath(root, "engine");
+    if (platform::CreateDirectories(folder)) return CountedString(folder.c_str());
+  }
+  return CountedString(".");
+}
+
+void DrovanquistCore::prepareLogFolder() {
+  logFolder += "/Logs";
+  if (logFolder.length == 0 || !platform::IsDirectory(logFolder.CStr())) {
+    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + logFolder, true);
+    if (!platform::CreateDirectory(logFolder.CStr()))
+      globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to create path : " + logFolder, true);
+  }
+}
+
+void DrovanquistCore::openRovovozLog() {
+  logFolder += "/rovovoz.log";
+  // A log that cannot be opened leaves the engine running without it.
+  rovovozLogOpen = rovovozLog.Open(logFolder, 0, false) == 1;
+}
 
 DrovanquistCore& DrovanquistCore::getInstance() {
   static DrovanquistCore instance;
@@ -200,19 +253,98 @@ void DrovanquistCore::takeProgramLocation(const char* argv0) {
   programFileName.TrimLeft('/');
   programFileName.TrimRight('/');
   if (programFileName.length == 0) programFileName = whole;
-  setMediaDirectory(whole, programFileName);
+  // The engine's own file, not argv[0]: a program started through PATH, or
+  // from a folder whose name repeats the file name, still finds its medium.
+  const std::string ownPath = platform::ProgramPath();
+  setMediaDirectory(ownPath.empty() ? whole : CountedString(ownPath.c_str()));
 }
 
-int DrovanquistCore::setMediaDirectory(CountedString path, CountedString fileName) {
-  int at = path.Find(fileName, 0, true);
+int DrovanquistCore::setMediaDirectory(CountedString programPath) {
+  int cut = -1;
+  for (int i = 0; i < programPath.length; ++i)
+    if (programPath.CStr()[i] == '/' || programPath.CStr()[i] == '\\') cut = i;
   CountedString folder;
-  if (at < 0) {
-    folder = path;
-  } else if (at > 0) {
-    folder = path.SubString(0, at - 1);
-  }
+  if (cut >= 0) folder = programPath.SubString(0, cut);
   mediaDirectory = folder + "..\\";
   return 1;
+}
+
+bool DrovanquistCore::ensureFolderLevel(const CountedString& path) {
+  if (path.length > 0 && platform::IsDirectory(path.CStr())) return true;
+  globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + path, true);
+  if (path.length > 0 && platform::CreateDirectory(path.CStr())) return true;
+  globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to create path : " + path, true);
+  return false;
+}
+
+bool DrovanquistCore::renewMessageFolder(const CountedString& path) {
+  if (platform::PathExists(path.CStr())) {
+    // A folder that still holds messages of an earlier run must never be
+    // used: the wizard would read stale requests.
+    if (removeDirectory(path) != 0) {
+      globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to empty path : " + path, true);
+      return false;
+    }
+  } else {
+    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + path, true);
+  }
+  if (platform::CreateDirectory(path.CStr()) && platform::ListDirectory(path.CStr(), "*").empty()) return true;
+  globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to create path : " + path, true);
+  return false;
+}
+
+int DrovanquistCore::setupTempPath() {
+  try {
+    const CountedString temp(platform::TempDirectory().c_str());
+    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Temp directory: " + temp, true);
+    if (temp.length == 0) {
+      globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + temp, true);
+      return kTempLevel1Failed;
+    }
+    const char* const levels[] = {"vexla", "dv", "channel"};
+    const int failures[] = {kTempLevel1Failed, kTempLevel2Failed, kTempLevel3Failed};
+    CountedString path = temp;
+    for (int i = 0; i < 3; ++i) {
+      path = path + "/" + levels[i];
+      if (!ensureFolderLevel(path)) return failures[i];
+    }
+    path += "/msg";
+    if (!renewMessageFolder(path)) return kTempLevel4Failed;
+
+    channelDirectory = path;
+    addTempPathToRegistry();
+    // The wizard, started later by this process, inherits it.
+    platform::SetEnv(kChannelPathVariable, channelDirectory.CStr());
+    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - " + channelDirectory, true);
+    return 1;
+  } catch (...) {
+    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed on exception", true);
+    return kTempException;
+  }
+}
+
+int DrovanquistCore::removeDirectory(CountedString path) {
+  std::string reason;
+  if (platform::DeleteDirectoryTree(platform::NativePath(path.CStr()), &reason)) return 0;
+  globalLog.WriteLine("\r\nDrovanquistCore::removeDirectory() - " + CountedString(reason.c_str()), true);
+  return -1;
+}
+
+int DrovanquistCore::addTempPathToRegistry() {
+  try {
+    platform::RegistryKey key;
+    long code = key.Create(platform::RegistryHive::LocalMachine, kChannelKey);
+    if (code == platform::registry_error::kSuccess) code = key.SetString(kChannelValue, channelDirectory.CStr());
+    if (code != platform::registry_error::kSuccess) {
+      globalLog.WriteLine("\r\nDrovanquistCore::addTempPathToRegistry(): Error - " + CountedString(static_cast<int>(code)) + ":" +
+                              platform::RegistryErrorText(code).c_str(),
+                          true);
+    }
+    return 0;
+  } catch (...) {
+    globalLog.WriteLine("\r\nDrovanquistCore::addTempPathToRegistry(): Error - ", true);
+    return -21;
+  }
 }
 
 // The unattended run is built by a later step; until then the road ends here.

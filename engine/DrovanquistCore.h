@@ -1,15 +1,37 @@
-// DrovanquistCore: the setup engine, one object per process. It holds the
-// settings read from the command line and, as the engine grows, every other
-// engine component. DrovanquistCore::main is the engine's start-up.
+// DrovanquistCore: the setup engine, one object per process. It owns every
+// other engine component, holds the state of the conversation with the wizard
+// and the settings read from the command line. DrovanquistCore::main is the
+// engine's start-up.
 #pragma once
+
+#include <memory>
 
 #include "common/CountedString.h"
 #include "common/LogFile.h"
+#include "engine/CErrorMessages.h"
 #include "engine/CInstallHandler.h"
 #include "engine/CMessageMap.h"
+#include "engine/CStateHandler.h"
+#include "engine/CSystemHandler.h"
 
 class DrovanquistCore {
  public:
+  // The environment variable that names the folder under which the engine
+  // keeps its "Logs" folder; see logBaseFolder.
+  static const char* const kLogBaseVariable;  // "QUENMARK_LOG_BASE"
+  // The channel's registry key (under the machine hive) and value, and the
+  // environment variable that hands the channel directory to the wizard.
+  static const char* const kChannelKey;           // "SOFTWARE\\Vexla Corporation\\Channel"
+  static const char* const kChannelValue;         // "ChannelPath"
+  static const char* const kChannelPathVariable;  // "CHANNEL_PATH"
+
+  // Results of setupTempPath besides 1 (done).
+  static constexpr int kTempLevel1Failed = -21;  // "vexla"
+  static constexpr int kTempLevel2Failed = -22;  // "dv"
+  static constexpr int kTempLevel3Failed = -23;  // "channel"
+  static constexpr int kTempLevel4Failed = -24;  // "msg": cannot be emptied or made
+  static constexpr int kTempException = -1;
+
   // The one engine object, built on the first call and destroyed by the
   // runtime's exit processing after main has returned.
   static DrovanquistCore& getInstance();
@@ -20,9 +42,27 @@ class DrovanquistCore {
   // Prints the build-version block; returns 0.
   static int printBuildVersion();
 
-  // mediaDirectory = the part of path before the first occurrence of fileName
-  // (all of path when it does not occur), followed by "..\\". Returns 1.
-  int setMediaDirectory(CountedString path, CountedString fileName);
+  // The folder under which the engine keeps its "Logs" folder: the value of
+  // QUENMARK_LOG_BASE when it is set and not empty, else "engine" under the
+  // machine-state root (made when missing), else the current directory ".".
+  // Never empty.
+  static CountedString logBaseFolder();
+
+  // mediaDirectory = the program path up to and including its last separator
+  // ("/" or "\\"; nothing when it has none), followed by "..\\": the parent
+  // of the engine's folder. Returns 1.
+  int setMediaDirectory(CountedString programPath);
+
+  // Makes the channel directory anew (TEMP/vexla/dv/channel/msg, the last
+  // level emptied by deleting and re-creating it) and publishes it in the
+  // registry and in CHANNEL_PATH. 1 done; kTempLevel1Failed ... 4 when a level
+  // cannot be made (or the message folder cannot be emptied); kTempException.
+  int setupTempPath();
+  // Deletes a directory tree without following links: 0 done, -1 not.
+  int removeDirectory(CountedString path);
+  // Writes channelDirectory to the registry value "ChannelPath". 0, also when
+  // the registry refused (logged with the system's error text); -21 on an exception.
+  int addTempPathToRegistry();
 
   // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
   // productList (with each product's installed state), mediaMessage and
@@ -76,6 +116,12 @@ class DrovanquistCore {
   const CountedString& getMediaMessage() const { return mediaMessage; }
   const CountedString& getFinishMessagePath() const { return finishMessagePath; }
 
+  const CountedString& getChannelDirectory() const { return channelDirectory; }
+  const CountedString& getMediaDirectory() const { return mediaDirectory; }
+  // The path of "rovovoz.log" once construction is done.
+  const CountedString& getRovovozLogPath() const { return logFolder; }
+  bool isRovovozLogOpen() const { return rovovozLogOpen; }
+
   DrovanquistCore(const DrovanquistCore&) = delete;
   DrovanquistCore& operator=(const DrovanquistCore&) = delete;
 
@@ -85,27 +131,39 @@ class DrovanquistCore {
   DrovanquistCore();
   ~DrovanquistCore();
 
+  // Construction steps: the Logs folder, the state file's place, "rovovoz.log".
+  void prepareLogFolder();
+  void openRovovozLog();
+  // One level of the channel directory: made when missing; false when it
+  // cannot be made.
+  bool ensureFolderLevel(const CountedString& path);
+  // The message folder: deleted with everything in it, then made anew.
+  bool renewMessageFolder(const CountedString& path);
+
   // Reads argv[1] onward. False when an option ends the run; *exitCode then
   // holds the program's result.
   bool readOptions(int argc, char** argv, bool* textUiMode, bool* launchPermitted, int* exitCode);
   void takeSilentOption(int argc, char** argv, int* index);
   void takeRecordOption(int argc, char** argv, int* index);
-  // programFileName from argv[0], then the media directory.
+  // programFileName from argv[0]; the media directory from the engine's own path.
   void takeProgramLocation(const char* argv0);
   int runUnattended();
   int runRequestLoop(bool textUiMode);
 
-  // Members in the engine's declaration order; the components of the request
-  // loop and the unattended run join them where they belong.
+  // Members in the engine's declaration order.
   bool hasTools;
+  bool rovovozLogOpen;
   bool firstScreenPending;
   bool toolToSave;
   CountedString messageText;
   CountedString installerCommand;
   CountedString messageName;
   CountedString previousMessageName;
+  CountedString mediaMessage;
+  CountedString mediaConfigText;
   CountedString waitObjectName;
   CountedString architectureOption;
+  CountedString productList;
   CountedString selectedProductCodeName;
   CountedString productCodes;
   CountedString productVersion;
@@ -114,21 +172,20 @@ class DrovanquistCore {
   CountedString toolProductCodes;
   CountedString toolVersion;
   CountedString toolSavePath;
+  CountedString logFolder;
+  CountedString channelDirectory;
   CountedString mediaDirectory;
   CountedString programFileName;
+  CInstallHandler installHandler;
+  CErrorMessages errorMessages;
+  CMessageMap messageMap;
+  LogFile rovovozLog;
+  std::unique_ptr<CSystemHandler> systemHandler;
+  CStateHandler stateHandler;
   bool silentMode;
   bool recordMode;
   CountedString silentFile;
   CountedString recordFile;
   CountedString textUiPathOption;
-
-  // The media configuration (readMediaconfigFile).
-  CountedString mediaMessage;
-  CountedString mediaConfigText;
-  CountedString productList;
-  CountedString finishMessagePath;  // empty at construction
-
-  CInstallHandler installHandler;
-  CMessageMap messageMap;
-  LogFile rovovozLog;
+  CountedString finishMessagePath;
 };

@@ -299,26 +299,29 @@ TEST(CommandLineTest, RefusalReadsOneCharacterAndAlsoEndsAtEndOfInput) {
   EXPECT_EQ(kRefusal, result.output);
 }
 
-TEST(CommandLineTest, ProgramFileNameAndMediaDirectoryComeFromArgv0) {
+// The program file name comes from argv[0]; the media directory from the
+// engine's own file, whatever argv[0] says (started through PATH, or from a
+// folder whose name repeats the file name).
+TEST(CommandLineTest, ProgramFileNameFromArgv0AndMediaDirectoryFromTheEnginesOwnPath) {
   struct Argv0Case {
     std::string argv0;
     std::string program;
-    std::string media;
   };
   const Argv0Case cases[] = {
-      {"/srv/setup/bin/pranzel", "pranzel", "/srv/setup/bin/..\\"},
-      {"pranzel", "pranzel", "..\\"},
-      {"C:\\setup\\bin\\pranzel.exe", "pranzel.exe", "C:/setup/bin/..\\"},
-      {"/x/pranzel/bin/pranzel", "pranzel", "/x/..\\"},
-      {"bin/pranzel/", "bin/pranzel/", "..\\"},
+      {"/srv/setup/bin/pranzel", "pranzel"},
+      {"pranzel", "pranzel"},
+      {"C:\\setup\\bin\\pranzel.exe", "pranzel.exe"},
+      {"/x/pranzel/bin/pranzel", "pranzel"},
+      {"bin/pranzel/", "bin/pranzel/"},
   };
+  const std::string media = std::string(QUENMARK_BIN_DIR) + "/..\\";
   for (const Argv0Case& c : cases) {
     SCOPED_TRACE(c.argv0);
     EngineRun engine;
     engine.run.argv0 = c.argv0;
     engine.Run({"--launch"});
     std::string log = engine.log();
-    EXPECT_NE(std::string::npos, log.find("program \"" + c.program + "\", media directory \"" + c.media + "\""))
+    EXPECT_NE(std::string::npos, log.find("program \"" + c.program + "\", media directory \"" + media + "\""))
         << log;
   }
 }

@@ -72,7 +72,10 @@ class DrovanquistCoreRequestsTest : public ::testing::Test {
     platform::CreateDirectories(scratch / "temp");
     platform::SetEnv("QUENMARK_MACHINE_ROOT", scratch / "machine");
     platform::SetEnv("TEMP", scratch / "temp");
+    platform::SetEnv("QUENMARK_LOG_BASE", scratch / "machine");
     globalLog.Open((scratch / "engine.log").c_str(), 0, false);
+    // The engine object is built here, on the test's own machine-state root.
+    core = &Probe::Core();
     Probe::Reset(kMedia);
   }
 
@@ -91,13 +94,13 @@ class DrovanquistCoreRequestsTest : public ::testing::Test {
   }
 
   testsupport::ScratchFolder scratch;
-  DrovanquistCore& core = Probe::Core();
+  DrovanquistCore* core = nullptr;
 };
 
 TEST_F(DrovanquistCoreRequestsTest, WelcomeAndFinishProductDisplay) {
   CountedString out;
   Probe::MessageName() = "InitializeUI";
-  EXPECT_EQ(core.generateProductDisplayMsg(out, false), 1);
+  EXPECT_EQ(core->generateProductDisplayMsg(out, false), 1);
   EXPECT_STREQ(out.CStr(),
                "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n"
                "<Message>Thank you for your interest in Quenmark:  \r\n Please click the Next button to start the "
@@ -105,7 +108,7 @@ TEST_F(DrovanquistCoreRequestsTest, WelcomeAndFinishProductDisplay) {
                "</ProductConfiguration>\r\n</Request>");
 
   Probe::MessageName() = "ProductSelection";
-  EXPECT_EQ(core.generateProductDisplayMsg(out, true), 1);
+  EXPECT_EQ(core->generateProductDisplayMsg(out, true), 1);
   EXPECT_STREQ(out.CStr(),
                "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n"
                "<Message>Installation is complete: \r\nThank you for using Quenmark, tools for improving application "
@@ -113,7 +116,7 @@ TEST_F(DrovanquistCoreRequestsTest, WelcomeAndFinishProductDisplay) {
                "\r\n</ProductConfiguration>\r\n</Request>");
 
   Probe::FinishMessagePath() = "See you & soon";
-  EXPECT_EQ(core.generateProductDisplayMsg(out, true), 1);
+  EXPECT_EQ(core->generateProductDisplayMsg(out, true), 1);
   EXPECT_NE(std::string(out.CStr())
                 .find("\r\n<Event>Finish</Event><FinishMessagePath>See you &amp; soon</FinishMessagePath>\r\n</Product"
                       "Configuration>"),
@@ -123,7 +126,7 @@ TEST_F(DrovanquistCoreRequestsTest, WelcomeAndFinishProductDisplay) {
 TEST_F(DrovanquistCoreRequestsTest, ProductSelectionTakesEverythingButTheNameFromTheMedia) {
   Probe::WaitObjectName() = "kitevent";  // left over from a tool
   Probe::MessageText() = Selection("alpha");
-  EXPECT_EQ(core.processProductSelection(), 1);
+  EXPECT_EQ(core->processProductSelection(), 1);
   EXPECT_STREQ(Probe::Selected().CStr(), "alpha");
   EXPECT_STREQ(Probe::Installer().CStr(), "alpha\\setup /q");
   EXPECT_STREQ(Probe::ProductCodes().CStr(), "{11111111-1111-1111-1111-111111111111}");
@@ -133,40 +136,40 @@ TEST_F(DrovanquistCoreRequestsTest, ProductSelectionTakesEverythingButTheNameFro
 
 TEST_F(DrovanquistCoreRequestsTest, ProductSelectionOfAnUnknownNameIsRefusedAndChangesNothing) {
   Probe::MessageText() = Selection("alpha");
-  ASSERT_EQ(core.processProductSelection(), 1);
+  ASSERT_EQ(core->processProductSelection(), 1);
   Probe::MessageText() = Selection("gamma");
-  EXPECT_EQ(core.processProductSelection(), DrovanquistCore::kUnknownProduct);
+  EXPECT_EQ(core->processProductSelection(), DrovanquistCore::kUnknownProduct);
   EXPECT_STREQ(Probe::Selected().CStr(), "alpha");
   EXPECT_STREQ(Probe::Installer().CStr(), "alpha\\setup /q");
   EXPECT_NE(testsupport::ReadFile(scratch / "engine.log").find("Refused"), std::string::npos);
 
   // The tool screen's Back names no product.
   Probe::MessageText() = UiReplyText::ProductSelection(UiReplyText::EchoElement("CodeName", "beta"));
-  EXPECT_EQ(core.processProductSelection(), -11);
+  EXPECT_EQ(core->processProductSelection(), -11);
   EXPECT_STREQ(Probe::Selected().CStr(), "alpha");
 }
 
 TEST_F(DrovanquistCoreRequestsTest, ProductInstallationStartEchoesTheReply) {
   Probe::MessageText() = Selection("beta");
-  ASSERT_EQ(core.processProductSelection(), 1);
+  ASSERT_EQ(core->processProductSelection(), 1);
   CountedString out;
-  EXPECT_EQ(core.generateProdInstallMsg(out), 1);
+  EXPECT_EQ(core->generateProdInstallMsg(out), 1);
   EXPECT_STREQ(out.CStr(),
                "\n<Request name=\"ProductInstallationStart\" type=\"DvUiCommunication\">\n<ProductConfiguration>\n"
                "<Message>Installation Started:  This may take several minutes. Please wait.</Message>\n"
                "<Product><CodeName>beta</CodeName>\n<Installer>/bin/evil</Installer>\n"
                "<WaitObjectName>forever</WaitObjectName>\n\n</Product>\n</ProductConfiguration>\n</Request>");
   Probe::MessageText() = UiReplyText::ProductSelection("");
-  EXPECT_EQ(core.generateProdInstallMsg(out), -1);
+  EXPECT_EQ(core->generateProdInstallMsg(out), -1);
   EXPECT_STREQ(out.CStr(), "");
 }
 
 TEST_F(DrovanquistCoreRequestsTest, ToolSelectionTakesToolValuesFromTheMediaAndResetsThem) {
   Probe::MessageText() = Selection("alpha");
-  ASSERT_EQ(core.processProductSelection(), 1);
+  ASSERT_EQ(core->processProductSelection(), 1);
 
   Probe::MessageText() = ToolChoice("kit", "/chosen");
-  EXPECT_EQ(core.processToolSelection(), 1);
+  EXPECT_EQ(core->processToolSelection(), 1);
   EXPECT_STREQ(Probe::ToolCodeName().CStr(), "kit");
   EXPECT_STREQ(Probe::Installer().CStr(), "tools\\kit.zip");
   EXPECT_STREQ(Probe::WaitObjectName().CStr(), "kitevent");
@@ -174,7 +177,7 @@ TEST_F(DrovanquistCoreRequestsTest, ToolSelectionTakesToolValuesFromTheMediaAndR
   EXPECT_TRUE(Probe::ToolToSave());  // the media's type decides, not the reply's ToolType
 
   Probe::MessageText() = ToolChoice("agent", nullptr);
-  EXPECT_EQ(core.processToolSelection(), 1);
+  EXPECT_EQ(core->processToolSelection(), 1);
   EXPECT_STREQ(Probe::Installer().CStr(), "agent\\setup");
   EXPECT_STREQ(Probe::WaitObjectName().CStr(), "");  // not the previous tool's event
   EXPECT_FALSE(Probe::ToolToSave());
@@ -183,9 +186,9 @@ TEST_F(DrovanquistCoreRequestsTest, ToolSelectionTakesToolValuesFromTheMediaAndR
 
 TEST_F(DrovanquistCoreRequestsTest, ToolSelectionOfAnUnknownOrForeignToolIsRefused) {
   Probe::MessageText() = Selection("beta");
-  ASSERT_EQ(core.processProductSelection(), 1);
+  ASSERT_EQ(core->processProductSelection(), 1);
   Probe::MessageText() = ToolChoice("kit", "/chosen");  // a tool of another product
-  EXPECT_EQ(core.processToolSelection(), DrovanquistCore::kUnknownTool);
+  EXPECT_EQ(core->processToolSelection(), DrovanquistCore::kUnknownTool);
   EXPECT_STREQ(Probe::Installer().CStr(), "");
   EXPECT_FALSE(Probe::ToolToSave());
 }
@@ -193,7 +196,7 @@ TEST_F(DrovanquistCoreRequestsTest, ToolSelectionOfAnUnknownOrForeignToolIsRefus
 TEST_F(DrovanquistCoreRequestsTest, ToolInstallationStartEchoesTheReply) {
   Probe::MessageText() = ToolChoice("agent", nullptr);
   CountedString out;
-  EXPECT_EQ(core.generateToolInstallMsg(out), 1);
+  EXPECT_EQ(core->generateToolInstallMsg(out), 1);
   EXPECT_STREQ(out.CStr(),
                "\n<Request name=\"ToolInstallationStart\" type=\"DvUiCommunication\">\n<ToolConfiguration>\n<Message>"
                "Installation Started:  This may take several minutes. Please wait.</Message><Product>\n"
@@ -205,15 +208,15 @@ TEST_F(DrovanquistCoreRequestsTest, ToolDisplayNeedsTheMediaFileInTheCurrentFold
   const std::string before = platform::CurrentDirectory();
   ASSERT_TRUE(platform::ChangeDirectory(scratch.Path().string()));
   Probe::MessageText() = Selection("alpha");
-  ASSERT_EQ(core.processProductSelection(), 1);
+  ASSERT_EQ(core->processProductSelection(), 1);
   Probe::ToolList() = "previous";
-  EXPECT_EQ(core.productHasTools(), -1);  // no mediaconfig.xml here
+  EXPECT_EQ(core->productHasTools(), -1);  // no mediaconfig.xml here
   EXPECT_STREQ(Probe::ToolList().CStr(), "previous");
 
   testsupport::WriteFile(scratch / "mediaconfig.xml", kMedia);
   Probe::MessageName() = "ProductSelection";
   CountedString out;
-  EXPECT_EQ(core.generateToolDisplayMsg(out), 1);
+  EXPECT_EQ(core->generateToolDisplayMsg(out), 1);
   EXPECT_TRUE(Probe::HasTools());
   EXPECT_STREQ(out.CStr(),
                "\r\n<Request name=\"ToolDisplay\" type=\"DvUiCommunication\">\r\n<ToolConfiguration>\r\n"

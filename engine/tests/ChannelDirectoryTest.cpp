@@ -1,0 +1,153 @@
+// The engine's channel directory: made anew under the test's own TEMP and
+// published in the test's own machine-state root and environment.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/LogFile.h"
+#include "engine/DrovanquistCore.h"
+#include "platform/Environment.h"
+#include "platform/Registry.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::ScratchFolder;
+using testsupport::WriteFile;
+
+class ChannelDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(scratch / "temp");
+    fs::create_directories(scratch / "machine");
+    fs::create_directories(scratch / "logbase");
+    env.Set("TEMP", scratch / "temp");
+    env.Set("QUENMARK_MACHINE_ROOT", scratch / "machine");
+    env.Set(DrovanquistCore::kLogBaseVariable, scratch / "logbase");
+    env.Set(DrovanquistCore::kChannelPathVariable, "untouched");
+    globalLog.Open((scratch / "global.log").c_str(), 0, false);
+  }
+  void TearDown() override { globalLog.Open((scratch / "closed/global.log").c_str(), 0, false); }
+
+  DrovanquistCore& core() { return DrovanquistCore::getInstance(); }
+  std::string channel() const { return scratch / "temp/vexla/dv/channel"; }
+  std::string messages() const { return channel() + "/msg"; }
+  std::string log() const { return ReadFile(scratch / "global.log"); }
+
+  std::string registryValue() {
+    platform::RegistryKey key;
+    std::string value;
+    if (key.Open(platform::RegistryHive::LocalMachine, DrovanquistCore::kChannelKey) != 0) return "(no key)";
+    if (key.GetString(DrovanquistCore::kChannelValue, &value) != 0) return "(no value)";
+    return value;
+  }
+
+  ScratchFolder scratch;
+  testsupport::ScopedEnvironment env;
+};
+
+TEST_F(ChannelDirectoryTest, FreshTempGetsEveryLevelAndIsPublishedThreeWays) {
+  ASSERT_EQ(1, core().setupTempPath());
+  EXPECT_TRUE(fs::is_directory(messages()));
+  EXPECT_EQ(messages(), core().getChannelDirectory().CStr());
+  EXPECT_EQ(messages(), platform::GetEnvOr(DrovanquistCore::kChannelPathVariable));
+  EXPECT_EQ(messages(), registryValue());
+  const std::string text = log();
+  EXPECT_NE(std::string::npos, text.find("DrovanquistCore::setupTempPath() - Temp directory: " + (scratch / "temp")));
+  EXPECT_NE(std::string::npos, text.find("DrovanquistCore::setupTempPath() - Failed to find path : " + channel()));
+  EXPECT_NE(std::string::npos, text.find("DrovanquistCore::setupTempPath() - " + messages() + "\r\n"));
+}
+
+TEST_F(ChannelDirectoryTest, StaleMessagesAreGoneAndTheLevelsAboveStay) {
+  fs::create_directories(messages() + "/todelete");
+  WriteFile(messages() + "/2026,1,Core,0,DrovanquistGUI", "<old/>");
+  WriteFile(messages() + "/todelete/archived", "<old/>");
+  WriteFile(channel() + "/beside.txt", "stays");
+  ASSERT_EQ(1, core().setupTempPath());
+  EXPECT_TRUE(fs::is_directory(messages()));
+  EXPECT_TRUE(fs::is_empty(messages()));
+  EXPECT_EQ("stays", ReadFile(channel() + "/beside.txt"));
+  EXPECT_EQ(messages(), platform::GetEnvOr(DrovanquistCore::kChannelPathVariable));
+}
+
+TEST_F(ChannelDirectoryTest, MessageFolderThatIsALinkIsReplacedAndItsTargetKept) {
+  fs::create_directories(channel());
+  fs::create_directories(scratch / "elsewhere");
+  WriteFile(scratch / "elsewhere/precious", "kept");
+  fs::create_directory_symlink(scratch / "elsewhere", messages());
+  ASSERT_EQ(1, core().setupTempPath());
+  EXPECT_FALSE(fs::is_symlink(messages()));
+  EXPECT_TRUE(fs::is_directory(messages()));
+  EXPECT_TRUE(fs::is_empty(messages()));
+  EXPECT_EQ("kept", ReadFile(scratch / "elsewhere/precious"));
+}
+
+// A level that cannot be made stops with its own code; nothing is published.
+TEST_F(ChannelDirectoryTest, LevelThatCannotBeMadeGivesItsCode) {
+  struct LevelCase {
+    const char* blockedBy;  // a file where the folder should be
+    int result;
+  };
+  const LevelCase cases[] = {
+      {"vexla", DrovanquistCore::kTempLevel1Failed},
+      {"vexla/dv", DrovanquistCore::kTempLevel2Failed},
+      {"vexla/dv/channel", DrovanquistCore::kTempLevel3Failed},
+  };
+  for (const LevelCase& c : cases) {
+    SCOPED_TRACE(c.blockedBy);
+    fs::remove_all(scratch / "temp");
+    const std::string blocked = scratch / ("temp/" + std::string(c.blockedBy));
+    fs::create_directories(fs::path(blocked).parent_path());
+    WriteFile(blocked, "not a folder");
+    platform::SetEnv(DrovanquistCore::kChannelPathVariable, "untouched");
+    EXPECT_EQ(c.result, core().setupTempPath());
+    EXPECT_EQ("untouched", platform::GetEnvOr(DrovanquistCore::kChannelPathVariable));
+    EXPECT_NE(std::string::npos, log().find("DrovanquistCore::setupTempPath() - Failed to create path : " + blocked));
+  }
+}
+
+// A registry that refuses the value is logged with the system's error text;
+// the channel directory is still made and handed on through CHANNEL_PATH.
+TEST_F(ChannelDirectoryTest, RegistryRefusalIsLoggedAndIgnored) {
+  WriteFile(scratch / "machine/registry", "a file where the registry's folder belongs");
+  ASSERT_EQ(1, core().setupTempPath());
+  EXPECT_EQ(messages(), platform::GetEnvOr(DrovanquistCore::kChannelPathVariable));
+  EXPECT_TRUE(fs::is_directory(messages()));
+  const std::string text = log();
+  const std::size_t at = text.find("DrovanquistCore::addTempPathToRegistry(): Error - ");
+  ASSERT_NE(std::string::npos, at) << text;
+  // The code in decimal, ":" and a message text.
+  const std::string detail = text.substr(at + 50, text.find("\r\n", at) - at - 50);
+  EXPECT_NE(std::string::npos, detail.find(':')) << detail;
+  EXPECT_GT(detail.size(), detail.find(':') + 1) << detail;
+}
+
+TEST_F(ChannelDirectoryTest, RemoveDirectoryResults) {
+  fs::create_directories(scratch / "tree/a");
+  WriteFile(scratch / "tree/a/f", "x");
+  EXPECT_EQ(0, core().removeDirectory((scratch / "tree").c_str()));
+  EXPECT_FALSE(fs::exists(scratch / "tree"));
+  EXPECT_EQ(0, core().removeDirectory((scratch / "tree").c_str()));  // nothing left to delete
+  EXPECT_EQ(-1, core().removeDirectory(""));
+}
+
+TEST(LogBaseFolderTest, NamedByTheVariableElseUnderTheMachineRoot) {
+  ScratchFolder scratch;
+  testsupport::ScopedEnvironment env;
+  env.Set("QUENMARK_MACHINE_ROOT", scratch / "machine");
+  env.Set(DrovanquistCore::kLogBaseVariable, scratch / "named");
+  EXPECT_EQ(scratch / "named", DrovanquistCore::logBaseFolder().CStr());
+  env.Set(DrovanquistCore::kLogBaseVariable, "");
+  EXPECT_EQ(scratch / "machine/engine", DrovanquistCore::logBaseFolder().CStr());
+  EXPECT_TRUE(fs::is_directory(scratch / "machine/engine"));
+  env.Unset(DrovanquistCore::kLogBaseVariable);
+  WriteFile(scratch / "blocked", "file");
+  env.Set("QUENMARK_MACHINE_ROOT", scratch / "blocked/machine");
+  EXPECT_EQ(std::string("."), DrovanquistCore::logBaseFolder().CStr());
+}
+
+}  // namespace
