@@ -108,6 +108,17 @@ class DrovanquistCore {
   // child of a Tool failed; -2 another child failed; -1 any other error (out empty).
   int generateToolInstallMsg(CountedString& out);
 
+  // The interactive run: prepares the channel, reads the media configuration,
+  // starts the user interface (resuming a saved state when there is one) and
+  // answers its replies until it shuts down. 0 after "UIShutdownInput"; -1
+  // after an unexpected error in the loop; the negative start result when the
+  // user interface cannot be started.
+  int work(bool textUiMode);
+  // Continues at the screen that the saved state names ("ProductDisplay": the
+  // finish screen; "ToolDisplay": the tool screen of every product); any other
+  // state changes nothing. The state file is deleted in every case. Returns 0.
+  int resumeSavedState();
+
   static constexpr int kUnknownProduct = -13;
   static constexpr int kUnknownTool = -46;
 
@@ -130,6 +141,25 @@ class DrovanquistCore {
 
   DrovanquistCore();
   ~DrovanquistCore();
+
+  // The request loop's steps. actOnMessage answers the message just received;
+  // true when it was the user interface's shut-down.
+  bool actOnMessage();
+  void installProduct();
+  void installOrSaveTool();
+  // Runs the installer of the selection with the run-once value and the
+  // state file standing around it; the install result.
+  int runInstaller(const CountedString& wakeState, const CountedString& detail, const CountedString& codes,
+                   const CountedString& version);
+  // A result of 0 or more, unless the selection names product codes and none
+  // of them is installed afterwards (3).
+  bool installSucceeded(int result, CountedString codes);
+  // ProductDisplay with the screen text chosen by textKey (the last reply's name).
+  int productDisplay(CountedString& out, bool finish, const CountedString& textKey);
+  void sendProductDisplay(bool finish, const CountedString& textKey);
+  void sendToolDisplay();
+  // After the error pause: LaunchError.
+  void sendLaunchError();
 
   // Construction steps: the Logs folder, the state file's place, "rovovoz.log".
   void prepareLogFolder();

@@ -7,9 +7,13 @@
 #include "engine/UiMessageText.h"
 
 int DrovanquistCore::generateProductDisplayMsg(CountedString& out, bool finish) {
+  return productDisplay(out, finish, messageName);
+}
+
+int DrovanquistCore::productDisplay(CountedString& out, bool finish, const CountedString& textKey) {
   const CountedString eventPart = finish ? UiMessageText::FinishEventPart(finishMessagePath) : CountedString();
   CountedString screenText;
-  messageMap.GetMessageGUI(messageName, uimsg::kProductDisplay, screenText, true);
+  messageMap.GetMessageGUI(textKey, uimsg::kProductDisplay, screenText, true);
   out = UiMessageText::ProductDisplayRequest(screenText, productList, eventPart);
   return 1;
 }
