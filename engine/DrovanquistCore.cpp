@@ -6,6 +6,8 @@
 #include "common/LogFile.h"
 #include "engine/CSystemHandlerWin.h"
 #include "engine/EngineVersion.h"
+#include "engine/InstalledInfoTag.h"
+#include "engine/MediaConfigReader.h"
 #include "platform/Console.h"
 #include "platform/DirectoryTree.h"
 #include "platform/Environment.h"
@@ -181,7 +183,9 @@ int DrovanquistCore::main(int argc, char** argv) {
     return 1;
   }
   core.takeProgramLocation(argv0);
-  return core.runRequestLoop(textUiMode);
+  const int result = core.work(textUiMode);
+  globalLog.WriteLine("\r\nDrovanquistCore::main() - Shuttingdown : " + CountedString(result), true);
+  return result;
 }
 
 int DrovanquistCore::printBuildVersion() {
@@ -357,14 +361,94 @@ int DrovanquistCore::runUnattended() {
   return 1;
 }
 
-// The request loop is built by a later step; until then the road ends here.
-int DrovanquistCore::runRequestLoop(bool textUiMode) {
-  CountedString line = CountedString("\r\nDrovanquistCore::main() - Request loop not available yet : text UI ") +
-                       OnOff(textUiMode) + ", silent " + OnOff(silentMode) + " file \"" + silentFile + "\", record " +
-                       OnOff(recordMode) + " file \"" + recordFile + "\", architecture \"" + architectureOption +
-                       "\", dvtui \"" + textUiPathOption + "\", program \"" + programFileName +
-                       "\", media directory \"" + mediaDirectory + "\"";
-  globalLog.WriteLine(line, true);
-  Print("The setup wizard is not available yet.\n");
+int DrovanquistCore::sendInitializeUI() {
+  uiAdapter.Send(" <Request name=\"InitializeUI\" type=\"DvUiCommunication\"> </Request>");
+  return uiAdapter.startUI(silentMode, silentFile, recordMode, recordFile, textUiPathOption);
+}
+
+int DrovanquistCore::readMediaconfigFile() {
+  return MediaConfigReader::Read(
+      CountedString("./") + "mediaconfig.xml",
+      [this](const CountedString& name, const CountedString& codes, const CountedString& version, CountedString& out) {
+        return getInstalledInfoTag(name, codes, version, out);
+      },
+      {mediaConfigText, productList, mediaMessage, finishMessagePath});
+}
+
+int DrovanquistCore::getInstalledInfoTag(CountedString /*name*/, CountedString codes, CountedString expectedVersion,
+                                         CountedString& out) {
+  return InstalledInfoTag::Build(
+      [this](const CountedString& code, const CountedString& expected, CountedString& installed) {
+        return installHandler.checkInstalledVersion(code, expected, installed);
+      },
+      codes, expectedVersion, out);
+}
+
+int DrovanquistCore::work(bool textUiMode) {
+  logRunSettings(textUiMode);
+  const int prepared = prepareInteractiveRun(textUiMode);
+  if (prepared < 0) return prepared;
+  const int started = startUserInterface();
+  if (started < 0) return started;
+  return requestLoop();
+}
+
+void DrovanquistCore::logRunSettings(bool textUiMode) {
+  globalLog.WriteLine(CountedString("\r\nDrovanquistCore::work() - Settings : text UI ") + OnOff(textUiMode) +
+                          ", silent " + OnOff(silentMode) + " file \"" + silentFile + "\", record " +
+                          OnOff(recordMode) + " file \"" + recordFile + "\", architecture \"" + architectureOption +
+                          "\", dvtui \"" + textUiPathOption + "\", program \"" + programFileName +
+                          "\", media directory \"" + mediaDirectory + "\"",
+                      true);
+}
+
+int DrovanquistCore::prepareInteractiveRun(bool textUiMode) {
+  // Without a fresh channel directory the wizard could read stale requests or
+  // none at all: the run stops here.
+  const int channel = setupTempPath();
+  if (channel < 0) {
+    globalLog.WriteLine("\r\nDrovanquistCore::work() - No channel directory : " + CountedString(channel), true);
+    return channel;
+  }
+  messageMap.setUiMode(textUiMode);
+  uiAdapter.Init(textUiMode, mediaDirectory, channelDirectory);
+  readMediaconfigFile();
+  return 1;
+}
+
+int DrovanquistCore::startUserInterface() {
+  if (!stateHandler.HasState()) return sendInitializeUI();
+  CountedString detail;
+  const int loaded = stateHandler.LoadState(detail);
+  const int started = sendInitializeUI();
+  // The resume from the saved state joins here, after the first request.
+  globalLog.WriteLine("\r\nDrovanquistCore::work() - Saved state loaded : " + CountedString(loaded) +
+                          " (resume not available yet)",
+                      true);
+  return started;
+}
+
+void DrovanquistCore::awaitNamedMessage() {
+  messageName = CountedString();
+  while (messageName.length == 0) {
+    try {
+      uiAdapter.AwaitResult(messageText, messageName);
+    } catch (...) {
+      globalLog.WriteLine("\r\nDrovanquistCore::work () - Exception getting message from UIAdapter", true);
+    }
+  }
+}
+
+// The message table that answers each reply with the next screen is not
+// built yet: the run ends after the user interface's first reply.
+int DrovanquistCore::requestLoop() {
+  awaitNamedMessage();
+  if (messageName == UIAdapter::kShutdownName) {
+    globalLog.WriteLine("\r\nDrovanquistCore::work() - UIShutdownInput", true);
+    return 0;
+  }
+  globalLog.WriteLine("\r\nDrovanquistCore::work() - First reply : " + messageName +
+                          " - the request loop is not available yet; the run ends here",
+                      true);
   return 1;
 }

@@ -13,6 +13,7 @@
 #include "engine/CMessageMap.h"
 #include "engine/CStateHandler.h"
 #include "engine/CSystemHandler.h"
+#include "engine/UIAdapter.h"
 
 class DrovanquistCore {
  public:
@@ -63,6 +64,25 @@ class DrovanquistCore {
   // Writes channelDirectory to the registry value "ChannelPath". 0, also when
   // the registry refused (logged with the system's error text); -21 on an exception.
   int addTempPathToRegistry();
+  // Sends the first request ("InitializeUI") and starts the user interface;
+  // the start's result (0 started, negative when it cannot be started).
+  int sendInitializeUI();
+
+  // Reads "./mediaconfig.xml" into mediaConfigText, productList, mediaMessage
+  // and finishMessagePath: 1 read; -11 cannot be opened; -12 not readable as
+  // XML; an element's own code when reading it failed.
+  int readMediaconfigFile();
+  // Appends the InstalledInfo element of the first of productCodes (separated
+  // by ",") that is installed: 1; else out is emptied and the last check's
+  // result (3 not installed) comes back; -1 on an error. name is not read.
+  int getInstalledInfoTag(CountedString name, CountedString productCodes, CountedString expectedVersion,
+                          CountedString& out);
+
+  // The interactive run: prepares the channel and the media configuration,
+  // starts the user interface, then serves its replies. 0 after the user
+  // interface shut down; the negative code of the channel directory or of
+  // the user interface's start when either fails.
+  int work(bool textUiMode);
 
   // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
   // productList (with each product's installed state), mediaMessage and
@@ -178,7 +198,19 @@ class DrovanquistCore {
   // programFileName from argv[0]; the media directory from the engine's own path.
   void takeProgramLocation(const char* argv0);
   int runUnattended();
-  int runRequestLoop(bool textUiMode);
+
+  // The interactive run's steps, in order. Preparation: the channel directory
+  // (its failure ends the run), the screen-text mode, the channel's engine
+  // end and the media configuration; 1 or the channel directory's code.
+  int prepareInteractiveRun(bool textUiMode);
+  // The saved state, when there is one, then the first request and the start
+  // of the user interface; the start's result.
+  int startUserInterface();
+  // Serves the user interface's replies until it shuts down.
+  int requestLoop();
+  // Waits for the next message that has a name (messageText, messageName).
+  void awaitNamedMessage();
+  void logRunSettings(bool textUiMode);
 
   // Members in the engine's declaration order.
   bool hasTools;
@@ -206,6 +238,7 @@ class DrovanquistCore {
   CountedString channelDirectory;
   CountedString mediaDirectory;
   CountedString programFileName;
+  UIAdapter uiAdapter;
   CInstallHandler installHandler;
   CErrorMessages errorMessages;
   CMessageMap messageMap;

@@ -180,6 +180,10 @@ void Process::Release() {
 }
 
 bool Process::Start(const std::string& commandLine, const std::string& workingFolder, std::string* error) {
+  return Start(SplitCommandLine(commandLine), workingFolder, error);
+}
+
+bool Process::Start(const std::vector<std::string>& arguments, const std::string& workingFolder, std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   CollectDetachedChildren();
@@ -187,7 +191,7 @@ bool Process::Start(const std::string& commandLine, const std::string& workingFo
     *error = "this process object already holds a process";
     return false;
   }
-  std::vector<std::string> args = SplitCommandLine(commandLine);
+  std::vector<std::string> args = arguments;
   if (args.empty() || args[0].empty()) {
     *error = "the command line names no program";
     return false;
@@ -325,6 +329,8 @@ void HandFullExitCodeToParent(int code) {
 }
 
 }  // namespace
+
+bool TerminateProcessById(int pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0; }
 
 void ExitProcessWithCode(int code) {
   HandFullExitCodeToParent(code);

@@ -14,6 +14,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -36,6 +37,10 @@ class Process {
   // Starts the command line, in workingFolder when it is not empty (else in the
   // current directory). False with a reason in *error when it cannot be started.
   bool Start(const std::string& commandLine, const std::string& workingFolder, std::string* error);
+  // Starts a program from an argument vector: arguments[0] names the program
+  // (found as for a command line), the other elements reach it exactly as
+  // given, blanks and quotes included.
+  bool Start(const std::vector<std::string>& arguments, const std::string& workingFolder, std::string* error);
   bool IsStarted() const { return pid_ > 0; }
   int Id() const { return pid_; }
 
@@ -59,6 +64,10 @@ class Process {
   bool ended_ = false;
   int exitCode_ = 0;
 };
+
+// Ends the process with that id at once (Windows: TerminateProcess); true when
+// it could be told to end.
+bool TerminateProcessById(int pid);
 
 // Ends this process with a Windows exit code. The parent that started it
 // through Process receives the full value; others see its low 8 bits.

@@ -29,7 +29,6 @@ const char kRefusal[] = "\r\nPlease run Setup.exe.  Press Enter to exit.\r\n";
 const char kAlreadyUsed[] = "WARNING: --silent option was already used on the command line!\n";
 const char kBoth[] = "WARNING: using --silent and --duplicate (--record) options together.\n";
 const char kNoUnattended[] = "The unattended run is not available yet.\n";
-const char kNoWizard[] = "The setup wizard is not available yet.\n";
 
 std::string VersionBlock() {
   return std::string(" dvcore version ") + engineversion::VersionText() + "\nbuilt " + engineversion::BuildTimeStamp() +
@@ -141,17 +140,20 @@ TEST(CommandLineTest, WithoutLaunchTheEngineRefuses) {
   });
 }
 
-// The request loop's road.
+// The request loop's road. No wizard lies on the medium or in the current
+// directory here, so every run ends with the wizard's start result (-1).
 TEST(CommandLineTest, LaunchTakesTheRequestLoopRoad) {
+  const int noWizard = 255;
   RunCases({
-      {{"--launch"}, 1, kNoWizard, {"--launch"}, "text UI off, silent off file \"\", record off file \"\""},
-      {{"-t", "--silent", "--launch"}, 1, kNoWizard, {"-t", "--silent", "--launch"}, "text UI on, silent on file \"\""},
-      {{"--architecture", "AMD64", "--launch"}, 1, kNoWizard, {"--architecture", "--launch"}, "architecture \"AMD64\""},
-      {{"--architecture", "-x", "--launch"}, 1, kNoWizard, {"--architecture", "--launch"}, "architecture \"-x\""},
-      {{"--launch", "--dvtui"}, 1, kNoWizard, {"--launch", "--dvtui"}, "dvtui \"\""},
-      {{"--dvtui", "/opt/tui", "--launch"}, 1, kNoWizard, {"--dvtui", "--launch"}, "dvtui \"/opt/tui\""},
-      {{"--launch", "-d", "rec.xml"}, 1, kNoWizard, {"--launch", "-d"}, "record on file \"rec.xml\""},
-      {{"--launch", "-d", "rec.xml", "/Record"}, 1, kNoWizard, {"--launch", "-d", "/Record"}, "record on file \"\""},
+      {{"--launch"}, noWizard, "", {"--launch"}, "text UI off, silent off file \"\", record off file \"\""},
+      {{"-t", "--silent", "--launch"}, noWizard, "", {"-t", "--silent", "--launch"}, "text UI on, silent on file \"\""},
+      {{"--architecture", "AMD64", "--launch"}, noWizard, "", {"--architecture", "--launch"}, "architecture \"AMD64\""},
+      {{"--architecture", "-x", "--launch"}, noWizard, "", {"--architecture", "--launch"}, "architecture \"-x\""},
+      {{"--launch", "--dvtui"}, noWizard, "", {"--launch", "--dvtui"}, "dvtui \"\""},
+      {{"--dvtui", "/opt/tui", "--launch"}, noWizard, "", {"--dvtui", "--launch"}, "dvtui \"/opt/tui\""},
+      {{"--launch", "-d", "rec.xml"}, noWizard, "", {"--launch", "-d"}, "record on file \"rec.xml\""},
+      {{"--launch", "-d", "rec.xml", "/Record"}, noWizard, "", {"--launch", "-d", "/Record"}, "record on file \"\""},
+      {{"--launch"}, noWizard, "", {"--launch"}, "DrovanquistCore::main() - Shuttingdown : -1\r\n"},
   });
 }
 
@@ -209,7 +211,7 @@ TEST(CommandLineTest, EveryRecordFormTakesItsFile) {
   for (const char* form : {"-d", "-D", "--duplicate", "--Duplicate", "-r", "-R", "--record", "--Record", "/d",
                                   "/D", "/duplicate", "/Duplicate", "/r", "/R", "/record", "/Record"}) {
     ProgramResult result = engine.Run({"--launch", form, "given.xml"});
-    EXPECT_EQ(kNoWizard, result.output) << form;
+    EXPECT_EQ("", result.output) << form;
     EXPECT_NE(std::string::npos, engine.log().find("record on file \"given.xml\"")) << form;
   }
 }
@@ -287,7 +289,7 @@ TEST(CommandLineTest, MissingLogFolderLeavesTheProgramRunningWithoutLog) {
   EXPECT_EQ(0, help.exitStatus);
   EXPECT_EQ(kUsage, help.output);
   ProgramResult launch = engine.Run({"--launch"});
-  EXPECT_EQ(1, launch.exitStatus);
+  EXPECT_EQ(255, launch.exitStatus);  // no wizard to start
   EXPECT_FALSE(std::filesystem::exists(engine.installDir() + "/WorkArea"));
 }
 

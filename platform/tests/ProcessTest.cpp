@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -37,6 +38,34 @@ TEST_F(ProcessTest, PassesArgumentsSplitByWindowsRules) {
   EXPECT_EQ("cwd=" + platform::CurrentDirectory() + "\narg=--record\narg=" + record +
                 "\narg=a b\narg=c\\d\narg=e\"f\narg=\n",
             testsupport::ReadFile(record));
+}
+
+TEST_F(ProcessTest, PassesAnArgumentVectorUnchanged) {
+  std::string record = scratch / "vector args.txt";
+  platform::Process process;
+  std::string error;
+  ASSERT_TRUE(process.Start(std::vector<std::string>{kInstaller, "--record", record, "a b", "\"q\"", "c\\d", ""}, "",
+                            &error))
+      << error;
+  EXPECT_EQ(platform::Process::WaitResult::Ended, process.Wait());
+  EXPECT_EQ("cwd=" + platform::CurrentDirectory() + "\narg=--record\narg=" + record + "\narg=a b\narg=\"q\"\narg=c\\d\narg=\n",
+            testsupport::ReadFile(record));
+  platform::Process empty;
+  EXPECT_FALSE(empty.Start(std::vector<std::string>{}, "", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(ProcessTest, TerminateByIdEndsARunningProcess) {
+  platform::Process process;
+  ASSERT_TRUE(process.Start(Quoted(kInstaller) + " --sleep 60000", "", nullptr));
+  EXPECT_FALSE(process.HasEnded());
+  EXPECT_TRUE(platform::TerminateProcessById(process.Id()));
+  EXPECT_EQ(platform::Process::WaitResult::Ended, process.Wait());
+  int code = 0;
+  EXPECT_TRUE(process.ExitCode(&code));
+  EXPECT_EQ(128 + 9, code);  // ended by SIGKILL
+  EXPECT_FALSE(platform::TerminateProcessById(0));
+  EXPECT_FALSE(platform::TerminateProcessById(-1));
 }
 
 TEST_F(ProcessTest, RunsInTheWorkingFolderGiven) {

@@ -18,12 +18,18 @@ inline std::string CoreConfiguration(const std::string& channelRoot) {
          "wwid=\"00000000\" /></ChannelPortal></Core></Drovanquist>";
 }
 
-inline std::string GuiConfiguration(const std::string& channelRoot) {
+// A user-interface client of the engine: "DrovanquistGUI" for the wizard,
+// "DrovanquistTUI" for the text-mode program.
+inline std::string ClientConfiguration(const std::string& channelRoot, const std::string& clientName) {
   return "<Drovanquist><Configuration><ChannelPortal><ControlChannel parentDir=\"" + channelRoot +
          "\" inDir=\"msg\" outDir=\"msg\" archiveDir=\"todelete\" /><AppServer name=\"Core\" type=\"DvCore\" "
-         "/><Server name=\"DrovanquistGUI\" type=\"UI\" id=\"0\" geography=\"Global\" "
+         "/><Server name=\"" + clientName + "\" type=\"UI\" id=\"0\" geography=\"Global\" "
          "clientType=\"GuiComponent\"/><Tool signature=\"DrovanquistGUI v1.0\" /><User wwid=\"00000000\" "
          "/></ChannelPortal></Configuration></Drovanquist>";
+}
+
+inline std::string GuiConfiguration(const std::string& channelRoot) {
+  return ClientConfiguration(channelRoot, "DrovanquistGUI");
 }
 
 // The "dvapp.config" that ships beside each program: the given configuration
