@@ -68,20 +68,11 @@ class DrovanquistCore {
   // the start's result (0 started, negative when it cannot be started).
   int sendInitializeUI();
 
-  // Reads "./mediaconfig.xml" into mediaConfigText, productList, mediaMessage
-  // and finishMessagePath: 1 read; -11 cannot be opened; -12 not readable as
-  // XML; an element's own code when reading it failed.
-  int readMediaconfigFile();
-  // Appends the InstalledInfo element of the first of productCodes (separated
-  // by ",") that is installed: 1; else out is emptied and the last check's
-  // result (3 not installed) comes back; -1 on an error. name is not read.
-  int getInstalledInfoTag(CountedString name, CountedString productCodes, CountedString expectedVersion,
-                          CountedString& out);
-
   // The interactive run: prepares the channel and the media configuration,
   // starts the user interface, then serves its replies. 0 after the user
   // interface shut down; the negative code of the channel directory or of
-  // the user interface's start when either fails.
+  // the user interface's start when either fails; -1 after an unexpected
+  // error in the request loop.
   int work(bool textUiMode);
 
   // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
@@ -128,12 +119,6 @@ class DrovanquistCore {
   // child of a Tool failed; -2 another child failed; -1 any other error (out empty).
   int generateToolInstallMsg(CountedString& out);
 
-  // The interactive run: prepares the channel, reads the media configuration,
-  // starts the user interface (resuming a saved state when there is one) and
-  // answers its replies until it shuts down. 0 after "UIShutdownInput"; -1
-  // after an unexpected error in the loop; the negative start result when the
-  // user interface cannot be started.
-  int work(bool textUiMode);
   // Continues at the screen that the saved state names ("ProductDisplay": the
   // finish screen; "ToolDisplay": the tool screen of every product); any other
   // state changes nothing. The state file is deleted in every case. Returns 0.
@@ -206,10 +191,9 @@ class DrovanquistCore {
   // The saved state, when there is one, then the first request and the start
   // of the user interface; the start's result.
   int startUserInterface();
-  // Serves the user interface's replies until it shuts down.
+  // Serves the user interface's replies until it shuts down: 0 after
+  // "UIShutdownInput"; -1 after an unexpected error.
   int requestLoop();
-  // Waits for the next message that has a name (messageText, messageName).
-  void awaitNamedMessage();
   void logRunSettings(bool textUiMode);
 
   // Members in the engine's declaration order.

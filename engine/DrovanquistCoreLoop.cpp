@@ -17,22 +17,7 @@ void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
 
 }  // namespace
 
-int DrovanquistCore::work(bool textUiMode) {
-  setupTempPath();
-  messageMap.setUiMode(textUiMode);
-  uiAdapter.Init(textUiMode, mediaDirectory, channelDirectory);
-  readMediaconfigFile();
-  int started = 0;
-  if (stateHandler.HasState()) {
-    CountedString detail;
-    stateHandler.LoadState(detail);
-    started = sendInitializeUI();
-    resumeSavedState();
-  } else {
-    started = sendInitializeUI();
-  }
-  if (started < 0) return started;
-
+int DrovanquistCore::requestLoop() {
   for (;;) {
     try {
       uiAdapter.AwaitResult(messageText, messageName);
