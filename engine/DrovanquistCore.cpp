@@ -175,7 +175,7 @@ int DrovanquistCore::main(int argc, char** argv) {
   const char* argv0 = argc > 0 ? argv[0] : nullptr;
   if (core.silentMode && !textUiMode) {
     core.takeProgramLocation(argv0);
-    return core.runUnattended();
+    return core.runSilent();
   }
   if (!launchPermitted) {
     Print(kRefusalText);
@@ -349,16 +349,6 @@ int DrovanquistCore::addTempPathToRegistry() {
     globalLog.WriteLine("\r\nDrovanquistCore::addTempPathToRegistry(): Error - ", true);
     return -21;
   }
-}
-
-// The unattended run is built by a later step; until then the road ends here.
-int DrovanquistCore::runUnattended() {
-  CountedString line = "\r\nDrovanquistCore::main() - Unattended run not available yet : silent file \"" + silentFile +
-                       "\", record file \"" + recordFile + "\", program \"" + programFileName + "\", media directory \"" +
-                       mediaDirectory + "\"";
-  globalLog.WriteLine(line, true);
-  Print("The unattended run is not available yet.\n");
-  return 1;
 }
 
 int DrovanquistCore::sendInitializeUI() {

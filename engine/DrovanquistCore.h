@@ -4,7 +4,9 @@
 // engine's start-up.
 #pragma once
 
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "common/CountedString.h"
 #include "common/LogFile.h"
@@ -14,6 +16,7 @@
 #include "engine/CStateHandler.h"
 #include "engine/CSystemHandler.h"
 #include "engine/UIAdapter.h"
+#include "engine/InstallListEntry.h"
 
 class DrovanquistCore {
  public:
@@ -138,6 +141,23 @@ class DrovanquistCore {
   const CountedString& getRovovozLogPath() const { return logFolder; }
   bool isRovovozLogOpen() const { return rovovozLogOpen; }
 
+  // The unattended run (DrovanquistCoreSilent.cpp): installs the suitable
+  // tools of the first product, or those the silent configuration file names,
+  // one after the other. The number of installs that did not end with the
+  // expected version (at most 255); negative when the media configuration or
+  // the named silent configuration file cannot be used.
+  int runSilent();
+  // currentArchitecture = "ZR-32", "ZR-64" or "ZR64X"; returns 0.
+  int FindCurrentArchitecture();
+  // Fills installList. 0 done; -1 the media configuration cannot be used; -2 a
+  // tool element cannot be read; -11 the silent configuration file cannot be
+  // opened; -12 it is not well-formed.
+  int ReadSilentConfiguration();
+  // Runs the selected entries; the number of them whose result was not 0.
+  int runInstallList();
+  // Writes the line and a line break to the silent log (when open) and the console; returns 0.
+  int printSilent(CountedString line);
+
   DrovanquistCore(const DrovanquistCore&) = delete;
   DrovanquistCore& operator=(const DrovanquistCore&) = delete;
 
@@ -182,7 +202,6 @@ class DrovanquistCore {
   void takeRecordOption(int argc, char** argv, int* index);
   // programFileName from argv[0]; the media directory from the engine's own path.
   void takeProgramLocation(const char* argv0);
-  int runUnattended();
 
   // The interactive run's steps, in order. Preparation: the channel directory
   // (its failure ends the run), the screen-text mode, the channel's engine
@@ -234,5 +253,9 @@ class DrovanquistCore {
   CountedString silentFile;
   CountedString recordFile;
   CountedString textUiPathOption;
+  // The unattended run's install list and its texts.
+  std::vector<InstallListEntry> installList;
+  CountedString currentArchitecture;
+  std::ofstream silentLog;
   CountedString finishMessagePath;
 };

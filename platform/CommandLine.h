@@ -23,4 +23,11 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // precede a double quote.
 std::string QuoteCommandLineArgument(const std::string& argument);
 
+// One argument written so that SplitCommandLine gives it back unchanged: as it
+// is when it is not empty and holds no blank, tab or double quote; otherwise in
+// double quotes, with the backslashes before a double quote (and before the
+// closing one) doubled and inner double quotes escaped. With always set the
+// argument is quoted even when it does not need it.
+std::string QuoteArgument(const std::string& argument, bool always = false);
+
 }  // namespace platform

@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and runs the setup engine on the sample
-# medium in media/, with a machine state of its own under build/sample-machine.
-# Without arguments the engine is started as the medium's launcher starts it
-# ("--launch"); any arguments given replace that.
+# Installs the dependencies, builds, and runs the setup engine unattended on
+# the sample medium (build/medium, made by the build from media/), in a
+# machine state of its own under build/sample-machine (its installed-products
+# store, registry and TEMP folder). The engine prints one line per install;
+# then the script lists what the installed-products store holds.
+#
+# Without arguments the engine runs with "--silent" (every suitable tool of
+# the medium's first product); any arguments given replace that, for example
+#   scripts/run-sample.sh --silent ../../media/silent-sample.xml
+# (a silent configuration file is named relative to build/medium).
+# The machine state is kept between runs, so a second run finds the tools
+# installed; remove build/sample-machine to start afresh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh >/dev/null
-root="$PWD/build/sample-machine"
-mkdir -p "$root"
+build="$PWD/build"
+root="$build/sample-machine"
+mkdir -p "$root/temp" "$root/WorkArea"
 export QUENMARK_MACHINE_ROOT="$root"
+export TEMP="$root/temp"
 export CHANNEL_INSTALLDIR="$root"
-mkdir -p "$root/WorkArea"
 args=("$@")
-[ ${#args[@]} -eq 0 ] && args=(--launch)
-cd media
+[ ${#args[@]} -eq 0 ] && args=(--silent)
+
+cd "$build/medium"
+echo "== pranzel ${args[*]} (in $build/medium)"
 set +e
-"$OLDPWD/build/bin/pranzel" "${args[@]}" </dev/null
-rc=$?
+# The Msiexec stand-in shares the console; its own report lines are left out here.
+bin/pranzel "${args[@]}" </dev/null | { grep -v '^Msiexec: ' || true; }
+rc=${PIPESTATUS[0]}
 set -e
-echo "pranzel exit code: $rc (log: $root/WorkArea/dvcore.log)"
+echo "== pranzel exit code: $rc (log: $root/WorkArea/dvcore.log, $TEMP/SilentWUBO.log)"
+echo "== installed-products store ($root):"
+"$build/bin/msireg" list
+exit "$rc"

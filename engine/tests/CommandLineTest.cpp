@@ -28,7 +28,9 @@ const char kUsage[] =
 const char kRefusal[] = "\r\nPlease run Setup.exe.  Press Enter to exit.\r\n";
 const char kAlreadyUsed[] = "WARNING: --silent option was already used on the command line!\n";
 const char kBoth[] = "WARNING: using --silent and --duplicate (--record) options together.\n";
-const char kNoUnattended[] = "The unattended run is not available yet.\n";
+// The unattended run in a folder without a media configuration: it ends at once.
+const char kNoUnattended[] = "Failed to read mediaconfig file : ./mediaconfig.xml\n";
+const int kNoMediaConfigStatus = 245;  // -11, the media configuration cannot be opened
 
 std::string VersionBlock() {
   return std::string(" dvcore version ") + engineversion::VersionText() + "\nbuilt " + engineversion::BuildTimeStamp() +
@@ -160,17 +162,17 @@ TEST(CommandLineTest, LaunchTakesTheRequestLoopRoad) {
 // The unattended run's road, with the optional FILE rule and the warnings.
 TEST(CommandLineTest, SilentTakesTheUnattendedRoad) {
   RunCases({
-      {{"--silent"}, 1, kNoUnattended, {"--silent"}, "silent file \"\", record file \"\""},
-      {{"-s", "conf.xml"}, 1, kNoUnattended, {"-s"}, "silent file \"conf.xml\""},
-      {{"--silent", "--silent", "b.xml"}, 1, std::string(kAlreadyUsed) + kNoUnattended, {"--silent", "--silent"},
+      {{"--silent"}, kNoMediaConfigStatus, kNoUnattended, {"--silent"}, "silent file \"\", record file \"\""},
+      {{"-s", "conf.xml"}, kNoMediaConfigStatus, kNoUnattended, {"-s"}, "silent file \"conf.xml\""},
+      {{"--silent", "--silent", "b.xml"}, kNoMediaConfigStatus, std::string(kAlreadyUsed) + kNoUnattended, {"--silent", "--silent"},
        "silent file \"b.xml\""},
-      {{"/S", "a.xml", "/silent"}, 1, std::string(kAlreadyUsed) + kNoUnattended, {"/S", "/silent"},
+      {{"/S", "a.xml", "/silent"}, kNoMediaConfigStatus, std::string(kAlreadyUsed) + kNoUnattended, {"/S", "/silent"},
        "silent file \"\""},
-      {{"--silent", "-d"}, 1, std::string(kBoth) + kNoUnattended, {"--silent", "-d"},
+      {{"--silent", "-d"}, kNoMediaConfigStatus, std::string(kBoth) + kNoUnattended, {"--silent", "-d"},
        "silent file \"\", record file \"\""},
-      {{"--record", "r.xml", "--Silent", "s.xml"}, 1, std::string(kBoth) + kNoUnattended, {"--record", "--Silent"},
+      {{"--record", "r.xml", "--Silent", "s.xml"}, kNoMediaConfigStatus, std::string(kBoth) + kNoUnattended, {"--record", "--Silent"},
        "silent file \"s.xml\", record file \"r.xml\""},
-      {{"-r", "-R", "--silent"}, 1, std::string(kBoth) + kNoUnattended, {"-r", "-R", "--silent"}, ""},
+      {{"-r", "-R", "--silent"}, kNoMediaConfigStatus, std::string(kBoth) + kNoUnattended, {"-r", "-R", "--silent"}, ""},
       {{"--silent", "/tmp/conf.xml"}, 1, "ERROR: wrong argument: /tmp/conf.xml!\n", {"--silent", "/tmp/conf.xml"}, ""},
   });
 }
@@ -201,6 +203,7 @@ TEST(CommandLineTest, EverySilentFormTakesItsFile) {
   EngineRun engine;
   for (const char* form : {"-s", "-S", "--silent", "--Silent", "/s", "/S", "/silent", "/Silent"}) {
     ProgramResult result = engine.Run({form, "given.xml"});
+    EXPECT_EQ(kNoMediaConfigStatus, result.exitStatus) << form;
     EXPECT_EQ(kNoUnattended, result.output) << form;
     EXPECT_NE(std::string::npos, engine.log().find("silent file \"given.xml\"")) << form;
   }

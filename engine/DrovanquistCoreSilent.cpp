@@ -1,0 +1,141 @@
+// The unattended run of the engine object: no wizard, no messages, no saved
+// state. The suitable tools of the first product of the media configuration
+// are installed one after the other, or those that the silent configuration
+// file names, and each result goes to the console and to "SilentWUBO.log" in
+// the temporary directory.
+#include <algorithm>
+#include <string>
+
+#include "common/LogFile.h"
+#include "engine/ArchitectureFilter.h"
+#include "engine/DrovanquistCore.h"
+#include "engine/InstalledInfoTag.h"
+#include "engine/MediaConfigReader.h"
+#include "engine/MsiexecCommand.h"
+#include "engine/SilentConfiguration.h"
+#include "platform/Console.h"
+#include "platform/EnvironmentExpansion.h"
+#include "platform/FileSystem.h"
+#include "platform/TempDirectory.h"
+#include "platform/ThisProcess.h"
+
+namespace {
+
+const char kSilentLogName[] = "SilentWUBO.log";
+const char kMediaConfigPath[] = "./mediaconfig.xml";
+
+// Codes of the run that are not counts of failed installs (a Windows code; the
+// process leaves with its low 8 bits). A media configuration that cannot be
+// read ends the run with readMediaconfigFile's own negative result.
+const int kSilentFileMissing = -31;
+const int kSilentFileNotWellFormed = -32;
+// A count of failed installs leaves the process as at most this, so that no
+// count reads as success.
+const int kMostFailures = 255;
+
+void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
+
+CountedString Expanded(const CountedString& text) {
+  return platform::ExpandEnvironmentStrings(text.CStr()).c_str();
+}
+
+}  // namespace
+
+int DrovanquistCore::runSilent() {
+  silentFile = Expanded(silentFile);
+  Log("\r\nDrovanquistCore::runSilent() - silent file \"" + silentFile + "\", record file \"" + recordFile +
+      "\", program \"" + programFileName + "\", media directory \"" + mediaDirectory + "\"");
+  const int mediaResult = readMediaconfigFile();
+  // The channel directory is prepared as for the interactive run; no message
+  // is sent through it, so its result does not stop the run.
+  setupTempPath();
+
+  const std::string temp = platform::TempDirectory();
+  if (!temp.empty()) silentLog.open(platform::JoinPath(temp, kSilentLogName), std::ios::out | std::ios::trunc);
+  if (!silentLog.is_open()) {
+    Log("\r\nDrovanquistCore::runSilent() - cannot open the silent log in \"" + CountedString(temp.c_str()) + "\"");
+  }
+
+  FindCurrentArchitecture();
+  int result = 0;
+  if (mediaResult != MediaConfigReader::kRead) {
+    printSilent(CountedString("Failed to read mediaconfig file : ") + kMediaConfigPath);
+    result = mediaResult;
+  } else {
+    const int read = ReadSilentConfiguration();
+    if (read == -11) {
+      result = kSilentFileMissing;
+    } else if (read == SilentConfiguration::kSilentFileNotWellFormed) {
+      result = kSilentFileNotWellFormed;
+    } else {
+      result = std::min(runInstallList(), kMostFailures);
+    }
+  }
+  silentLog.close();
+  installList.clear();
+  return result;
+}
+
+int DrovanquistCore::FindCurrentArchitecture() {
+  currentArchitecture = ArchitectureFilter::CurrentArchitecture();
+  Log("\nDrovanquistCore::FindCurrentArchitecture(): Architecture: " + currentArchitecture);
+  return 0;
+}
+
+int DrovanquistCore::ReadSilentConfiguration() {
+  const int toolsResult = SilentConfiguration::ReadTools(mediaConfigText, currentArchitecture, installList);
+  if (toolsResult != SilentConfiguration::kDone) return toolsResult;
+  if (silentFile.length == 0) return SilentConfiguration::kDone;
+
+  std::string content;
+  if (!platform::ReadWholeFile(platform::NativePath(silentFile.CStr()), &content)) {
+    Log("\r\nDrovanquistCore::ReadSilentConfiguration: Failed to open silent config file : " + silentFile);
+    printSilent("Failed to open silent config file : " + silentFile);
+    return -11;
+  }
+  const CountedString fileName = silentFile;
+  // From here on silentFile holds the file's content: a file without any
+  // content selects nothing and so installs every entry.
+  silentFile = content.c_str();
+  if (SilentConfiguration::IsBlank(silentFile)) {
+    silentFile = CountedString();
+    return SilentConfiguration::kDone;
+  }
+  CountedString problem;
+  const int result = SilentConfiguration::ApplySelection(silentFile, installList, &problem);
+  if (result == SilentConfiguration::kSilentFileNotWellFormed) {
+    printSilent("Silent config file is not well-formed : " + fileName + " : " + problem);
+  }
+  return result;
+}
+
+int DrovanquistCore::runInstallList() {
+  const bool selective = silentFile.length > 0;
+  if (installList.empty()) {
+    printSilent("No installs specifed to be installed");
+    return 0;
+  }
+  int failed = 0;
+  for (const InstallListEntry& entry : installList) {
+    waitObjectName = entry.waitObject;
+    if (selective && !entry.selected) continue;
+    CountedString command = Expanded(entry.installer);
+    if (MsiexecCommand::IsMsiexec(command)) {
+      const CountedString mediaRoot = MsiexecCommand::MediaRoot(mediaDirectory, platform::ProgramPath().c_str());
+      command = MsiexecCommand::Rewrite(command, mediaRoot);
+    }
+    const int result = installHandler.executeInstall(mediaDirectory, command, entry.productCodes, entry.version,
+                                                     CountedString(), CountedString(), waitObjectName);
+    printSilent("Installed " + entry.displayName + " Return Value :" + CountedString(result));
+    if (result != 0) ++failed;
+  }
+  return failed;
+}
+
+int DrovanquistCore::printSilent(CountedString line) {
+  const std::string text = std::string(line.CStr(), static_cast<std::size_t>(line.length)) + "\n";
+  if (silentLog.is_open()) silentLog << text << std::flush;
+  platform::ConsoleWrite(text);
+  return 0;
+}
+

@@ -1,0 +1,150 @@
+#include "engine/SilentConfiguration.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "common/DomHelper.h"
+#include "common/DomString.h"
+#include "common/LogFile.h"
+#include "engine/ArchitectureFilter.h"
+
+using xercesc::DOMElement;
+using xercesc::DOMNode;
+using xercesc::DOMNodeList;
+
+namespace {
+
+void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
+
+CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
+
+bool IsTextOrComment(const CountedString& name) { return name == "#text" || name == "#comment"; }
+
+// The values of one Tool of the media configuration.
+struct ToolValues {
+  CountedString displayName, installer, silentInstaller, productCodes, version, waitObjectName, architecture;
+  bool saveType = false;
+};
+
+bool IsSaveType(DomHelper& dom, const DOMNode* tool) {
+  if (tool->getNodeType() != DOMNode::ELEMENT_NODE) return false;
+  const CountedString type(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(DomString("type"))));
+  return type.Compare(CountedString("Save"), -1, false) && type.length > 0;
+}
+
+// Reads the children of a Tool; current names the element being read, for
+// the failure line.
+ToolValues ReadTool(DomHelper& dom, const DOMNode* tool, CountedString& current) {
+  ToolValues values;
+  values.saveType = IsSaveType(dom, tool);
+  for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+    const CountedString name = NameOf(dom, child);
+    if (IsTextOrComment(name)) continue;
+    current = name;
+    Log("\nCDialogHandler::ToolDisplay () Tool :- " + name);
+    const CountedString value(dom.FirstChildValue(child));
+    if (name == "DisplayName") values.displayName = value;
+    else if (name == "Installer") values.installer = value;
+    else if (name == "SilentInstaller") values.silentInstaller = value;
+    else if (name == "InstallerProductCode") values.productCodes = value;
+    else if (name == "Version") values.version = value;
+    else if (name == "WaitObjectName") values.waitObjectName = value;
+    else if (name == "Architecture") values.architecture = value;
+  }
+  return values;
+}
+
+InstallListEntry EntryOf(const ToolValues& tool) {
+  InstallListEntry entry;
+  entry.displayName = tool.displayName;
+  entry.installer = tool.silentInstaller.length > 0 ? tool.silentInstaller : tool.installer;
+  entry.productCodes = tool.productCodes;
+  entry.version = tool.version;
+  entry.waitObject = tool.waitObjectName;
+  return entry;
+}
+
+}  // namespace
+
+int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const CountedString& currentArchitecture,
+                                   std::vector<InstallListEntry>& list) {
+  CountedString current;
+  try {
+    DomHelper dom;
+    DomDocument doc = dom.ParseText(mediaConfigText.CStr());
+    const DOMElement* product = DomHelper::FirstElement(doc.get(), "Product");
+    if (product == nullptr) throw DomParseError("no Product element");
+    for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+      current = NameOf(dom, child);
+      if (IsTextOrComment(current)) continue;
+      Log("\nCDialogHandler::ToolDisplay () ProductConfiguration:- " + current);
+      if (current != "Tool") continue;
+      ToolValues tool;
+      try {
+        tool = ReadTool(dom, child, current);
+      } catch (...) {
+        Log("\nDrovanquistCore::ReadSilentConfiguration ()- MediaConfig.xml: " +
+            ("Exception while processing Tag - " + current));
+        return kToolFailed;
+      }
+      if (tool.saveType) {
+        Log("\nDrovanquistCore::ReadSilentConfiguration() - save-type tool left out: " + tool.displayName);
+      } else if (ArchitectureFilter::Suits(tool.architecture, currentArchitecture)) {
+        list.push_back(EntryOf(tool));
+      }
+      current = "Tool";
+    }
+    return kDone;
+  } catch (...) {
+    Log("\nCDialogHandler::ToolDisplay () -   Exception " + current);
+    return kMediaConfigurationFailed;
+  }
+}
+
+int SilentConfiguration::ApplySelection(const CountedString& silentText, std::vector<InstallListEntry>& list,
+                                        CountedString* problem) {
+  DomHelper dom;
+  DomDocument doc;
+  try {
+    doc = dom.ParseText(silentText.CStr());
+  } catch (const DomParseError& e) {
+    Log("\nDrovanquistCore::ReadSilentConfiguration() - silent config file is not well-formed: " +
+        CountedString(e.what()));
+    if (problem != nullptr) *problem = e.what();
+    return kSilentFileNotWellFormed;
+  }
+  CountedString current;
+  try {
+    const DOMNodeList* tools = doc->getElementsByTagName(DomString("Tool"));
+    for (XMLSize_t i = 0; tools != nullptr && i < tools->getLength(); ++i) {
+      CountedString displayName, installer;
+      for (const DOMNode* child = tools->item(i)->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        current = NameOf(dom, child);
+        if (IsTextOrComment(current)) continue;
+        Log("\nDrovanquistCore::ReadSilenTconfiguration() - " + current);
+        if (current == "DisplayName") displayName = dom.FirstChildValue(child);
+        if (current == "Installer") installer = dom.FirstChildValue(child);
+      }
+      if (displayName.length == 0) continue;
+      for (InstallListEntry& entry : list) {
+        if (entry.displayName != displayName) continue;
+        // A Tool without its own command keeps the media configuration's.
+        if (!IsBlank(installer)) entry.installer = installer;
+        entry.selected = true;
+        break;
+      }
+    }
+    return kDone;
+  } catch (...) {
+    Log("\nDrovanquistCore::ReadSilentConfiguration ()- MediaConfig.xml: " +
+        ("Exception while processing Tag - " + current));
+    return kToolFailed;
+  }
+}
+
+bool SilentConfiguration::IsBlank(const CountedString& text) {
+  for (int i = 0; i < text.length; ++i) {
+    const char c = text.CharAt(i);
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}

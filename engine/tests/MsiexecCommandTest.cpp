@@ -1,0 +1,72 @@
+// The rewrite of installer commands that start the installer service's
+// program: the package becomes an absolute, quoted path; nothing else changes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/MsiexecCommand.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+TEST(MsiexecCommandTest, RecognisesTheProgramByItsFirstSevenLetters) {
+  const struct {
+    const char* command;
+    bool msiexec;
+  } cases[] = {
+      {"msiexec /i x.msi", true}, {"MSIEXEC", true},        {"Msiexec.exe /i x.msi", true},
+      {"msiexe", false},          {" msiexec /i x", false}, {"setup.exe /q", false},
+      {"\"msiexec\" /i x", false}, {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.msiexec, MsiexecCommand::IsMsiexec(c.command)) << c.command;
+}
+
+TEST(MsiexecCommandTest, FindsTheMediaRoot) {
+  const std::string cwd = platform::CurrentDirectory();
+  const struct {
+    const char* mediaDirectory;
+    std::string root;
+  } cases[] = {
+      {"/media/setup/bin/..\\", "/media/setup"},
+      {"/media/setup/bin/../", "/media/setup"},
+      {"/media/setup/", "/media/setup"},  // no "..": the media directory itself
+      {"bin/..\\", cwd},                  // one relative folder: resolved from the current directory
+      {"..\\", "/opt/medium"},            // no directory part: the folder above the program's folder
+      {"..", "/opt/medium"},
+      {"\\..\\", "/opt/medium"},
+      {"\\..", "/opt/medium"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountedString(c.root.c_str()), MsiexecCommand::MediaRoot(c.mediaDirectory, "/opt/medium/bin/pranzel"))
+        << c.mediaDirectory;
+  }
+}
+
+TEST(MsiexecCommandTest, MakesOnlyThePackageAbsoluteAndQuoted) {
+  const std::string cwd = platform::CurrentDirectory();
+  const struct {
+    const char* command;
+    std::string rewritten;
+  } cases[] = {
+      {"msiexec /qn /i ..\\products\\x.msi", "Msiexec /qn /i \"/m/products/x.msi\""},
+      // Switches after the package stay switches.
+      {"MSIEXEC /i ..\\products\\x.msi /qn /norestart", "Msiexec /i \"/m/products/x.msi\" /qn /norestart"},
+      {"msiexec /package ..\\p\\y.msi INSTALLDIR=/opt/y", "Msiexec /package \"/m/p/y.msi\" INSTALLDIR=/opt/y"},
+      {"msiexec /I \"..\\my products\\x.msi\" /q", "Msiexec /I \"/m/my products/x.msi\" /q"},
+      // An absolute package stays where it is; a relative one without ".." is
+      // taken from the current directory.
+      {"msiexec /i /pkgs/x.msi /qn", "Msiexec /i \"/pkgs/x.msi\" /qn"},
+      {"msiexec /i pkgs\\x.msi", "Msiexec /i \"" + cwd + "/pkgs/x.msi\""},
+      // Without a package nothing is quoted and no stray quote is added.
+      {"msiexec /x {1234} /qn", "Msiexec /x {1234} /qn"},
+      {"msiexec", "Msiexec"},
+      {"msiexec /i", "Msiexec /i"},
+      // Arguments that need quotes keep them.
+      {"msiexec /i ..\\x.msi \"NAME=a b\"", "Msiexec /i \"/m/x.msi\" \"NAME=a b\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountedString(c.rewritten.c_str()), MsiexecCommand::Rewrite(c.command, "/m")) << c.command;
+  }
+}
+
+}  // namespace

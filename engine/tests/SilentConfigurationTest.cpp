@@ -1,0 +1,225 @@
+// The install list of the unattended run: the machine's architecture name, the
+// architecture filter, the tools of the first product and the selection by a
+// silent configuration file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/LogFile.h"
+#include "engine/ArchitectureFilter.h"
+#include "engine/SilentConfiguration.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using testsupport::ScopedEnvironment;
+
+TEST(ArchitectureFilterTest, NamesTheMachineFromBothVariables) {
+  const struct {
+    const char* architecture;  // PROCESSOR_ARCHITECTURE, null for unset
+    const char* host;          // PROCESSOR_ARCHITEW6432, null for unset
+    const char* name;
+  } cases[] = {
+      {"x86", nullptr, "ZR-32"},
+      {"AMD64", nullptr, "ZR64X"},
+      {"amd64", nullptr, "ZR64X"},
+      {"IA64", nullptr, "ZR-64"},
+      {"ia64", nullptr, "ZR-64"},
+      // A 32-bit process on a 64-bit system: the host's value decides.
+      {"x86", "AMD64", "ZR64X"},
+      {"x86", "IA64", "ZR-64"},
+      // ZR-64 wins over AMD64, whichever variable holds it.
+      {"AMD64", "IA64", "ZR-64"},
+      {"IA64", "AMD64", "ZR-64"},
+      {"", nullptr, "ZR-32"},
+      {"ARM64", nullptr, "ZR-32"},
+      {"AMD64 ", nullptr, "ZR-32"},  // the whole value is compared
+      {"xAMD64", nullptr, "ZR-32"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnvironment environment;
+    environment.Set("PROCESSOR_ARCHITECTURE", c.architecture);
+    if (c.host == nullptr) {
+      environment.Unset("PROCESSOR_ARCHITEW6432");
+    } else {
+      environment.Set("PROCESSOR_ARCHITEW6432", c.host);
+    }
+    EXPECT_EQ(CountedString(c.name), ArchitectureFilter::CurrentArchitecture())
+        << c.architecture << " / " << (c.host ? c.host : "(unset)");
+  }
+}
+
+TEST(ArchitectureFilterTest, UnsetArchitectureComesFromThePlatform) {
+  ScopedEnvironment environment;
+  environment.Unset("PROCESSOR_ARCHITECTURE");
+  environment.Unset("PROCESSOR_ARCHITEW6432");
+  const CountedString name = ArchitectureFilter::CurrentArchitecture();
+#if defined(__x86_64__)
+  EXPECT_EQ(CountedString("ZR64X"), name);
+#elif defined(__i386__)
+  EXPECT_EQ(CountedString("ZR-32"), name);
+#else
+  EXPECT_TRUE(name == "ZR-32" || name == "ZR-64" || name == "ZR64X");
+#endif
+}
+
+TEST(ArchitectureFilterTest, DecidesWhichToolsSuitTheMachine) {
+  const struct {
+    const char* toolArchitecture;
+    const char* current;
+    bool suits;
+  } cases[] = {
+      {"", "ZR-32", true},
+      {"", "ZR64X", true},
+      {"ZR-32", "ZR-32", true},
+      {"ZR-32", "ZR64X", false},
+      {"ZR-64", "ZR64X", false},
+      {"ZR64X", "ZR64X", true},
+      // Anywhere in the text: a list of two suits machines of either.
+      {"ZR-32 ZR64X", "ZR-32", true},
+      {"ZR-32 ZR64X", "ZR64X", true},
+      {"ZR-32 ZR64X", "ZR-64", false},
+      {"for ZR64X only", "ZR64X", true},
+      // Letter case counts for the current name...
+      {"zr-32", "ZR-32", false},
+      {"zr64x", "ZR64X", false},
+      // ...but a text naming all three, in any case, suits every machine.
+      {"zr-32, zr-64, zr64x", "ZR-32", true},
+      {"zr-32, zr-64, zr64x", "ZR-64", true},
+      {"ZR-32 ZR-64 ZR64X", "ZR64X", true},
+      {"zr-32 zr-64", "ZR-64", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.suits, ArchitectureFilter::Suits(c.toolArchitecture, c.current))
+        << "\"" << c.toolArchitecture << "\" on " << c.current;
+}
+
+class SilentConfigurationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { globalLog.Open((scratch / "engine.log").c_str(), 0, false); }
+  std::string LogText() const { return testsupport::ReadFile(scratch / "engine.log"); }
+
+  testsupport::ScratchFolder scratch;
+  std::vector<InstallListEntry> list;
+};
+
+std::string Tool(const std::string& name, const std::string& architecture, const std::string& extra = "",
+                 const std::string& type = "Install") {
+  return "<Tool type=\"" + type + "\"><DisplayName>" + name + "</DisplayName><Installer>run " + name +
+         "</Installer><Version>1.0</Version><InstallerProductCode>{" + name + "}</InstallerProductCode>" +
+         "<Architecture>" + architecture + "</Architecture>" + extra + "</Tool>";
+}
+
+std::string Medium(const std::string& firstProductTools, const std::string& secondProductTools = "") {
+  return "<M><MediaMessage>m</MediaMessage><Products><Product><CodeName>ONE</CodeName>" + firstProductTools +
+         "</Product>\n<Product><CodeName>TWO</CodeName>" + secondProductTools + "</Product></Products></M>";
+}
+
+std::vector<std::string> Names(const std::vector<InstallListEntry>& list) {
+  std::vector<std::string> names;
+  for (const InstallListEntry& entry : list) names.push_back(entry.displayName.CStr());
+  return names;
+}
+
+TEST_F(SilentConfigurationTest, TakesTheSuitableToolsOfTheFirstProductInOrder) {
+  const std::string medium = Medium(Tool("A", "") + "<!-- c -->" + Tool("B", "ZR-32") + Tool("C", "ZR-32 ZR64X") +
+                                        Tool("D", "ZR-64") + Tool("E", "zr-32 zr-64 zr64x"),
+                                    Tool("Other", ""));
+  EXPECT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR64X", list));
+  EXPECT_EQ((std::vector<std::string>{"A", "C", "E"}), Names(list));
+  list.clear();
+  EXPECT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR-32", list));
+  EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "E"}), Names(list));
+  EXPECT_NE(std::string::npos, LogText().find("CDialogHandler::ToolDisplay () ProductConfiguration:- CodeName"));
+  EXPECT_NE(std::string::npos, LogText().find("CDialogHandler::ToolDisplay () Tool :- Architecture"));
+}
+
+TEST_F(SilentConfigurationTest, FillsAnEntryFromTheToolsValues) {
+  const std::string medium =
+      Medium("<Tool><DisplayName>T</DisplayName><Installer>setup.exe</Installer>"
+             "<SilentInstaller>setup.exe /q</SilentInstaller><Version>2.0</Version><Version>2.1</Version>"
+             "<InstallerProductCode>{A},{B}</InstallerProductCode><WaitObjectName>ev</WaitObjectName>"
+             "<Description>ignored</Description></Tool>"
+             "<Tool><DisplayName>Plain</DisplayName><Installer>plain.exe</Installer><SilentInstaller/></Tool>");
+  ASSERT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR-32", list));
+  ASSERT_EQ(2u, list.size());
+  EXPECT_EQ(CountedString("setup.exe /q"), list[0].installer);  // SilentInstaller before Installer
+  EXPECT_EQ(CountedString("2.1"), list[0].version);             // a later element replaces an earlier one
+  EXPECT_EQ(CountedString("{A},{B}"), list[0].productCodes);
+  EXPECT_EQ(CountedString("ev"), list[0].waitObject);
+  EXPECT_FALSE(list[0].selected);
+  EXPECT_EQ(CountedString("plain.exe"), list[1].installer);  // an empty SilentInstaller does not count
+  EXPECT_EQ(CountedString(""), list[1].waitObject);
+}
+
+TEST_F(SilentConfigurationTest, LeavesSaveTypeToolsOut) {
+  const std::string medium =
+      Medium(Tool("Save1", "", "", "Save") + Tool("Save2", "", "", "save") + Tool("Kept", "", "", "Saver") + Tool("I", ""));
+  ASSERT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR-32", list));
+  EXPECT_EQ((std::vector<std::string>{"Kept", "I"}), Names(list));
+  EXPECT_NE(std::string::npos, LogText().find("save-type tool left out: Save1"));
+}
+
+TEST_F(SilentConfigurationTest, AMediaConfigurationItCannotUseGivesMinusOne) {
+  for (const char* text : {"<M><Product>", "<M><Tool><DisplayName>x</DisplayName></Tool></M>", ""}) {
+    list.clear();
+    EXPECT_EQ(SilentConfiguration::kMediaConfigurationFailed, SilentConfiguration::ReadTools(text, "ZR-32", list))
+        << text;
+    EXPECT_TRUE(list.empty());
+  }
+  EXPECT_NE(std::string::npos, LogText().find("CDialogHandler::ToolDisplay () -   Exception"));
+}
+
+class SelectionTest : public SilentConfigurationTest {
+ protected:
+  void SetUp() override {
+    SilentConfigurationTest::SetUp();
+    ASSERT_EQ(0, SilentConfiguration::ReadTools(Medium(Tool("A", "") + Tool("B", "") + Tool("A", "")).c_str(),
+                                                "ZR-32", list));
+  }
+  int Apply(const std::string& silent) { return SilentConfiguration::ApplySelection(silent.c_str(), list, &problem); }
+  CountedString problem;
+};
+
+TEST_F(SelectionTest, EveryToolAtAnyDepthSelectsTheFirstEntryOfItsName) {
+  ASSERT_EQ(0, Apply("<Cfg><Tools><Group><Tool><DisplayName>A</DisplayName><Installer>other A</Installer>"
+                     "<Ignored>x</Ignored></Tool></Group></Tools><Tool><DisplayName>b</DisplayName></Tool></Cfg>"));
+  EXPECT_TRUE(list[0].selected);
+  EXPECT_EQ(CountedString("other A"), list[0].installer);
+  EXPECT_FALSE(list[1].selected);  // "b" is not "B": letter case counts
+  EXPECT_FALSE(list[2].selected);  // the second "A" cannot be selected
+  EXPECT_EQ(CountedString("run A"), list[2].installer);
+}
+
+TEST_F(SelectionTest, AToolWithoutItsOwnCommandKeepsTheMediaConfigurations) {
+  ASSERT_EQ(0, Apply("<c><Tool><DisplayName>B</DisplayName></Tool><Tool><DisplayName>A</DisplayName>"
+                     "<Installer>  </Installer></Tool></c>"));
+  EXPECT_TRUE(list[1].selected);
+  EXPECT_EQ(CountedString("run B"), list[1].installer);
+  EXPECT_TRUE(list[0].selected);
+  EXPECT_EQ(CountedString("run A"), list[0].installer);
+}
+
+TEST_F(SelectionTest, UnknownAndEmptyNamesSelectNothing) {
+  ASSERT_EQ(0, Apply("<c><Tool><DisplayName>Z</DisplayName><Installer>z</Installer></Tool>"
+                     "<Tool><DisplayName></DisplayName><Installer>y</Installer></Tool><Tool/></c>"));
+  for (const InstallListEntry& entry : list) EXPECT_FALSE(entry.selected) << entry.displayName.CStr();
+}
+
+TEST_F(SelectionTest, ATextThatIsNotWellFormedIsReportedAndSelectsNothing) {
+  EXPECT_EQ(SilentConfiguration::kSilentFileNotWellFormed,
+            Apply("<c><Tool><DisplayName>A</DisplayName></Tool>"));
+  EXPECT_GT(problem.length, 0);
+  for (const InstallListEntry& entry : list) EXPECT_FALSE(entry.selected);
+  EXPECT_NE(std::string::npos, LogText().find("silent config file is not well-formed"));
+}
+
+TEST(SilentConfigurationBlankTest, OnlyWhiteSpaceIsBlank) {
+  EXPECT_TRUE(SilentConfiguration::IsBlank(""));
+  EXPECT_TRUE(SilentConfiguration::IsBlank(" \r\n\t"));
+  EXPECT_FALSE(SilentConfiguration::IsBlank(" <a/>"));
+}
+
+}  // namespace

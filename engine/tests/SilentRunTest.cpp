@@ -1,0 +1,199 @@
+// The unattended run from end to end: the built engine on a copy of the
+// sample medium, with a machine-state root, TEMP and install folder of its
+// own. The installers are the medium's packages, installed by the Msiexec
+// stand-in into the installed-products store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using testsupport::ProgramResult;
+using testsupport::ProgramRun;
+using testsupport::ReadFile;
+using testsupport::ScratchFolder;
+using testsupport::WriteFile;
+
+const char kAnalyzerCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E02}";
+const char kProfilerCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E03}";
+const char kAgentCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E04}";
+const char kStudioCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}";
+
+const char kBothInstalled[] =
+    "Installed Quenmark Analyzer Return Value :0\n"
+    "Installed Quenmark Profiler Return Value :0\n";
+
+// Silent files are written beside the medium and named relative to it (the
+// engine's current directory): a name that begins with "/" reads as an option.
+class SilentRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(QUENMARK_BIN_DIR).parent_path() / "medium";
+    ASSERT_TRUE(fs::exists(built / "mediaconfig.xml")) << "the sample medium is not built: " << built;
+    fs::copy(built, medium(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    for (const char* folder : {"machine", "temp", "install/WorkArea"}) fs::create_directories(scratch / folder);
+    run.program = medium() + "/bin/pranzel";
+    run.argv0 = "bin/pranzel";
+    run.workingFolder = medium();
+    run.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
+    run.environment["TEMP"] = scratch / "temp";
+    run.environment["CHANNEL_INSTALLDIR"] = scratch / "install";
+    run.environment["PROCESSOR_ARCHITECTURE"] = "AMD64";
+    run.unsetEnvironment = {"PROCESSOR_ARCHITEW6432"};
+  }
+
+  std::string medium() const { return scratch / "medium"; }
+  std::string silentLog() const { return ReadFile(scratch / "temp/SilentWUBO.log"); }
+  std::string engineLog() const { return ReadFile(scratch / "install/WorkArea/dvcore.log"); }
+
+  // Runs the engine; the output keeps the engine's own lines only (the
+  // Msiexec stand-in shares the console and reports what it installed).
+  ProgramResult Run(const std::vector<std::string>& arguments) {
+    run.arguments = arguments;
+    ProgramResult result = run.Run();
+    installerOutput.clear();
+    std::string engineLines;
+    std::size_t start = 0;
+    while (start < result.output.size()) {
+      std::size_t end = result.output.find('\n', start);
+      end = end == std::string::npos ? result.output.size() : end + 1;
+      const std::string line = result.output.substr(start, end - start);
+      (line.rfind("Msiexec: ", 0) == 0 ? installerOutput : engineLines) += line;
+      start = end;
+    }
+    result.output = engineLines;
+    return result;
+  }
+
+  // What msireg lists of the store under this test's machine root.
+  std::string Store() const {
+    ProgramRun list;
+    list.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
+    list.arguments = {"list"};
+    list.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
+    return list.Run().output;
+  }
+
+  static bool Holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+  ScratchFolder scratch;
+  ProgramRun run;
+  std::string installerOutput;  // the Msiexec stand-in's lines of the last run
+};
+
+TEST_F(SilentRunTest, WithoutASilentFileEverySuitableToolIsInstalled) {
+  const ProgramResult result = Run({"--silent"});
+  EXPECT_EQ(0, result.exitStatus);
+  EXPECT_EQ(kBothInstalled, result.output);
+  EXPECT_EQ(kBothInstalled, silentLog());
+  EXPECT_EQ(std::string("Msiexec: installed ") + kAnalyzerCode + "\nMsiexec: installed " + kProfilerCode + "\n",
+            installerOutput);
+
+  const std::string store = Store();
+  EXPECT_TRUE(Holds(store, std::string("product ") + kAnalyzerCode)) << store;
+  EXPECT_TRUE(Holds(store, std::string("product ") + kProfilerCode)) << store;
+  EXPECT_TRUE(Holds(store, "VersionString=2.1.0")) << store;
+  // The tool for ZR-64 machines is not installed, nor is the product itself.
+  EXPECT_FALSE(Holds(store, kAgentCode)) << store;
+  EXPECT_FALSE(Holds(store, kStudioCode)) << store;
+
+  const std::string log = engineLog();
+  EXPECT_TRUE(Holds(log, "DrovanquistCore::FindCurrentArchitecture(): Architecture: ZR64X")) << log;
+  // The channel directory is prepared as for the interactive run.
+  EXPECT_TRUE(std::filesystem::is_directory(scratch / "temp/vexla/dv/channel/msg"));
+  // The package is made absolute and quoted; the switch after it stays a switch.
+  EXPECT_TRUE(Holds(log, "Execute path with commandline args \"Msiexec\" /i \"" + medium() + "/products/profiler.msi\" /qn"))
+      << log;
+}
+
+TEST_F(SilentRunTest, ASecondRunFindsTheToolsInstalled) {
+  ASSERT_EQ(0, Run({"--silent"}).exitStatus);
+  const ProgramResult again = Run({"--silent"});
+  EXPECT_EQ(0, again.exitStatus);
+  EXPECT_EQ(kBothInstalled, again.output);
+  // The media configuration is read before anything runs: both tools are reported installed.
+  const std::string log = engineLog();
+  EXPECT_TRUE(Holds(log, "readMediaconfigFile()-T: InstalledInfo = <InstalledInfo><Version>1.0.3</Version>")) << log;
+  EXPECT_TRUE(Holds(log, "readMediaconfigFile()-T: InstalledInfo = <InstalledInfo><Version>2.1.0</Version>")) << log;
+}
+
+TEST_F(SilentRunTest, ASilentFileChoosesTheToolAndItsCommand) {
+  WriteFile(scratch / "choice.xml",
+            "<SilentConfiguration><Tools><Tool><DisplayName>Quenmark Profiler</DisplayName>"
+            "<Installer>Msiexec /i ..\\products\\profiler.msi INSTALLDIR=%CHOSEN_FOLDER% /qn</Installer>"
+            "</Tool></Tools></SilentConfiguration>");
+  run.environment["CHOSEN_FOLDER"] = "/srv/chosen/";
+  const ProgramResult result = Run({"--silent", "../choice.xml"});
+  EXPECT_EQ(0, result.exitStatus);
+  EXPECT_EQ("Installed Quenmark Profiler Return Value :0\n", result.output);
+  EXPECT_EQ(result.output, silentLog());
+  const std::string store = Store();
+  EXPECT_TRUE(Holds(store, std::string("product ") + kProfilerCode)) << store;
+  EXPECT_TRUE(Holds(store, "InstallLocation=/srv/chosen/")) << store;
+  EXPECT_FALSE(Holds(store, kAnalyzerCode)) << store;
+}
+
+TEST_F(SilentRunTest, AnEmptySilentFileInstallsEveryTool) {
+  WriteFile(scratch / "empty.xml", "");
+  const ProgramResult result = Run({"--silent", "../empty.xml"});
+  EXPECT_EQ(0, result.exitStatus);
+  EXPECT_EQ(kBothInstalled, result.output);
+}
+
+TEST_F(SilentRunTest, ASilentFileThatIsNotWellFormedEndsTheRun) {
+  WriteFile(scratch / "broken.xml", "<SilentConfiguration><Tool><DisplayName>Quenmark Profiler</DisplayName>");
+  const ProgramResult result = Run({"--silent", "../broken.xml"});
+  EXPECT_EQ(256 - 32, result.exitStatus);
+  EXPECT_TRUE(Holds(result.output, "Silent config file is not well-formed : ../broken.xml : "))
+      << result.output;
+  EXPECT_FALSE(Holds(result.output, "Installed ")) << result.output;
+  EXPECT_EQ(result.output, silentLog());
+  EXPECT_FALSE(Holds(Store(), "product ")) << Store();
+}
+
+TEST_F(SilentRunTest, AMissingSilentFileEndsTheRun) {
+  const std::string missing = scratch / "missing.xml";
+  run.environment["SILENT_DIR"] = scratch.Path().string();
+  const ProgramResult result = Run({"--silent", "%SILENT_DIR%/missing.xml"});
+  EXPECT_EQ(256 - 31, result.exitStatus);
+  EXPECT_EQ("Failed to open silent config file : " + missing + "\n", result.output);
+}
+
+TEST_F(SilentRunTest, AMissingMediaConfigurationEndsTheRun) {
+  std::filesystem::remove(medium() + "/mediaconfig.xml");
+  const ProgramResult result = Run({"--silent"});
+  EXPECT_EQ(256 - 11, result.exitStatus);
+  EXPECT_EQ("Failed to read mediaconfig file : ./mediaconfig.xml\n", result.output);
+  EXPECT_EQ(result.output, silentLog());
+}
+
+TEST_F(SilentRunTest, FailedInstallsCountInTheExitCode) {
+  WriteFile(scratch / "failing.xml",
+            "<c><Tool><DisplayName>Quenmark Analyzer</DisplayName>"
+            "<Installer>Msiexec /qn /i ..\\products\\missing.msi</Installer></Tool>"
+            "<Tool><DisplayName>Quenmark Profiler</DisplayName><Installer>no-such-installer /q</Installer></Tool></c>");
+  const ProgramResult result = Run({"--silent", "../failing.xml"});
+  EXPECT_EQ(2, result.exitStatus);
+  // The package cannot be opened: the product is not installed afterwards (3);
+  // the second installer cannot be started (-1).
+  EXPECT_EQ("Installed Quenmark Analyzer Return Value :3\nInstalled Quenmark Profiler Return Value :-1\n", result.output);
+}
+
+TEST_F(SilentRunTest, OnAZr64MachineOnlyItsToolsAreInstalled) {
+  run.environment["PROCESSOR_ARCHITECTURE"] = "x86";
+  run.environment["PROCESSOR_ARCHITEW6432"] = "IA64";
+  run.unsetEnvironment.clear();
+  const ProgramResult result = Run({"--silent"});
+  EXPECT_EQ(0, result.exitStatus);
+  EXPECT_EQ("Installed Quenmark Analyzer Return Value :0\nInstalled Quenmark Server Agent Return Value :0\n",
+            result.output);
+  EXPECT_TRUE(Holds(Store(), std::string("product ") + kAgentCode));
+}
+
+}  // namespace
