@@ -167,6 +167,10 @@ class DrovanquistCore {
   DrovanquistCore();
   ~DrovanquistCore();
 
+  // An installer command as it is started: a command of the installer
+  // service's program names its package from the media root (MsiexecCommand).
+  CountedString runnableInstallerCommand(const CountedString& command) const;
+
   // The request loop's steps. actOnMessage answers the message just received;
   // true when it was the user interface's shut-down.
   bool actOnMessage();

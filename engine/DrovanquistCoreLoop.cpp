@@ -131,7 +131,7 @@ int DrovanquistCore::runInstaller(const CountedString& wakeState, const CountedS
   systemHandler->SetWakeOnReboot(programFileName);
   stateHandler.SetWakeupState(wakeState);
   stateHandler.SaveState(detail);
-  return installHandler.executeInstall(mediaDirectory, installerCommand, codes, version,
+  return installHandler.executeInstall(mediaDirectory, runnableInstallerCommand(installerCommand), codes, version,
                                        silentMode ? silentFile : CountedString(),
                                        recordMode ? recordFile : CountedString(), waitObjectName);
 }

@@ -5,6 +5,8 @@
 //   - records the request: the Request (or Response) element, written back as
 //     XML text, in "<record folder>/NNN-<name>.xml", and its name as one line
 //     of "<record folder>/requests.txt";
+//   - (its own process id goes to "<record folder>/pid" at start, so that a
+//     test can end it);
 //   - takes the next unused reply that the script gives for that request name
 //     and sends it to the engine; without one it sends nothing.
 // It ends after it sent a reply whose name is "UIShutdownInput", or after
@@ -39,6 +41,7 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/ThisProcess.h"
 
 namespace {
 
@@ -131,6 +134,7 @@ int main() {
   if (!ReadScript(scriptPath, &script)) return Fail(1, "cannot read the script " + scriptPath);
   if (!platform::CreateDirectories(recordFolder)) return Fail(1, "cannot create " + recordFolder);
   globalLog.Open(platform::JoinPath(recordFolder, "scripted-ui.log").c_str(), 0, false);
+  std::ofstream(platform::JoinPath(recordFolder, "pid"), std::ios::binary) << platform::ProcessId();
 
   ChannelPortal portal;
   if (portal.Init(GuiConfiguration(channelPath + "/..").c_str()) < 0) return Fail(3, "channel refused its set-up");
