@@ -20,6 +20,7 @@
 #include "common/DomHelper.h"
 #include "common/UiReplyText.h"
 #include "platform/Registry.h"
+#include "tests/support/ChannelEnds.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
@@ -341,6 +342,70 @@ TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall
   designer.replace(designer.find(installer), installer.size(), "bin/test-installer --wait-for " + release + " 60000");
   EXPECT_EQ(Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>", designer)),
             Request(2, "ProductDisplay", "record2"));
+  EXPECT_FALSE(fs::exists(stateFile()));
+}
+
+TEST_F(RequestLoopEndToEndTest, UnknownToolIsRefusedAndTheToolScreenFollows) {
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", ToolChoice("QMDESIGNER", "")},  // a product, not a tool of the product
+                          {"ToolDisplay", UiReplyText::ToolSelectionDone().CStr()},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolDisplay\nProductDisplay\n", Requests());
+  EXPECT_FALSE(Installed(kDesigner));
+  EXPECT_NE(std::string::npos, EngineLog().find("Refused: the media configuration has no tool of the code name \"QMDESIGNER\""));
+}
+
+TEST_F(RequestLoopEndToEndTest, ToolSaveErrorOkAndRepeatedInitializeUIAreAnswered) {
+  const std::string saveErrorOk = testsupport::Body(
+      "<Request name=\"ToolSaveErrorOk\" type=\"DvUiCommunication\"></Request>");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", kInitialized},  // the first screen is still pending
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", ToolChoice("QMSAMPLES", scratch / "missing")},
+                          {"ToolSaveError", saveErrorOk},
+                          {"ToolDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nProductDisplay\nToolDisplay\nToolInstallationStart\nToolSaveError\n"
+            "ToolDisplay\n",
+            Requests());
+  EXPECT_NE(std::string::npos, Request(7, "ToolDisplay").find("Please click the Install button"));
+}
+
+TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct) {
+  const std::string release = scratch / "release";
+  EditMedia("<Installer>Msiexec /qn /i ..\\products\\analyzer.msi</Installer>",
+            "<Installer>bin/test-installer --wait-for " + release + " 60000</Installer>");
+  WriteScript({{"InitializeUI", kInitialized},
+               {"ProductDisplay", ProductChoice("QMSTUDIO")},
+               {"ToolDisplay", ToolChoice("QMANALYZER", "")}},
+              scratch / "script.txt");
+  const pid_t first = StartEngine(scratch / "script.txt", scratch / "record");
+  for (int i = 0; i < 3000 && !fs::exists(stateFile()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(stateFile()));
+  ::kill(first, SIGKILL);
+  ::waitpid(first, nullptr, 0);
+  WriteFile(release, "");
+  const std::string firstUi = ReadFile(scratch / "record/pid");
+  if (!firstUi.empty()) ::kill(std::stoi(firstUi), SIGKILL);
+
+  WriteScript({{"InitializeUI", kInitialized}, {"ToolDisplay", kShutdown}}, scratch / "script2.txt");
+  EXPECT_EQ(0, WaitForEngine(StartEngine(scratch / "script2.txt", scratch / "record2"), kEngineSeconds));
+  const std::string secondUi = ReadFile(scratch / "record2/pid");
+  if (!secondUi.empty()) ::kill(std::stoi(secondUi), SIGKILL);
+  EXPECT_EQ("InitializeUI\nToolDisplay\n", Requests("record2"));
+  const std::string tools = Request(2, "ToolDisplay", "record2");
+  EXPECT_NE(std::string::npos, tools.find("Please click the Install button")) << tools;
+  EXPECT_NE(std::string::npos, tools.find("<CodeName>QMSTUDIO</CodeName>"));
+  EXPECT_NE(std::string::npos, tools.find("<CodeName>QMDESIGNER</CodeName>"));  // every product after a resume
+  EXPECT_FALSE(fs::exists(stateFile()));
+}
+
+TEST_F(RequestLoopEndToEndTest, UnusableStateFileGivesAFreshStartAndGoes) {
+  fs::create_directories(scratch / "logbase/Logs");
+  WriteFile(stateFile(), "<StateDetail><WakeupState>Elsewhere</WakeupState>");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests());
+  EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(2, "ProductDisplay"));
   EXPECT_FALSE(fs::exists(stateFile()));
 }
 
