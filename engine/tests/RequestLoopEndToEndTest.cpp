@@ -78,11 +78,8 @@ class RequestLoopEndToEndTest : public ::testing::Test {
       fs::create_directories(scratch / folder);
   }
 
-  void TearDown() override {
-    // A user interface left waiting is ended by its own process id.
-    const std::string pid = ReadFile(scratch / "record/pid");
-    if (!pid.empty() && std::stoi(pid) > 0) ::kill(std::stoi(pid), SIGKILL);
-  }
+  // A user interface left waiting is ended by its own process id.
+  void TearDown() override { EndUserInterface("record"); }
 
   std::string medium() const { return scratch / "medium"; }
   std::string stateFile() const { return scratch / "logbase/Logs/StateDetail.info"; }
@@ -164,6 +161,33 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     if (key.Open(platform::RegistryHive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce") != 0)
       return false;
     return key.GetString("Trelliswing", &value) == 0;
+  }
+
+  // Starts the engine with these replies and kills it while the installer
+  // runs (the state file stands); the installer then ends by itself.
+  void KillEngineDuringInstall(const std::vector<Reply>& replies, const std::string& release) {
+    WriteScript(replies, scratch / "script.txt");
+    const pid_t first = StartEngine(scratch / "script.txt", scratch / "record");
+    for (int i = 0; i < 3000 && !fs::exists(stateFile()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(stateFile()));
+    EXPECT_TRUE(RunOnceValueExists());
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    WriteFile(release, "");
+    EndUserInterface("record");
+  }
+
+  // A second engine on the same machine; records go to "record2".
+  int RunResumed(const std::vector<Reply>& replies) {
+    WriteScript(replies, scratch / "script2.txt");
+    const int status = WaitForEngine(StartEngine(scratch / "script2.txt", scratch / "record2"), kEngineSeconds);
+    EndUserInterface("record2");
+    return status;
+  }
+
+  void EndUserInterface(const char* record) {
+    const std::string pid = ReadFile(scratch / (std::string(record) + "/pid"));
+    if (!pid.empty() && std::stoi(pid) > 0) ::kill(std::stoi(pid), SIGKILL);
   }
 
   testsupport::ScratchFolder scratch;
@@ -320,21 +344,9 @@ TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall
   const std::string release = scratch / "release";
   EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
             "<Installer>bin/test-installer --wait-for " + release + " 60000</Installer>");
-  WriteScript({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}}, scratch / "script.txt");
-  const pid_t first = StartEngine(scratch / "script.txt", scratch / "record");
-  for (int i = 0; i < 3000 && !fs::exists(stateFile()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(stateFile()));
-  EXPECT_TRUE(RunOnceValueExists());
-  ::kill(first, SIGKILL);
-  ::waitpid(first, nullptr, 0);
-  WriteFile(release, "");  // the orphaned installer ends by itself
-  const std::string firstUi = ReadFile(scratch / "record/pid");
-  if (!firstUi.empty()) ::kill(std::stoi(firstUi), SIGKILL);
-
-  WriteScript({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}, scratch / "script2.txt");
-  EXPECT_EQ(0, WaitForEngine(StartEngine(scratch / "script2.txt", scratch / "record2"), kEngineSeconds));
-  const std::string secondUi = ReadFile(scratch / "record2/pid");
-  if (!secondUi.empty()) ::kill(std::stoi(secondUi), SIGKILL);
+  KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}}, release);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}));
   // The resumed finish screen follows InitializeUI; the InitializeUI answer gets no reply.
   EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record2"));
   std::string designer = kDesignerBlock;
@@ -375,23 +387,12 @@ TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct)
   const std::string release = scratch / "release";
   EditMedia("<Installer>Msiexec /qn /i ..\\products\\analyzer.msi</Installer>",
             "<Installer>bin/test-installer --wait-for " + release + " 60000</Installer>");
-  WriteScript({{"InitializeUI", kInitialized},
-               {"ProductDisplay", ProductChoice("QMSTUDIO")},
-               {"ToolDisplay", ToolChoice("QMANALYZER", "")}},
-              scratch / "script.txt");
-  const pid_t first = StartEngine(scratch / "script.txt", scratch / "record");
-  for (int i = 0; i < 3000 && !fs::exists(stateFile()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(stateFile()));
-  ::kill(first, SIGKILL);
-  ::waitpid(first, nullptr, 0);
-  WriteFile(release, "");
-  const std::string firstUi = ReadFile(scratch / "record/pid");
-  if (!firstUi.empty()) ::kill(std::stoi(firstUi), SIGKILL);
-
-  WriteScript({{"InitializeUI", kInitialized}, {"ToolDisplay", kShutdown}}, scratch / "script2.txt");
-  EXPECT_EQ(0, WaitForEngine(StartEngine(scratch / "script2.txt", scratch / "record2"), kEngineSeconds));
-  const std::string secondUi = ReadFile(scratch / "record2/pid");
-  if (!secondUi.empty()) ::kill(std::stoi(secondUi), SIGKILL);
+  KillEngineDuringInstall({{"InitializeUI", kInitialized},
+                           {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                           {"ToolDisplay", ToolChoice("QMANALYZER", "")}},
+                          release);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ToolDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nToolDisplay\n", Requests("record2"));
   const std::string tools = Request(2, "ToolDisplay", "record2");
   EXPECT_NE(std::string::npos, tools.find("Please click the Install button")) << tools;
