@@ -90,6 +90,30 @@ void SendToReceive(benchmark::State& state) {
 }
 BENCHMARK(SendToReceive)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Both ends in this process: the cost of one message from send to receive
+// without any process switch (what the two-process figure adds is scheduling).
+void SendToReceiveInOneProcess(benchmark::State& state) {
+  testsupport::ScratchFolder scratch;
+  const std::string root = scratch.Path().string();
+  fs::create_directories(scratch.Path() / "msg");
+  testsupport::WriteFile(scratch / "dvapp.config", testsupport::PlainConfigFile());
+  ChannelPortal wizard;
+  ChannelPortal engine;
+  if (wizard.Init(testsupport::GuiConfiguration(root).c_str(), root.c_str()) != 1 ||
+      engine.Init(testsupport::CoreConfiguration(root).c_str(), root.c_str()) != 1) {
+    state.SkipWithError("channel refused its configuration");
+    return;
+  }
+  std::vector<char> buffer(8192);
+  const std::string request = testsupport::Body("<Request name=\"Seq\"/>");
+  for (auto _ : state) {
+    wizard.SendToAppServer(request.c_str(), "Request", false);
+    benchmark::DoNotOptimize(engine.ReceiveChannelMessage(buffer.data(), static_cast<int>(buffer.size()), 1));
+  }
+  state.counters["floor_us"] = FloorMicroseconds(scratch.Path());
+}
+BENCHMARK(SendToReceiveInOneProcess)->Unit(benchmark::kMicrosecond);
+
 // N messages wait for the engine end; one pick lists them, orders them and
 // reads the oldest (nothing is removed, so every pick does the same work).
 void PickOldest(benchmark::State& state) {

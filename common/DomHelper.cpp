@@ -21,6 +21,10 @@ using namespace xercesc;
 
 namespace {
 
+// Entity references a document may expand in all. The system's documents
+// declare no entities; the bound only stops a text that expands without end.
+const XMLSize_t kEntityExpansionLimit = 1000;
+
 // User-data key under which a document made here finds its holder.
 const XMLCh kHolderKey[] = u"quenmark.documentHolder";
 
@@ -90,6 +94,7 @@ class ConfinedParser : public XercesDOMParser {
     setDisableDefaultEntityResolution(true);
     setXMLEntityResolver(&resolver);
     setErrorHandler(&errors);
+    security.setEntityExpansionLimit(kEntityExpansionLimit);
     setSecurityManager(&security);
   }
 
@@ -108,7 +113,7 @@ class ConfinedParser : public XercesDOMParser {
  private:
   NoExternalEntities resolver;
   FatalErrorsThrow errors;
-  SecurityManager security;  // default limit on entity expansions
+  SecurityManager security;
 };
 
 std::string Describe(const SAXParseException& e) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/support/ChannelEnds.h"
 
@@ -235,13 +236,21 @@ TEST_F(ChannelMessageTest, AckIsAskedForOnlyByExactlyTrue) {
 
 TEST_F(ChannelMessageTest, AckNeverUsesAnUncheckedOrEarlierSender) {
   // A sender name that would lead the ack's file out of the channel folder.
+  // The name is unique to this run, so that nothing else in the shared temporary folder can match it.
+  const std::string probe = "ack-escape-probe-" + std::to_string(::getpid());
   const std::string escaping = Envelope("id='i' dateTime='d' type='Request' ack='true'",
-                                        "<Source><Server name='../../x' type='UI' id='9'/></Source>");
+                                        "<Source><Server name='../../" + probe + "' type='UI' id='9'/></Source>");
   Plant("200803111402591,9,G,0,Core", escaping);
   std::string received;
   EXPECT_EQ(static_cast<int>(escaping.size()) + 1, ReceiveAll(core, &received));
   EXPECT_TRUE(Messages().empty());
-  EXPECT_FALSE(std::filesystem::exists(scratch.Path().parent_path() / "x"));
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path().parent_path() / probe));
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path().parent_path().parent_path() / probe));
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.Path()))
+    written.push_back(std::filesystem::relative(entry.path(), scratch.Path()).string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ((std::vector<std::string>{"dvapp.config", "msg"}), written);
 
   // A first message names its sender; a second names none: no ack goes to the first one's sender.
   Plant("200803111402592,9,G,0,Core", Envelope(goodAttributes, goodSource));

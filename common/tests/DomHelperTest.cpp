@@ -181,6 +181,17 @@ TEST_F(DomHelperFiles, ParsesTheWholeFile) {
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
+TEST_F(DomHelperFiles, FileEncodingComesFromItsBytes) {
+  // UTF-16 with a byte-order mark: the bytes hold zeros, so the whole file is parsed, not a text.
+  const std::u16string text = u"\xFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"\u00E9\">x</r>";
+  const std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+  const std::string path = Write("utf16.xml", bytes);
+  DomHelper dom;
+  DomDocument doc = dom.ParseFile(path.c_str());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_STREQ(dom.NodeToText(doc.get()), "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\r\n<r a=\"&#xE9;\">x</r>");
+}
+
 TEST_F(DomHelperFiles, MalformedFileRaises) {
   const std::string path = Write("bad.xml", "<r><open></r>");
   DomHelper dom;

@@ -150,6 +150,12 @@ MSI_API UINT MsiGetTargetPathW(MSIHANDLE session, LPCWSTR folder, LPWSTR buffer,
 MSI_API UINT MsiDoActionA(MSIHANDLE session, LPCSTR action);
 MSI_API UINT MsiDoActionW(MSIHANDLE session, LPCWSTR action);
 MSI_API INSTALLUILEVEL MsiSetInternalUI(INSTALLUILEVEL level, HWND* window);
+// Names a file that receives every session's log lines as well (a null or
+// empty name stops it); with INSTALLLOGATTRIBUTES_APPEND the file is not
+// emptied first. The log modes are accepted; every line is written.
+enum : DWORD { INSTALLLOGATTRIBUTES_APPEND = 0x1 };
+MSI_API UINT MsiEnableLogA(DWORD logMode, LPCSTR logFile, DWORD attributes);
+MSI_API UINT MsiEnableLogW(DWORD logMode, LPCWSTR logFile, DWORD attributes);
 
 // ---- System error texts (the stand-in for FormatMessage from the system) ----
 // Copies the system's text for code (with its trailing "\r\n") into buffer of

@@ -4,6 +4,7 @@
 
 #include "platform/installer/CustomActionRunner.h"
 #include "platform/installer/HandleTable.h"
+#include "platform/installer/InstallLogFile.h"
 #include "platform/installer/InstalledStore.h"
 #include "platform/installer/TextArguments.h"
 #include "platform/installer/MessageAnswers.h"
@@ -242,4 +243,14 @@ MSI_API UINT MsiDoActionW(MSIHANDLE session, LPCWSTR action) {
 MSI_API INSTALLUILEVEL MsiSetInternalUI(INSTALLUILEVEL level, HWND* window) {
   if (window) *window = nullptr;  // no parent windows here
   return MessageAnswers::Instance().SetInternalUi(level);
+}
+
+MSI_API UINT MsiEnableLogA(DWORD /*logMode*/, LPCSTR logFile, DWORD attributes) {
+  const bool done = installer::InstallLogFile::Instance().Enable(installer::Narrow(logFile),
+                                                                 (attributes & INSTALLLOGATTRIBUTES_APPEND) != 0);
+  return done ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+}
+
+MSI_API UINT MsiEnableLogW(DWORD logMode, LPCWSTR logFile, DWORD attributes) {
+  return MsiEnableLogA(logMode, installer::Narrow(logFile).c_str(), attributes);
 }

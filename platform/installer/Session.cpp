@@ -1,5 +1,6 @@
 #include "platform/installer/Session.h"
 
+#include "platform/installer/InstallLogFile.h"
 #include "platform/installer/View.h"
 
 namespace installer {
@@ -88,6 +89,9 @@ UINT Session::GetTargetPath(const std::string& folder, std::string* path) const 
   return ERROR_SUCCESS;
 }
 
-void Session::AppendLog(const std::string& line) { log_.push_back(line); }
+void Session::AppendLog(const std::string& line) {
+  log_.push_back(line);
+  InstallLogFile::Instance().Append(line);
+}
 
 }  // namespace installer

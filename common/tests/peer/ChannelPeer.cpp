@@ -32,7 +32,9 @@ int NumberOf(const std::string& text) {
   return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 4);
 }
 
-// Receives the next message; false when none arrived within the stall limit.
+// Receives the next message; false when none arrived within the stall limit,
+// or when the channel refused one (between these two peers every message must
+// pass).
 // Pauses 1 ms between empty polls unless busy is set (then it polls at once
 // and counts about a thousand empty polls as a millisecond).
 bool Next(ChannelPortal& portal, std::vector<char>& buffer, bool busy, std::string* text) {
@@ -47,7 +49,10 @@ bool Next(ChannelPortal& portal, std::vector<char>& buffer, bool busy, std::stri
       *text = buffer.data();
       return true;
     }
-    if (n < 0) std::fprintf(stderr, "receive failed: %d\n", n);
+    if (n < 0) {
+      std::fprintf(stderr, "receive failed: %d\n", n);
+      return false;
+    }
     if (!busy) {
       platform::SleepMilliseconds(1);
       ++waited;

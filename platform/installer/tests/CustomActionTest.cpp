@@ -210,5 +210,29 @@ TEST_F(CustomActionTest, Rundll32EntryOpensAnInstalledProductAndRunsItsAction) {
             1626);
 }
 
+TEST_F(CustomActionTest, InstallLogFileCollectsTheLinesOfChildProcesses) {
+  ASSERT_EQ(RunCommandLine(Tool("Msiexec") + " /i \"" + package_ + "\" /qn"), 0);
+  const std::string logFile = PathIn("install.log");
+  setenv("QUENMARK_MSI_LOG", logFile.c_str(), 1);
+  const std::string library = BinDir() + "/libmsitestactions.so";
+  EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",RunProductAction " + kProduct + " LogHello"), 0);
+  unsetenv("QUENMARK_MSI_LOG");
+  EXPECT_EQ(ReadFile(logFile),
+            "Action start: LogHello.\n"
+            "(LogHello) hello from Action Product\n"
+            "Action ended: LogHello. Return value 0.\n");
+
+  // In this process: MsiEnableLog names the file; without append it starts empty.
+  ASSERT_EQ(MsiEnableLogA(0, logFile.c_str(), 0), ERROR_SUCCESS);
+  Open();
+  MSIHANDLE record = MsiCreateRecord(0);
+  MsiRecordSetStringA(record, 0, "line [ProductName]");
+  MsiProcessMessage(session_, INSTALLMESSAGE_INFO, record);
+  MsiCloseHandle(record);
+  EXPECT_EQ(MsiEnableLogA(0, nullptr, 0), ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(logFile), "line Action Product\n");
+  EXPECT_EQ(MsiEnableLogA(0, PathIn("no/such/folder/log").c_str(), 0), ERROR_INVALID_PARAMETER);
+}
+
 }  // namespace
 }  // namespace installer_test

@@ -15,9 +15,21 @@
 class MachineRootFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    const char* temp = std::getenv("TEMP");
+    hadTemp_ = temp != nullptr;
+    if (hadTemp_) oldTemp_ = temp;
     std::filesystem::create_directory(ScratchFolder());
     ::setenv("QUENMARK_MACHINE_ROOT", MachineRoot().c_str(), 1);
     ::setenv("TEMP", ScratchFolder().c_str(), 1);
+  }
+
+  // TEMP goes back to what it was: the scratch folder is gone after this test,
+  // and the next test of the same program makes its own from TEMP.
+  void TearDown() override {
+    if (hadTemp_)
+      ::setenv("TEMP", oldTemp_.c_str(), 1);
+    else
+      ::unsetenv("TEMP");
   }
 
   std::string MachineRoot() const { return scratch_ / "machine"; }
@@ -35,6 +47,8 @@ class MachineRootFixture : public ::testing::Test {
 
  private:
   testsupport::ScratchFolder scratch_;
+  bool hadTemp_ = false;
+  std::string oldTemp_;
 };
 
 using testsupport::ReadFile;
