@@ -6,8 +6,6 @@
 #include "common/LogFile.h"
 #include "engine/CSystemHandlerWin.h"
 #include "engine/EngineVersion.h"
-#include "engine/InstalledInfoTag.h"
-#include "engine/MediaConfigReader.h"
 #include "platform/Console.h"
 #include "platform/DirectoryTree.h"
 #include "platform/Environment.h"
@@ -354,24 +352,6 @@ int DrovanquistCore::addTempPathToRegistry() {
 int DrovanquistCore::sendInitializeUI() {
   uiAdapter.Send(" <Request name=\"InitializeUI\" type=\"DvUiCommunication\"> </Request>");
   return uiAdapter.startUI(silentMode, silentFile, recordMode, recordFile, textUiPathOption);
-}
-
-int DrovanquistCore::readMediaconfigFile() {
-  return MediaConfigReader::Read(
-      CountedString("./") + "mediaconfig.xml",
-      [this](const CountedString& name, const CountedString& codes, const CountedString& version, CountedString& out) {
-        return getInstalledInfoTag(name, codes, version, out);
-      },
-      {mediaConfigText, productList, mediaMessage, finishMessagePath});
-}
-
-int DrovanquistCore::getInstalledInfoTag(CountedString /*name*/, CountedString codes, CountedString expectedVersion,
-                                         CountedString& out) {
-  return InstalledInfoTag::Build(
-      [this](const CountedString& code, const CountedString& expected, CountedString& installed) {
-        return installHandler.checkInstalledVersion(code, expected, installed);
-      },
-      codes, expectedVersion, out);
 }
 
 int DrovanquistCore::work(bool textUiMode) {

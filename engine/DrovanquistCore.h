@@ -261,5 +261,5 @@ class DrovanquistCore {
   std::vector<InstallListEntry> installList;
   CountedString currentArchitecture;
   std::ofstream silentLog;
-  CountedString finishMessagePath;
+  CountedString finishMessagePath;  // empty at construction
 };
