@@ -9,7 +9,6 @@
 #include "common/LogFile.h"
 #include "engine/ArchitectureFilter.h"
 #include "engine/DrovanquistCore.h"
-#include "engine/InstalledInfoTag.h"
 #include "engine/MediaConfigReader.h"
 #include "engine/MsiexecCommand.h"
 #include "engine/SilentConfiguration.h"

@@ -57,11 +57,11 @@ CountedString MsiexecCommand::Rewrite(const CountedString& command, const Counte
   bool packageNext = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (packageNext) {
-      rewritten += " " + platform::QuoteArgument(AbsolutePackage(arguments[i], mediaRoot.CStr()), true);
+      rewritten += " " + platform::QuoteCommandLineArgument(AbsolutePackage(arguments[i], mediaRoot.CStr()), true);
       packageNext = false;
       continue;
     }
-    rewritten += " " + platform::QuoteArgument(arguments[i]);
+    rewritten += " " + platform::QuoteCommandLineArgument(arguments[i]);
     packageNext = IsPackageSwitch(arguments[i]);
   }
   return rewritten.c_str();

@@ -84,8 +84,8 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   return args;
 }
 
-std::string QuoteCommandLineArgument(const std::string& argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+std::string QuoteCommandLineArgument(const std::string& argument, bool always) {
+  if (!always && !argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
   std::string quoted = "\"";
   std::size_t backslashes = 0;
   for (char c : argument) {
@@ -102,28 +102,6 @@ std::string QuoteCommandLineArgument(const std::string& argument) {
   quoted.append(backslashes * 2, '\\');
   quoted.push_back('"');
   return quoted;
-}
-
-}  // namespace platform
-
-namespace platform {
-
-std::string QuoteArgument(const std::string& argument, bool always) {
-  if (!always && !argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
-  std::string quoted = "\"";
-  std::size_t backslashes = 0;
-  for (char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes before a double quote are doubled, and the quote escaped.
-    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    quoted += c;
-    backslashes = 0;
-  }
-  quoted.append(backslashes * 2, '\\');  // before the closing quote
-  return quoted + "\"";
 }
 
 }  // namespace platform

@@ -20,14 +20,8 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // Quotes one argument (not the program path) so that SplitCommandLine gives it
 // back unchanged: texts without blanks, tabs and double quotes stay as they
 // are; others are put in double quotes, with backslashes doubled where they
-// precede a double quote.
-std::string QuoteCommandLineArgument(const std::string& argument);
-
-// One argument written so that SplitCommandLine gives it back unchanged: as it
-// is when it is not empty and holds no blank, tab or double quote; otherwise in
-// double quotes, with the backslashes before a double quote (and before the
-// closing one) doubled and inner double quotes escaped. With always set the
-// argument is quoted even when it does not need it.
-std::string QuoteArgument(const std::string& argument, bool always = false);
+// precede a double quote. With always set, every argument is put in double
+// quotes (a path that must read as one argument whatever it holds).
+std::string QuoteCommandLineArgument(const std::string& argument, bool always = false);
 
 }  // namespace platform

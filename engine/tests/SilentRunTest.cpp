@@ -185,6 +185,20 @@ TEST_F(SilentRunTest, FailedInstallsCountInTheExitCode) {
   EXPECT_EQ("Installed Quenmark Analyzer Return Value :3\nInstalled Quenmark Profiler Return Value :-1\n", result.output);
 }
 
+// 256 failures must not leave the process as 0 (success).
+TEST_F(SilentRunTest, TheCountOfFailedInstallsStopsAt255) {
+  std::string tools;
+  for (int i = 0; i < 256; ++i) {
+    tools += "<Tool><DisplayName>T" + std::to_string(i) + "</DisplayName><Installer>no-such-installer-" +
+             std::to_string(i) + "</Installer></Tool>";
+  }
+  WriteFile(medium() + "/mediaconfig.xml",
+            "<M><MediaMessage>m</MediaMessage><Product><CodeName>P</CodeName>" + tools + "</Product></M>");
+  const ProgramResult result = Run({"--silent"});
+  EXPECT_EQ(255, result.exitStatus);
+  EXPECT_TRUE(Holds(result.output, "Installed T255 Return Value :-1\n")) << result.output;
+}
+
 TEST_F(SilentRunTest, OnAZr64MachineOnlyItsToolsAreInstalled) {
   run.environment["PROCESSOR_ARCHITECTURE"] = "x86";
   run.environment["PROCESSOR_ARCHITEW6432"] = "IA64";

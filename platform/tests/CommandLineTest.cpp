@@ -42,34 +42,6 @@ TEST(SplitCommandLineTest, FollowsWindowsRules) {
     EXPECT_EQ(c.args, platform::SplitCommandLine(c.line)) << "command line: " << c.line;
 }
 
-// Quoting is the inverse of splitting: every argument comes back as it was.
-TEST(QuoteArgumentTest, SplittingGivesTheArgumentBack) {
-  const struct {
-    const char* argument;
-    const char* quoted;
-  } cases[] = {
-      {"/qn", "/qn"},
-      {"", "\"\""},
-      {"a b", "\"a b\""},
-      {"tab\there", "\"tab\there\""},
-      {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"C:\\a b\\", "\"C:\\a b\\\\\""},
-      {"a\\\"b", "\"a\\\\\\\"b\""},
-      {"no\\quote\\needed", "no\\quote\\needed"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.quoted, platform::QuoteArgument(c.argument)) << c.argument;
-    const std::vector<std::string> back = platform::SplitCommandLine("x " + platform::QuoteArgument(c.argument));
-    ASSERT_EQ(2u, back.size()) << c.argument;
-    EXPECT_EQ(c.argument, back[1]);
-  }
-  EXPECT_EQ("\"/tmp/x.msi\"", platform::QuoteArgument("/tmp/x.msi", true));
-}
-
-}  // namespace
-
-namespace {
-
 TEST(QuoteCommandLineArgumentTest, SplitGivesEveryArgumentBack) {
   const std::string arguments[] = {
       "plain", "", "a b", "tab\there", "quote\"inside", "\"", "trailing\\", "C:\\a b\\", "a\\\\\"b", "\\\\", "x\\\"",
@@ -82,6 +54,8 @@ TEST(QuoteCommandLineArgumentTest, SplitGivesEveryArgumentBack) {
   EXPECT_EQ("plain", platform::QuoteCommandLineArgument("plain"));
   EXPECT_EQ("\"a b\"", platform::QuoteCommandLineArgument("a b"));
   EXPECT_EQ("\"C:\\a b\\\\\"", platform::QuoteCommandLineArgument("C:\\a b\\"));
+  EXPECT_EQ("\"/tmp/x.msi\"", platform::QuoteCommandLineArgument("/tmp/x.msi", true));
+  EXPECT_EQ("\"C:\\pkgs\\\\\"", platform::QuoteCommandLineArgument("C:\\pkgs\\", true));
 }
 
 }  // namespace
