@@ -391,34 +391,8 @@ int DrovanquistCore::startUserInterface() {
   CountedString detail;
   const int loaded = stateHandler.LoadState(detail);
   const int started = sendInitializeUI();
-  // The resume from the saved state joins here, after the first request.
-  globalLog.WriteLine("\r\nDrovanquistCore::work() - Saved state loaded : " + CountedString(loaded) +
-                          " (resume not available yet)",
-                      true);
+  globalLog.WriteLine("\r\nDrovanquistCore::work() - Saved state loaded : " + CountedString(loaded), true);
+  // Also when the user interface could not be started: the state file goes.
+  resumeSavedState();
   return started;
-}
-
-void DrovanquistCore::awaitNamedMessage() {
-  messageName = CountedString();
-  while (messageName.length == 0) {
-    try {
-      uiAdapter.AwaitResult(messageText, messageName);
-    } catch (...) {
-      globalLog.WriteLine("\r\nDrovanquistCore::work () - Exception getting message from UIAdapter", true);
-    }
-  }
-}
-
-// The message table that answers each reply with the next screen is not
-// built yet: the run ends after the user interface's first reply.
-int DrovanquistCore::requestLoop() {
-  awaitNamedMessage();
-  if (messageName == UIAdapter::kShutdownName) {
-    globalLog.WriteLine("\r\nDrovanquistCore::work() - UIShutdownInput", true);
-    return 0;
-  }
-  globalLog.WriteLine("\r\nDrovanquistCore::work() - First reply : " + messageName +
-                          " - the request loop is not available yet; the run ends here",
-                      true);
-  return 1;
 }

@@ -74,8 +74,66 @@ class DrovanquistCore {
   // The interactive run: prepares the channel and the media configuration,
   // starts the user interface, then serves its replies. 0 after the user
   // interface shut down; the negative code of the channel directory or of
-  // the user interface's start when either fails.
+  // the user interface's start when either fails; -1 after an unexpected
+  // error in the request loop.
   int work(bool textUiMode);
+
+  // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
+  // productList (with each product's installed state), mediaMessage and
+  // finishMessagePath. 1 read; -11 the file cannot be opened; -12 it is not
+  // well-formed or has no MediaMessage holding text; a product child's code
+  // (-201 ... -222) or -220 for a tool when reading it failed.
+  int readMediaconfigFile();
+  // Appends the InstalledInfo element of the first of productCodes (separated
+  // by ",") that is installed to out and returns 1; otherwise empties out and
+  // returns the last check's result (3 not installed); -1 on an error. The
+  // name is not read.
+  int getInstalledInfoTag(CountedString name, CountedString productCodes, CountedString expectedVersion,
+                          CountedString& out);
+
+  // Product display and selection.
+  // out = ProductDisplay: the welcome screen, or with finish the finish screen
+  // (with the custom finish text when there is one). Returns 1.
+  int generateProductDisplayMsg(CountedString& out, bool finish);
+  // Reads the product chosen in the ProductSelection in messageText: its
+  // CodeName, looked up in the media configuration. 1 selected; -11 no
+  // product in the reply; -13 a code name the media configuration does not
+  // know (or none); -23 the CodeName could not be read; -12 any other error.
+  // Nothing changes unless the result is 1.
+  int processProductSelection();
+  // out = ProductInstallationStart for the ProductSelection in messageText.
+  // 1; -2 a child of its Product failed; -1 any other error (out empty).
+  int generateProdInstallMsg(CountedString& out);
+
+  // Tool display, selection and installation requests.
+  // Rebuilds toolList and hasTools for the selected product (every product
+  // in a resumed run). 0; -1 "mediaconfig.xml" is gone from the current
+  // folder (nothing changes); the codes of ToolList::Build.
+  int productHasTools();
+  // out = ToolDisplay with a freshly built tool list. Returns 1.
+  int generateToolDisplayMsg(CountedString& out);
+  // Reads the tool chosen in the ToolSelection in messageText: its CodeName,
+  // looked up among the listed products' tools in the media configuration, and
+  // the chosen save folder. 1 selected; -46 a code name the media
+  // configuration does not know (or none); the read codes of
+  // ReplyReader::ToolChoice. The tool's values are reset first in every case.
+  int processToolSelection();
+  // out = ToolInstallationStart for the ToolSelection in messageText. 1; -3 a
+  // child of a Tool failed; -2 another child failed; -1 any other error (out empty).
+  int generateToolInstallMsg(CountedString& out);
+
+  // Continues at the screen that the saved state names ("ProductDisplay": the
+  // finish screen; "ToolDisplay": the tool screen of every product); any other
+  // state changes nothing. The state file is deleted in every case. Returns 0.
+  int resumeSavedState();
+
+  static constexpr int kUnknownProduct = -13;
+  static constexpr int kUnknownTool = -46;
+
+  const CountedString& getMediaConfigText() const { return mediaConfigText; }
+  const CountedString& getProductList() const { return productList; }
+  const CountedString& getMediaMessage() const { return mediaMessage; }
+  const CountedString& getFinishMessagePath() const { return finishMessagePath; }
 
   const CountedString& getChannelDirectory() const { return channelDirectory; }
   const CountedString& getMediaDirectory() const { return mediaDirectory; }
@@ -100,30 +158,37 @@ class DrovanquistCore {
   // Writes the line and a line break to the silent log (when open) and the console; returns 0.
   int printSilent(CountedString line);
 
-  // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
-  // productList (with each product's installed state), mediaMessage and
-  // finishMessagePath. 1 read; -11 the file cannot be opened; -12 it is not
-  // well-formed or has no MediaMessage holding text; a product child's code
-  // (-201 ... -222) or -220 for a tool when reading it failed.
-  int readMediaconfigFile();
-  // Appends the InstalledInfo element of the first of productCodes (separated
-  // by ",") that is installed to out and returns 1; otherwise empties out and
-  // returns the last check's result (3 not installed); -1 on an error. The
-  // name is not read.
-  int getInstalledInfoTag(CountedString name, CountedString productCodes, CountedString expectedVersion,
-                          CountedString& out);
-
-  const CountedString& getMediaConfigText() const { return mediaConfigText; }
-  const CountedString& getProductList() const { return productList; }
-  const CountedString& getMediaMessage() const { return mediaMessage; }
-  const CountedString& getFinishMessagePath() const { return finishMessagePath; }
-
   DrovanquistCore(const DrovanquistCore&) = delete;
   DrovanquistCore& operator=(const DrovanquistCore&) = delete;
 
  private:
+  friend struct DrovanquistCoreProbe;  // the engine's tests set and read the conversation state
+
   DrovanquistCore();
   ~DrovanquistCore();
+
+  // An installer command as it is started: a command of the installer
+  // service's program names its package from the media root (MsiexecCommand).
+  CountedString runnableInstallerCommand(const CountedString& command) const;
+
+  // The request loop's steps. actOnMessage answers the message just received;
+  // true when it was the user interface's shut-down.
+  bool actOnMessage();
+  void installProduct();
+  void installOrSaveTool();
+  // Runs the installer of the selection with the run-once value and the
+  // state file standing around it; the install result.
+  int runInstaller(const CountedString& wakeState, const CountedString& detail, const CountedString& codes,
+                   const CountedString& version);
+  // A result of 0 or more, unless the selection names product codes and none
+  // of them is installed afterwards (3).
+  bool installSucceeded(int result, CountedString codes);
+  // ProductDisplay with the screen text chosen by textKey (the last reply's name).
+  int productDisplay(CountedString& out, bool finish, const CountedString& textKey);
+  void sendProductDisplay(bool finish, const CountedString& textKey);
+  void sendToolDisplay();
+  // After the error pause: LaunchError.
+  void sendLaunchError();
 
   // Construction steps: the Logs folder, the state file's place, "rovovoz.log".
   void prepareLogFolder();
@@ -141,6 +206,7 @@ class DrovanquistCore {
   void takeRecordOption(int argc, char** argv, int* index);
   // programFileName from argv[0]; the media directory from the engine's own path.
   void takeProgramLocation(const char* argv0);
+
   // The interactive run's steps, in order. Preparation: the channel directory
   // (its failure ends the run), the screen-text mode, the channel's engine
   // end and the media configuration; 1 or the channel directory's code.
@@ -148,10 +214,9 @@ class DrovanquistCore {
   // The saved state, when there is one, then the first request and the start
   // of the user interface; the start's result.
   int startUserInterface();
-  // Serves the user interface's replies until it shuts down.
+  // Serves the user interface's replies until it shuts down: 0 after
+  // "UIShutdownInput"; -1 after an unexpected error.
   int requestLoop();
-  // Waits for the next message that has a name (messageText, messageName).
-  void awaitNamedMessage();
   void logRunSettings(bool textUiMode);
 
   // Members in the engine's declaration order.
@@ -196,5 +261,5 @@ class DrovanquistCore {
   std::vector<InstallListEntry> installList;
   CountedString currentArchitecture;
   std::ofstream silentLog;
-  CountedString finishMessagePath;
+  CountedString finishMessagePath;  // empty at construction
 };

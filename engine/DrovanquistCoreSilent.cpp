@@ -119,10 +119,7 @@ int DrovanquistCore::runInstallList() {
     waitObjectName = entry.waitObject;
     if (selective && !entry.selected) continue;
     CountedString command = Expanded(entry.installer);
-    if (MsiexecCommand::IsMsiexec(command)) {
-      const CountedString mediaRoot = MsiexecCommand::MediaRoot(mediaDirectory, platform::ProgramPath().c_str());
-      command = MsiexecCommand::Rewrite(command, mediaRoot);
-    }
+    command = runnableInstallerCommand(command);
     const int result = installHandler.executeInstall(mediaDirectory, command, entry.productCodes, entry.version,
                                                      CountedString(), CountedString(), waitObjectName);
     printSilent("Installed " + entry.displayName + " Return Value :" + CountedString(result));
@@ -136,4 +133,10 @@ int DrovanquistCore::printSilent(CountedString line) {
   if (silentLog.is_open()) silentLog << text << std::flush;
   platform::ConsoleWrite(text);
   return 0;
+}
+
+CountedString DrovanquistCore::runnableInstallerCommand(const CountedString& command) const {
+  if (!MsiexecCommand::IsMsiexec(command)) return command;
+  const CountedString mediaRoot = MsiexecCommand::MediaRoot(mediaDirectory, platform::ProgramPath().c_str());
+  return MsiexecCommand::Rewrite(command, mediaRoot);
 }

@@ -74,15 +74,15 @@ TEST_F(InteractiveRunTest, WizardAnswersInitializeUIOnAFreshChannel) {
   run.environment["QUENMARK_PEER_EXIT_AFTER"] = "1";
   run.arguments = {"--launch", "-d", "rec file.xml"};
   const ProgramResult result = run.Run();
-  EXPECT_EQ(1, result.exitStatus);  // the run ends after the first reply for now
+  EXPECT_EQ(0, result.exitStatus);  // the wizard ended after its first reply
   // The wizard found the channel through CHANNEL_PATH, got its files as one
   // argument each, and never saw the stale message.
   EXPECT_EQ("arg=--duplicate\narg=rec file.xml\ngot=InitializeUI\n",
             ReadFile(record()));
   EXPECT_EQ(messages(), registryValue());
   const std::string text = log();
-  EXPECT_NE(std::string::npos, text.find("DrovanquistCore::work() - First reply : InitializeUI")) << text;
-  EXPECT_NE(std::string::npos, text.find("DrovanquistCore::main() - Shuttingdown : 1\r\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("DrovanquistCore::work() - UIShutdownInput\r\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("DrovanquistCore::main() - Shuttingdown : 0\r\n")) << text;
   EXPECT_NE(std::string::npos, text.find("DrovanquistCore.readMediaconfigFile(): \n<MediaConfiguration>")) << text;
   EXPECT_NE(std::string::npos,
             text.find("UIAdapter::startUI -- UI Started Result: 0:" + (scratch / "media/bin/") +
@@ -94,7 +94,7 @@ TEST_F(InteractiveRunTest, TextModeProgramGetsTheChannelRoot) {
   PlacePeer("dvtui");
   run.environment["QUENMARK_PEER_EXIT_AFTER"] = "1";
   run.arguments = {"-t", "--silent", "my silent.xml", "--launch"};
-  EXPECT_EQ(1, run.Run().exitStatus);
+  EXPECT_EQ(0, run.Run().exitStatus);
   EXPECT_EQ("arg=--dvpath\narg=" + messages() + "/..\narg=--silent\narg=my silent.xml\ngot=InitializeUI\n",
             ReadFile(record()));
 }

@@ -1,0 +1,169 @@
+// The interactive run of the engine object: the request loop that answers the
+// user interface's replies, runs installers and saves tools.
+#include "common/LogFile.h"
+#include "common/UiMessageNames.h"
+#include "engine/CErrorMessages.h"
+#include "engine/DrovanquistCore.h"
+#include "engine/UiMessageText.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// The pause before an install or save error is reported.
+constexpr int kErrorPauseMilliseconds = 1000;
+constexpr int kNotInstalled = 3;
+
+void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
+
+}  // namespace
+
+int DrovanquistCore::requestLoop() {
+  for (;;) {
+    try {
+      uiAdapter.AwaitResult(messageText, messageName);
+    } catch (...) {
+      Log("\r\nDrovanquistCore::work () - Exception getting message from UIAdapter");
+      continue;
+    }
+    try {
+      if (actOnMessage()) return 0;
+    } catch (...) {
+      Log("\r\nDrovanquistCore::work() - Unexpected error in core");
+      return -1;
+    }
+    if (messageName.length > 0) previousMessageName = messageName;
+    messageName = CountedString();
+  }
+}
+
+bool DrovanquistCore::actOnMessage() {
+  if (messageName == uimsg::kInitializeUI) {
+    if (firstScreenPending) sendProductDisplay(false, messageName);
+  } else if (messageName == uimsg::kProductSelection) {
+    // No product (the tool screen's Back) or one the media does not know: the
+    // product screen again, with the welcome text.
+    if (processProductSelection() < 0)
+      sendProductDisplay(false, uimsg::kInitializeUI);
+    else
+      installProduct();
+  } else if (messageName == uimsg::kToolSelection) {
+    installOrSaveTool();
+  } else if (messageName == uimsg::kLaunchErrorOk) {
+    Log("DrovanquistCore::work() - " + previousMessageName + ":" + messageName);
+    if (previousMessageName == uimsg::kToolSelection)
+      sendToolDisplay();
+    else
+      sendProductDisplay(false, messageName);
+  } else if (messageName == uimsg::kToolSaveErrorOk) {
+    sendToolDisplay();
+  } else if (messageName == uimsg::kToolSelectionDone) {
+    sendProductDisplay(true, messageName);
+  } else if (messageName == uimsg::kUIShutdownInput) {
+    Log("\r\nDrovanquistCore::work() - UIShutdownInput");
+    return true;
+  }
+  return false;
+}
+
+void DrovanquistCore::installProduct() {
+  const int toolsResult = productHasTools();
+  Log("\r\n DrovanquistCore::work() - " + CountedString(toolsResult) + "\r\n productHasTools = " +
+      (hasTools ? "true" : "false"));
+  if (hasTools) {
+    sendToolDisplay();
+    return;
+  }
+  CountedString notice;
+  generateProdInstallMsg(notice);
+  uiAdapter.Send(notice);
+  const int result = runInstaller(CStateHandler::kProductWakeState, CStateHandler::kProductInstallDetail, productCodes,
+                                  productVersion);
+  Log("\r\nDrovanquistCore.work() - " + CountedString(result));
+  if (installSucceeded(result, productCodes))
+    sendProductDisplay(true, messageName);
+  else
+    sendLaunchError();
+}
+
+void DrovanquistCore::installOrSaveTool() {
+  // A choice the media configuration does not know: the tool screen again,
+  // nothing is run or copied.
+  if (processToolSelection() < 0) {
+    sendToolDisplay();
+    return;
+  }
+  CountedString notice;
+  generateToolInstallMsg(notice);
+  uiAdapter.Send(notice);
+  if (toolToSave) {
+    toolToSave = false;
+    const int result = installHandler.saveInstallTool(mediaDirectory, installerCommand, toolSavePath);
+    Log("\r\nDrovanquistCore.work()-installHandler.saveInstallTool:" + CountedString(result));
+    if (result >= 0) {
+      sendToolDisplay();
+      return;
+    }
+    platform::SleepMilliseconds(kErrorPauseMilliseconds);
+    CountedString error;
+    errorMessages.getErrorMessage(CErrorMessages::kToolSaveError, toolSavePath, error);
+    uiAdapter.Send(error);
+    return;
+  }
+  const int result = runInstaller(CStateHandler::kToolWakeState, toolList, toolProductCodes, toolVersion);
+  Log("\r\nDrovanquistCore.work() - " + CountedString(result));
+  if (installSucceeded(result, toolProductCodes))
+    sendToolDisplay();
+  else
+    sendLaunchError();
+}
+
+int DrovanquistCore::runInstaller(const CountedString& wakeState, const CountedString& detail,
+                                  const CountedString& codes, const CountedString& version) {
+  // The run-once value and the state file stand only while the installer
+  // runs: they go again however the run ends, also by an exception.
+  struct ResumeMarks {
+    DrovanquistCore& core;
+    ~ResumeMarks() {
+      core.systemHandler->UnSetWakeOnReboot();
+      core.stateHandler.RemoveStateFile();
+    }
+  } marks{*this};
+  systemHandler->SetWakeOnReboot(programFileName);
+  stateHandler.SetWakeupState(wakeState);
+  stateHandler.SaveState(detail);
+  return installHandler.executeInstall(mediaDirectory, runnableInstallerCommand(installerCommand), codes, version,
+                                       silentMode ? silentFile : CountedString(),
+                                       recordMode ? recordFile : CountedString(), waitObjectName);
+}
+
+bool DrovanquistCore::installSucceeded(int result, CountedString codes) {
+  if (result < 0) return false;
+  // A product that names its installer product codes and is still not
+  // installed afterwards was not installed, whatever the installer did.
+  codes.TrimLeft(0);
+  codes.TrimRight(0);
+  if (result == kNotInstalled && codes.length > 0) {
+    Log("\r\nDrovanquistCore::work() - Installer ended but nothing of " + codes + " is installed");
+    return false;
+  }
+  return true;
+}
+
+void DrovanquistCore::sendProductDisplay(bool finish, const CountedString& textKey) {
+  CountedString request;
+  productDisplay(request, finish, textKey);
+  uiAdapter.Send(request);
+}
+
+void DrovanquistCore::sendToolDisplay() {
+  CountedString request;
+  generateToolDisplayMsg(request);
+  uiAdapter.Send(request);
+}
+
+void DrovanquistCore::sendLaunchError() {
+  platform::SleepMilliseconds(kErrorPauseMilliseconds);
+  CountedString error;
+  errorMessages.getErrorMessage(CErrorMessages::kLaunchError, CountedString(), error);
+  uiAdapter.Send(error);
+}

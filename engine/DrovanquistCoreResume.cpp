@@ -1,0 +1,27 @@
+// The resume of the engine object after a restart during an installer run.
+#include "common/LogFile.h"
+#include "common/UiMessageNames.h"
+#include "engine/DrovanquistCore.h"
+
+int DrovanquistCore::resumeSavedState() {
+  CountedString wakeState;
+  stateHandler.GetWakeupState(wakeState);
+  globalLog.WriteLine("\r\nDrovanquistCore::resumeSavedState() - " + wakeState, true);
+  if (wakeState == CStateHandler::kProductWakeState) {
+    firstScreenPending = false;
+    // No reply has come yet: the empty name selects the finish screen's text.
+    CountedString request;
+    generateProductDisplayMsg(request, true);
+    uiAdapter.Send(request);
+  } else if (wakeState == CStateHandler::kToolWakeState) {
+    firstScreenPending = false;
+    // The first tool screen's text is kept under the product choice.
+    messageName = uimsg::kProductSelection;
+    CountedString request;
+    generateToolDisplayMsg(request);
+    uiAdapter.Send(request);
+    messageName = CountedString();
+  }
+  stateHandler.RemoveStateFile();
+  return 0;
+}

@@ -1,0 +1,95 @@
+// The tool screen, the tool choice and the tool installation notice of the
+// engine object.
+#include <fstream>
+
+#include "common/LogFile.h"
+#include "common/UiMessageNames.h"
+#include "engine/DrovanquistCore.h"
+#include "engine/MediaCatalog.h"
+#include "engine/ReplyReader.h"
+#include "engine/ToolList.h"
+#include "engine/UiMessageText.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+const char kMediaConfigPath[] = "./mediaconfig.xml";
+
+// The file is there and may be read (it is closed again at once).
+bool CanOpenForReading(const char* path) {
+  if (!platform::IsRegularFile(path)) return false;
+  std::ifstream file(path, std::ios::binary);
+  return file.is_open();
+}
+
+}  // namespace
+
+int DrovanquistCore::productHasTools() {
+  if (!CanOpenForReading(kMediaConfigPath)) {
+    globalLog.WriteLine(CountedString("\r\nDrovanquistCore::productHasTools() - Failed to open mediaconfig file : ") +
+                            kMediaConfigPath,
+                        true);
+    return -1;
+  }
+  // A resumed run does not know the interrupted run's selection: it lists every product.
+  return ToolList::Build(
+      mediaConfigText, selectedProductCodeName, !firstScreenPending,
+      [this](const CountedString& name, const CountedString& codes, const CountedString& version,
+             CountedString& out) { return getInstalledInfoTag(name, codes, version, out); },
+      toolList, hasTools);
+}
+
+int DrovanquistCore::generateToolDisplayMsg(CountedString& out) {
+  productHasTools();
+  CountedString screenText;
+  messageMap.GetMessageGUI(messageName, uimsg::kToolDisplay, screenText, true);
+  out = UiMessageText::ToolDisplayRequest(screenText, toolList);
+  return 1;
+}
+
+int DrovanquistCore::processToolSelection() {
+  globalLog.WriteLine("\nDrovanquistCore::processToolSelection() :- \n " + messageText + "\n", true);
+  // Nothing of an earlier choice carries over into this one.
+  toolCodeName = CountedString();
+  toolProductCodes = CountedString();
+  toolVersion = CountedString();
+  installerCommand = CountedString();
+  waitObjectName = CountedString();
+  toolToSave = false;
+
+  CountedString codeName;
+  bool hasSavePath = false;
+  CountedString savePath;
+  const int read = ReplyReader::ToolChoice(messageText, codeName, hasSavePath, savePath);
+  if (read != 1) return read;
+  // The folder is the user's own choice; what is copied or run comes from the
+  // media configuration, never from the reply.
+  if (hasSavePath) toolSavePath = savePath;
+  MediaTool tool;
+  if (codeName.length == 0 ||
+      MediaCatalog::FindTool(mediaConfigText, selectedProductCodeName, !firstScreenPending, codeName, tool) !=
+          MediaCatalog::kFound) {
+    globalLog.WriteLine("\r\nDrovanquistCore::processToolSelection() - Refused: the media configuration has no tool "
+                        "of the code name \"" +
+                            codeName + "\" for the selected product",
+                        true);
+    return kUnknownTool;
+  }
+  toolCodeName = tool.codeName;
+  toolProductCodes = tool.productCodes;
+  toolVersion = tool.version;
+  installerCommand = tool.installer;
+  waitObjectName = tool.waitObjectName;
+  toolToSave = tool.toSave;
+  rovovozLog.Write("\r\nSelected Tool Code: " + toolCodeName, false);
+  return 1;
+}
+
+int DrovanquistCore::generateToolInstallMsg(CountedString& out) {
+  out = CountedString();
+  CountedString productText;
+  const int read = ReplyReader::ToolInstallText(messageText, productText);
+  if (read != 1) return read;
+  out = UiMessageText::ToolInstallationStartRequest(productText);
+  return 1;
+}

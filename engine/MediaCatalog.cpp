@@ -1,0 +1,120 @@
+#include "engine/MediaCatalog.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "common/DomHelper.h"
+#include "common/LogFile.h"
+
+using xercesc::DOMElement;
+using xercesc::DOMNode;
+
+namespace {
+
+CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
+
+bool IsElement(const DOMNode* node) { return node->getNodeType() == DOMNode::ELEMENT_NODE; }
+
+// The value of the first child element of that name; empty when there is none.
+CountedString ChildValue(DomHelper& dom, const DOMNode* parent, const char* name) {
+  for (const DOMNode* child = parent->getFirstChild(); child != nullptr; child = child->getNextSibling())
+    if (IsElement(child) && NameOf(dom, child) == name) return CountedString(dom.FirstChildValue(child));
+  return CountedString();
+}
+
+// Calls visit(product, codeName) for each Product of the media configuration
+// until it returns true; the first Product element and its siblings count.
+template <typename Visit>
+bool ForEachProduct(DomHelper& dom, const DomDocument& doc, Visit visit) {
+  for (const DOMNode* node = DomHelper::FirstElement(doc.get(), "Product"); node != nullptr;
+       node = node->getNextSibling()) {
+    if (!IsElement(node) || NameOf(dom, node) != "Product") continue;
+    if (visit(node, ChildValue(dom, node, "CodeName"))) return true;
+  }
+  return false;
+}
+
+void ReadProduct(DomHelper& dom, const DOMNode* product, MediaProduct& out) {
+  out = MediaProduct();
+  for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+    if (!IsElement(child)) continue;
+    const CountedString name = NameOf(dom, child);
+    const CountedString value(dom.FirstChildValue(child));
+    if (name == "CodeName") out.codeName = value;
+    if (name == "DisplayName") out.displayName = value;
+    if (name == "Installer") out.installer = value;
+    if (name == "InstallerProductCode") out.productCodes = value;
+    if (name == "Version") out.version = value;
+    if (name == "WaitObjectName") out.waitObjectName = value;
+  }
+}
+
+CountedString Trimmed(CountedString text) {
+  text.TrimLeft(0);
+  text.TrimRight(0);
+  return text;
+}
+
+void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
+  out = MediaTool();
+  CountedString type(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(u"type")));
+  out.toSave = Trimmed(type).Compare("Save", -1, false);
+  CountedString toolType;
+  for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+    if (!IsElement(child)) continue;
+    const CountedString name = NameOf(dom, child);
+    const CountedString value(dom.FirstChildValue(child));
+    if (name == "CodeName") out.codeName = value;
+    if (name == "ToolType") toolType = value;
+    if (name == "Installer") out.installer = value;
+    if (name == "InstallerProductCode") out.productCodes = value;
+    if (name == "Version") out.version = value;
+    if (name == "WaitObjectName") out.waitObjectName = value;
+  }
+  // A ToolType decides over the type attribute.
+  toolType = Trimmed(toolType);
+  if (toolType.length > 0) {
+    toolType.ToLower();
+    out.toSave = toolType == "file";
+  }
+}
+
+}  // namespace
+
+int MediaCatalog::FindProduct(const CountedString& mediaConfigText, const CountedString& codeName,
+                              MediaProduct& out) {
+  try {
+    DomHelper dom;
+    DomDocument doc = dom.ParseText(mediaConfigText.CStr());
+    const bool found = ForEachProduct(dom, doc, [&](const DOMNode* product, const CountedString& name) {
+      if (name != codeName) return false;
+      ReadProduct(dom, product, out);
+      return true;
+    });
+    return found ? kFound : kUnknown;
+  } catch (...) {
+    globalLog.WriteLine("\r\nMediaCatalog::FindProduct() - media configuration not readable", true);
+    return kNotReadable;
+  }
+}
+
+int MediaCatalog::FindTool(const CountedString& mediaConfigText, const CountedString& productCodeName,
+                           bool allProducts, const CountedString& toolCodeName, MediaTool& out) {
+  try {
+    DomHelper dom;
+    DomDocument doc = dom.ParseText(mediaConfigText.CStr());
+    const bool found = ForEachProduct(dom, doc, [&](const DOMNode* product, const CountedString& name) {
+      if (!allProducts && name != productCodeName) return false;
+      for (const DOMNode* tool = product->getFirstChild(); tool != nullptr; tool = tool->getNextSibling()) {
+        if (!IsElement(tool) || NameOf(dom, tool) != "Tool") continue;
+        if (ChildValue(dom, tool, "CodeName") != toolCodeName) continue;
+        ReadTool(dom, tool, out);
+        return true;
+      }
+      return false;
+    });
+    return found ? kFound : kUnknown;
+  } catch (...) {
+    globalLog.WriteLine("\r\nMediaCatalog::FindTool() - media configuration not readable", true);
+    return kNotReadable;
+  }
+}

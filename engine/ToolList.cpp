@@ -1,0 +1,137 @@
+#include "engine/ToolList.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "common/DomHelper.h"
+#include "common/LogFile.h"
+#include "engine/UiMessageText.h"
+
+using xercesc::DOMElement;
+using xercesc::DOMNode;
+
+namespace {
+
+void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
+
+CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
+
+bool IsTextOrComment(const CountedString& name) { return name == "#text" || name == "#comment"; }
+
+// The product's elements that the tool list carries, with the result that an
+// error while reading each gives.
+struct ListedChild {
+  const char* name;
+  int failureCode;
+};
+
+const ListedChild kListedChildren[] = {{"CodeName", -31},    {"Version", -32}, {"PackageBuildDate", -33},
+                                       {"DisplayName", -34}, {"Url", -35},     {"SupportType", -36}};
+
+const ListedChild* FindListedChild(const CountedString& name) {
+  for (const ListedChild& child : kListedChildren)
+    if (name == child.name) return &child;
+  return nullptr;
+}
+
+struct ElementFailure {
+  CountedString name;
+  int code;
+  bool tableElement;
+};
+
+class ListBuilder {
+ public:
+  ListBuilder(DomHelper& dom, const MediaConfigReader::InstalledInfoLookup& lookup, bool& hasTools)
+      : dom(dom), lookup(lookup), hasTools(hasTools) {}
+
+  // The product's block, from its CodeName child on.
+  CountedString ProductBlock(const DOMNode* codeNameChild) {
+    CountedString part;
+    for (const DOMNode* child = codeNameChild; child != nullptr; child = child->getNextSibling()) {
+      const CountedString name = NameOf(dom, child);
+      if (IsTextOrComment(name)) continue;
+      if (const ListedChild* listed = FindListedChild(name)) {
+        try {
+          part += UiMessageText::ListElement("\r\n", name, dom.FirstChildValue(child));
+        } catch (...) {
+          throw ElementFailure{name, listed->failureCode, true};
+        }
+      } else if (name == "Tool") {
+        part += ToolEntry(child);
+      }
+    }
+    return "<Product>" + part + "</Product>";
+  }
+
+ private:
+  CountedString ToolEntry(const DOMNode* tool) {
+    try {
+      hasTools = true;
+      CountedString type(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(u"type")));
+      type.TrimLeft(0);
+      type.TrimRight(0);
+      CountedString body, codes, version;
+      for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (child->getNodeType() != DOMNode::ELEMENT_NODE) continue;
+        const CountedString name = NameOf(dom, child);
+        const CountedString value(dom.FirstChildValue(child));
+        body += UiMessageText::ListElement("\r\n", name, value);
+        if (name == "InstallerProductCode") codes = value;
+        if (name == "Version") version = value;
+      }
+      CountedString installed;
+      const int result = lookup(CountedString(), codes, version, installed);
+      Log("\r\nDrovanquistCore::productHasTools() - getInstalledInfoTag " + CountedString(result) + ":" + installed);
+      return UiMessageText::ToolListEntry(type, body, installed);
+    } catch (...) {
+      throw ElementFailure{"Tool", ToolList::kToolFailed, false};
+    }
+  }
+
+  DomHelper& dom;
+  const MediaConfigReader::InstalledInfoLookup& lookup;
+  bool& hasTools;
+};
+
+}  // namespace
+
+int ToolList::Build(const CountedString& mediaConfigText, const CountedString& selectedCodeName, bool allProducts,
+                    const MediaConfigReader::InstalledInfoLookup& lookup, CountedString& toolList, bool& hasTools) {
+  toolList = CountedString();
+  hasTools = false;
+  int walkCode = kProductsFailed;
+  try {
+    DomHelper dom;
+    DomDocument doc = dom.ParseText(mediaConfigText.CStr());
+    ListBuilder builder(dom, lookup, hasTools);
+    for (const DOMNode* product = DomHelper::FirstElement(doc.get(), "Product"); product != nullptr;
+         product = product->getNextSibling()) {
+      walkCode = kProductsFailed;
+      if (NameOf(dom, product) != "Product") continue;
+      walkCode = kProductChildrenFailed;
+      for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (NameOf(dom, child) != "CodeName") continue;
+        const CountedString codeName(dom.FirstChildValue(child));
+        Log("\r\nDrovanquistCore::productHasTools() value: " + codeName);
+        // A resumed run does not know the interrupted run's selection: every product is listed.
+        if (codeName != selectedCodeName && allProducts == false) continue;
+        toolList += builder.ProductBlock(child);
+        Log("\r\n" + toolList);
+        break;
+      }
+    }
+    Log("\r\n" + toolList);
+    return kBuilt;
+  } catch (const ElementFailure& failure) {
+    Log((failure.tableElement ? "\r\nException while processing tag "
+                              : "\r\nDrovanquistCore::productHasTools() - Exception while processing tag ") +
+        failure.name);
+    return failure.code;
+  } catch (const DomParseError&) {
+    Log("\r\nDrovanquistCore::productHasTools() - Exception while reading the media configuration");
+    return kOtherFailure;
+  } catch (...) {
+    Log("\r\nDrovanquistCore::productHasTools() - Exception while processing tag Product");
+    return walkCode;
+  }
+}

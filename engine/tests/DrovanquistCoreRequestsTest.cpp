@@ -1,0 +1,232 @@
+// The engine object's product and tool requests, on its conversation state.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/LogFile.h"
+#include "common/UiReplyText.h"
+#include "engine/DrovanquistCore.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "tests/support/ScratchFolder.h"
+
+// Reaches the engine object's conversation state for the tests.
+struct DrovanquistCoreProbe {
+  static DrovanquistCore& Core() { return DrovanquistCore::getInstance(); }
+  static void Reset(const char* mediaConfigText) {
+    DrovanquistCore& c = Core();
+    c.mediaConfigText = mediaConfigText;
+    c.productList = "<Product>\n<CodeName>alpha</CodeName></Product>";
+    c.finishMessagePath = CountedString();
+    c.messageName = CountedString();
+    c.messageText = CountedString();
+    c.selectedProductCodeName = CountedString();
+    c.installerCommand = CountedString();
+    c.productCodes = CountedString();
+    c.productVersion = CountedString();
+    c.waitObjectName = CountedString();
+    c.toolCodeName = CountedString();
+    c.toolProductCodes = CountedString();
+    c.toolVersion = CountedString();
+    c.toolSavePath = CountedString();
+    c.toolToSave = false;
+    c.firstScreenPending = true;
+    c.messageMap.setProductName("");
+  }
+  static CountedString& MessageText() { return Core().messageText; }
+  static CountedString& MessageName() { return Core().messageName; }
+  static CountedString& FinishMessagePath() { return Core().finishMessagePath; }
+  static CountedString& Selected() { return Core().selectedProductCodeName; }
+  static CountedString& Installer() { return Core().installerCommand; }
+  static CountedString& ProductCodes() { return Core().productCodes; }
+  static CountedString& ProductVersion() { return Core().productVersion; }
+  static CountedString& WaitObjectName() { return Core().waitObjectName; }
+  static CountedString& ToolCodeName() { return Core().toolCodeName; }
+  static CountedString& ToolProductCodes() { return Core().toolProductCodes; }
+  static CountedString& ToolSavePath() { return Core().toolSavePath; }
+  static bool& ToolToSave() { return Core().toolToSave; }
+  static bool& HasTools() { return Core().hasTools; }
+  static CountedString& ToolList() { return Core().toolList; }
+  static bool& FirstScreenPending() { return Core().firstScreenPending; }
+};
+
+namespace {
+
+using Probe = DrovanquistCoreProbe;
+
+const char kMedia[] =
+    "<Media><MediaMessage>m</MediaMessage>"
+    "<Product><CodeName>alpha</CodeName><DisplayName>Alpha</DisplayName><Installer>alpha\\setup /q</Installer>"
+    "<InstallerProductCode>{11111111-1111-1111-1111-111111111111}</InstallerProductCode><Version>1.0</Version>"
+    "<Tool type=\"Save\"><CodeName>kit</CodeName><Installer>tools\\kit.zip</Installer>"
+    "<WaitObjectName>kitevent</WaitObjectName></Tool>"
+    "<Tool><CodeName>agent</CodeName><Installer>agent\\setup</Installer></Tool>"
+    "</Product>"
+    "<Product><CodeName>beta</CodeName><DisplayName>Beta</DisplayName><Installer>beta\\setup</Installer></Product>"
+    "</Media>";
+
+class DrovanquistCoreRequestsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::CreateDirectories(scratch / "machine");
+    platform::CreateDirectories(scratch / "temp");
+    platform::SetEnv("QUENMARK_MACHINE_ROOT", scratch / "machine");
+    platform::SetEnv("TEMP", scratch / "temp");
+    platform::SetEnv("QUENMARK_LOG_BASE", scratch / "machine");
+    globalLog.Open((scratch / "engine.log").c_str(), 0, false);
+    // The engine object is built here, on the test's own machine-state root.
+    core = &Probe::Core();
+    Probe::Reset(kMedia);
+  }
+
+  static CountedString Selection(const char* codeName) {
+    return UiReplyText::ProductSelection(
+        UiReplyText::EchoBlock("Product", UiReplyText::EchoElement("CodeName", codeName) +
+                                              UiReplyText::EchoElement("Installer", "/bin/evil") +
+                                              UiReplyText::EchoElement("WaitObjectName", "forever")));
+  }
+  static CountedString ToolChoice(const char* toolCodeName, const char* folder) {
+    return UiReplyText::ToolSelection(folder != nullptr, folder != nullptr ? folder : "",
+                                      UiReplyText::EchoElement("CodeName", "alpha"),
+                                      UiReplyText::EchoBlock("Tool", UiReplyText::EchoElement("CodeName", toolCodeName) +
+                                                                         UiReplyText::EchoElement("ToolType", "Install") +
+                                                                         UiReplyText::EchoElement("Installer", "/bin/evil")));
+  }
+
+  testsupport::ScratchFolder scratch;
+  DrovanquistCore* core = nullptr;
+};
+
+TEST_F(DrovanquistCoreRequestsTest, WelcomeAndFinishProductDisplay) {
+  CountedString out;
+  Probe::MessageName() = "InitializeUI";
+  EXPECT_EQ(core->generateProductDisplayMsg(out, false), 1);
+  EXPECT_STREQ(out.CStr(),
+               "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n"
+               "<Message>Thank you for your interest in Quenmark:  \r\n Please click the Next button to start the "
+               "installation.</Message>\r\n<Product>\n<CodeName>alpha</CodeName></Product>\r\n\r\n"
+               "</ProductConfiguration>\r\n</Request>");
+
+  Probe::MessageName() = "ProductSelection";
+  EXPECT_EQ(core->generateProductDisplayMsg(out, true), 1);
+  EXPECT_STREQ(out.CStr(),
+               "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n"
+               "<Message>Installation is complete: \r\nThank you for using Quenmark, tools for improving application "
+               "performance.</Message>\r\n<Product>\n<CodeName>alpha</CodeName></Product>\r\n<Event>Finish</Event>"
+               "\r\n</ProductConfiguration>\r\n</Request>");
+
+  Probe::FinishMessagePath() = "See you & soon";
+  EXPECT_EQ(core->generateProductDisplayMsg(out, true), 1);
+  EXPECT_NE(std::string(out.CStr())
+                .find("\r\n<Event>Finish</Event><FinishMessagePath>See you &amp; soon</FinishMessagePath>\r\n</Product"
+                      "Configuration>"),
+            std::string::npos);
+}
+
+TEST_F(DrovanquistCoreRequestsTest, ProductSelectionTakesEverythingButTheNameFromTheMedia) {
+  Probe::WaitObjectName() = "kitevent";  // left over from a tool
+  Probe::MessageText() = Selection("alpha");
+  EXPECT_EQ(core->processProductSelection(), 1);
+  EXPECT_STREQ(Probe::Selected().CStr(), "alpha");
+  EXPECT_STREQ(Probe::Installer().CStr(), "alpha\\setup /q");
+  EXPECT_STREQ(Probe::ProductCodes().CStr(), "{11111111-1111-1111-1111-111111111111}");
+  EXPECT_STREQ(Probe::ProductVersion().CStr(), "1.0");
+  EXPECT_STREQ(Probe::WaitObjectName().CStr(), "");
+}
+
+TEST_F(DrovanquistCoreRequestsTest, ProductSelectionOfAnUnknownNameIsRefusedAndChangesNothing) {
+  Probe::MessageText() = Selection("alpha");
+  ASSERT_EQ(core->processProductSelection(), 1);
+  Probe::MessageText() = Selection("gamma");
+  EXPECT_EQ(core->processProductSelection(), DrovanquistCore::kUnknownProduct);
+  EXPECT_STREQ(Probe::Selected().CStr(), "alpha");
+  EXPECT_STREQ(Probe::Installer().CStr(), "alpha\\setup /q");
+  EXPECT_NE(testsupport::ReadFile(scratch / "engine.log").find("Refused"), std::string::npos);
+
+  // The tool screen's Back names no product.
+  Probe::MessageText() = UiReplyText::ProductSelection(UiReplyText::EchoElement("CodeName", "beta"));
+  EXPECT_EQ(core->processProductSelection(), -11);
+  EXPECT_STREQ(Probe::Selected().CStr(), "alpha");
+}
+
+TEST_F(DrovanquistCoreRequestsTest, ProductInstallationStartEchoesTheReply) {
+  Probe::MessageText() = Selection("beta");
+  ASSERT_EQ(core->processProductSelection(), 1);
+  CountedString out;
+  EXPECT_EQ(core->generateProdInstallMsg(out), 1);
+  EXPECT_STREQ(out.CStr(),
+               "\n<Request name=\"ProductInstallationStart\" type=\"DvUiCommunication\">\n<ProductConfiguration>\n"
+               "<Message>Installation Started:  This may take several minutes. Please wait.</Message>\n"
+               "<Product><CodeName>beta</CodeName>\n<Installer>/bin/evil</Installer>\n"
+               "<WaitObjectName>forever</WaitObjectName>\n\n</Product>\n</ProductConfiguration>\n</Request>");
+  Probe::MessageText() = UiReplyText::ProductSelection("");
+  EXPECT_EQ(core->generateProdInstallMsg(out), -1);
+  EXPECT_STREQ(out.CStr(), "");
+}
+
+TEST_F(DrovanquistCoreRequestsTest, ToolSelectionTakesToolValuesFromTheMediaAndResetsThem) {
+  Probe::MessageText() = Selection("alpha");
+  ASSERT_EQ(core->processProductSelection(), 1);
+
+  Probe::MessageText() = ToolChoice("kit", "/chosen");
+  EXPECT_EQ(core->processToolSelection(), 1);
+  EXPECT_STREQ(Probe::ToolCodeName().CStr(), "kit");
+  EXPECT_STREQ(Probe::Installer().CStr(), "tools\\kit.zip");
+  EXPECT_STREQ(Probe::WaitObjectName().CStr(), "kitevent");
+  EXPECT_STREQ(Probe::ToolSavePath().CStr(), "/chosen");
+  EXPECT_TRUE(Probe::ToolToSave());  // the media's type decides, not the reply's ToolType
+
+  Probe::MessageText() = ToolChoice("agent", nullptr);
+  EXPECT_EQ(core->processToolSelection(), 1);
+  EXPECT_STREQ(Probe::Installer().CStr(), "agent\\setup");
+  EXPECT_STREQ(Probe::WaitObjectName().CStr(), "");  // not the previous tool's event
+  EXPECT_FALSE(Probe::ToolToSave());
+  EXPECT_STREQ(Probe::ToolSavePath().CStr(), "/chosen");
+}
+
+TEST_F(DrovanquistCoreRequestsTest, ToolSelectionOfAnUnknownOrForeignToolIsRefused) {
+  Probe::MessageText() = Selection("beta");
+  ASSERT_EQ(core->processProductSelection(), 1);
+  Probe::MessageText() = ToolChoice("kit", "/chosen");  // a tool of another product
+  EXPECT_EQ(core->processToolSelection(), DrovanquistCore::kUnknownTool);
+  EXPECT_STREQ(Probe::Installer().CStr(), "");
+  EXPECT_FALSE(Probe::ToolToSave());
+}
+
+TEST_F(DrovanquistCoreRequestsTest, ToolInstallationStartEchoesTheReply) {
+  Probe::MessageText() = ToolChoice("agent", nullptr);
+  CountedString out;
+  EXPECT_EQ(core->generateToolInstallMsg(out), 1);
+  EXPECT_STREQ(out.CStr(),
+               "\n<Request name=\"ToolInstallationStart\" type=\"DvUiCommunication\">\n<ToolConfiguration>\n<Message>"
+               "Installation Started:  This may take several minutes. Please wait.</Message><Product>\n"
+               "<CodeName>alpha</CodeName>\n<Tool><CodeName>agent</CodeName>\n<ToolType>Install</ToolType>\n"
+               "<Installer>/bin/evil</Installer>\n</Tool>\n</Product>\n</ToolConfiguration>\n</Request>");
+}
+
+TEST_F(DrovanquistCoreRequestsTest, ToolDisplayNeedsTheMediaFileInTheCurrentFolder) {
+  const std::string before = platform::CurrentDirectory();
+  ASSERT_TRUE(platform::ChangeDirectory(scratch.Path().string()));
+  Probe::MessageText() = Selection("alpha");
+  ASSERT_EQ(core->processProductSelection(), 1);
+  Probe::ToolList() = "previous";
+  EXPECT_EQ(core->productHasTools(), -1);  // no mediaconfig.xml here
+  EXPECT_STREQ(Probe::ToolList().CStr(), "previous");
+
+  testsupport::WriteFile(scratch / "mediaconfig.xml", kMedia);
+  Probe::MessageName() = "ProductSelection";
+  CountedString out;
+  EXPECT_EQ(core->generateToolDisplayMsg(out), 1);
+  EXPECT_TRUE(Probe::HasTools());
+  EXPECT_STREQ(out.CStr(),
+               "\r\n<Request name=\"ToolDisplay\" type=\"DvUiCommunication\">\r\n<ToolConfiguration>\r\n"
+               "<Message>Tool Selection: \r\nPlease click the Install button for the tool you wish to install."
+               "</Message><Product>\r\n<CodeName>alpha</CodeName>\r\n<DisplayName>Alpha</DisplayName>\r\n<Version>1.0</Version>"
+               "\r\n<Tool type=\"Save\">\r\n<CodeName>kit</CodeName>\r\n<Installer>tools\\kit.zip</Installer>"
+               "\r\n<WaitObjectName>kitevent</WaitObjectName>\r\n</Tool>"
+               "\r\n<Tool>\r\n<CodeName>agent</CodeName>\r\n<Installer>agent\\setup</Installer>\r\n</Tool>"
+               "</Product>\r\n</ToolConfiguration>\r\n</Request>");
+  ASSERT_TRUE(platform::ChangeDirectory(before));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "engine/ReplyReader.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/LogFile.h"
+#include "common/UiReplyText.h"
+
+namespace {
+
+class ReplyReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { globalLog.Open("/dev/null", 0, false); }
+};
+
+// A ProductSelection as the product screen writes it.
+CountedString ProductSelection(const CountedString& children) {
+  return UiReplyText::ProductSelection(UiReplyText::EchoBlock("Product", children));
+}
+
+TEST_F(ReplyReaderTest, ProductCodeNameIsTheLastCodeNameOfTheFirstProduct) {
+  CountedString codeName("old");
+  bool has = false;
+  const CountedString reply =
+      ProductSelection(UiReplyText::EchoElement("CodeName", "a") + UiReplyText::EchoElement("Installer", "rm -rf /") +
+                       UiReplyText::EchoElement("CodeName", "b & c"));
+  EXPECT_EQ(ReplyReader::ProductCodeName(reply, codeName, has), 1);
+  EXPECT_TRUE(has);
+  EXPECT_STREQ(codeName.CStr(), "b & c");
+}
+
+TEST_F(ReplyReaderTest, ProductSelectionWithoutProductOrCodeName) {
+  CountedString codeName("old");
+  bool has = true;
+  // The tool screen's Back: the product's own elements without a Product element.
+  EXPECT_EQ(ReplyReader::ProductCodeName(UiReplyText::ProductSelection(UiReplyText::EchoElement("CodeName", "a")),
+                                         codeName, has),
+            ReplyReader::kNoProduct);
+  EXPECT_STREQ(codeName.CStr(), "old");
+  EXPECT_EQ(ReplyReader::ProductCodeName(ProductSelection(UiReplyText::EchoElement("DisplayName", "x")), codeName, has),
+            1);
+  EXPECT_FALSE(has);
+  EXPECT_STREQ(codeName.CStr(), "old");
+  EXPECT_EQ(ReplyReader::ProductCodeName("<Request", codeName, has), ReplyReader::kProductNotReadable);
+}
+
+TEST_F(ReplyReaderTest, ProductInstallTextEchoesEveryChildWithItsFirstValueOnly) {
+  CountedString text("stale");
+  const CountedString reply =
+      ProductSelection(UiReplyText::EchoElement("CodeName", "a<b") + UiReplyText::EchoElement("Empty", "") +
+                       UiReplyText::EchoBlock("InstalledInfo", UiReplyText::EchoElement("Version", "1.0")));
+  EXPECT_EQ(ReplyReader::ProductInstallText(reply, text), 1);
+  // InstalledInfo's first child node is the line break before its Version.
+  EXPECT_STREQ(text.CStr(), "<CodeName>a&lt;b</CodeName>\n<Empty></Empty>\n<InstalledInfo>\n</InstalledInfo>\n");
+  EXPECT_EQ(ReplyReader::ProductInstallText(UiReplyText::ProductSelection(""), text), ReplyReader::kEchoNotReadable);
+  EXPECT_STREQ(text.CStr(), "");
+}
+
+CountedString ToolSelection(bool withPath, const char* path, const CountedString& toolChildren) {
+  return UiReplyText::ToolSelection(withPath, path, UiReplyText::EchoElement("CodeName", "alpha"),
+                                    UiReplyText::EchoBlock("Tool", toolChildren));
+}
+
+TEST_F(ReplyReaderTest, ToolChoiceTakesTheToolCodeNameAndTheSaveFolder) {
+  CountedString codeName("old"), path("previous");
+  bool hasPath = false;
+  EXPECT_EQ(ReplyReader::ToolChoice(ToolSelection(true, "/out dir", UiReplyText::EchoElement("CodeName", "kit") +
+                                                                         UiReplyText::EchoElement("Installer", "evil")),
+                                    codeName, hasPath, path),
+            1);
+  EXPECT_STREQ(codeName.CStr(), "kit");
+  EXPECT_TRUE(hasPath);
+  EXPECT_STREQ(path.CStr(), "/out dir");
+
+  EXPECT_EQ(ReplyReader::ToolChoice(ToolSelection(false, "", UiReplyText::EchoElement("CodeName", "agent")), codeName,
+                                    hasPath, path),
+            1);
+  EXPECT_STREQ(codeName.CStr(), "agent");
+  EXPECT_FALSE(hasPath);
+  EXPECT_STREQ(path.CStr(), "/out dir");  // kept for the caller to decide
+}
+
+TEST_F(ReplyReaderTest, ToolChoiceWithoutToolOrConfiguration) {
+  CountedString codeName("old"), path;
+  bool hasPath = true;
+  EXPECT_EQ(ReplyReader::ToolChoice(UiReplyText::ToolSelection(false, "", "", ""), codeName, hasPath, path), 1);
+  EXPECT_STREQ(codeName.CStr(), "");
+  EXPECT_FALSE(hasPath);
+  EXPECT_EQ(ReplyReader::ToolChoice(UiReplyText::ProductSelection(""), codeName, hasPath, path),
+            ReplyReader::kToolNotReadable);
+  EXPECT_EQ(ReplyReader::ToolChoice("not xml", codeName, hasPath, path), ReplyReader::kToolNotReadable);
+}
+
+TEST_F(ReplyReaderTest, ToolInstallTextEchoesProductElementsAndTheTool) {
+  CountedString text;
+  EXPECT_EQ(ReplyReader::ToolInstallText(
+                ToolSelection(true, "/x", UiReplyText::EchoElement("CodeName", "kit") +
+                                              UiReplyText::EchoElement("DisplayName", "Kit & more")),
+                text),
+            1);
+  EXPECT_STREQ(text.CStr(),
+               "<CodeName>alpha</CodeName>\n<Tool><CodeName>kit</CodeName>\n<DisplayName>Kit &amp; more</DisplayName>\n"
+               "</Tool>\n");
+  EXPECT_EQ(ReplyReader::ToolInstallText(UiReplyText::ProductSelection(""), text), ReplyReader::kEchoNotReadable);
+  EXPECT_STREQ(text.CStr(), "");
+}
+
+}  // namespace

@@ -1,0 +1,413 @@
+// The interactive run from end to end: the engine program on a copy of the
+// sample medium, the scripted user interface in the medium's "rovovoz/" folder
+// under the wizard's name, the medium's installers registering their products
+// in the test's own machine-state root. Every run has a hard time limit; what
+// is left running is ended by its process id.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "common/DomHelper.h"
+#include "common/UiReplyText.h"
+#include "platform/Registry.h"
+#include "tests/support/ChannelEnds.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+const char kStudio[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}";
+const char kAnalyzer[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E02}";
+const char kDesigner[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}";
+constexpr int kEngineSeconds = 60;
+
+// One scripted reply: the request it answers and the reply's text.
+struct Reply {
+  std::string request;
+  std::string text;
+};
+
+std::string ProductChoice(const std::string& codeName) {
+  return UiReplyText::ProductSelection(UiReplyText::EchoBlock("Product", UiReplyText::EchoElement("CodeName", codeName.c_str())))
+      .CStr();
+}
+
+std::string ToolChoice(const std::string& toolCodeName, const std::string& saveFolder) {
+  return UiReplyText::ToolSelection(!saveFolder.empty(), saveFolder.c_str(),
+                                    UiReplyText::EchoElement("CodeName", "QMSTUDIO"),
+                                    UiReplyText::EchoBlock("Tool", UiReplyText::EchoElement("CodeName", toolCodeName.c_str())))
+      .CStr();
+}
+
+const std::string kInitialized = UiReplyText::InitializeUiResponse().CStr();
+const std::string kShutdown = UiReplyText::UIShutdownInput().CStr();
+const std::string kDone = UiReplyText::ToolSelectionDone().CStr();
+
+// The element of a request as a reader sees it: parsed and written back.
+std::string Canonical(const std::string& text) {
+  DomHelper dom;
+  DomDocument doc = dom.ParseText(text.c_str());
+  xercesc::DOMElement* element = DomHelper::FirstElement(doc.get(), "Request");
+  return element == nullptr ? std::string() : std::string(dom.NodeToText(element));
+}
+
+class RequestLoopEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path built = fs::path(QUENMARK_BIN_DIR).parent_path() / "medium";
+    fs::copy(built, medium(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::create_directories(medium() + "/rovovoz");
+    fs::create_symlink(std::string(QUENMARK_BIN_DIR) + "/scripted-ui", medium() + "/rovovoz/brimlake");
+    fs::create_symlink(std::string(QUENMARK_BIN_DIR) + "/test-installer", medium() + "/bin/test-installer");
+    for (const char* folder : {"install/WorkArea", "machine", "temp", "logbase", "record", "out"})
+      fs::create_directories(scratch / folder);
+  }
+
+  // A user interface left waiting is ended by its own process id.
+  void TearDown() override { EndUserInterface("record"); }
+
+  std::string medium() const { return scratch / "medium"; }
+  std::string stateFile() const { return scratch / "logbase/Logs/StateDetail.info"; }
+
+  void WriteScript(const std::vector<Reply>& replies, const std::string& file) {
+    std::string text;
+    for (const Reply& reply : replies) text += "=== " + reply.request + "\n" + reply.text + "\n";
+    WriteFile(file, text);
+  }
+
+  // Replaces a text of the medium's configuration (the tests' variations of the medium).
+  void EditMedia(const std::string& from, const std::string& to) {
+    std::string text = ReadFile(medium() + "/mediaconfig.xml");
+    const std::size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << from;
+    text.replace(at, from.size(), to);
+    WriteFile(medium() + "/mediaconfig.xml", text);
+  }
+
+  // Starts the engine with "--launch" from the medium; its process id.
+  pid_t StartEngine(const std::string& script, const std::string& record) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("CHANNEL_INSTALLDIR", (scratch / "install").c_str(), 1);
+      ::setenv("QUENMARK_MACHINE_ROOT", (scratch / "machine").c_str(), 1);
+      ::setenv("QUENMARK_LOG_BASE", (scratch / "logbase").c_str(), 1);
+      ::setenv("TEMP", (scratch / "temp").c_str(), 1);
+      ::setenv("QUENMARK_UI_SCRIPT", script.c_str(), 1);
+      ::setenv("QUENMARK_UI_RECORD", record.c_str(), 1);
+      ::setenv("QUENMARK_UI_TIMEOUT", "60", 1);
+      ::unsetenv("CHANNEL_PATH");
+      if (::chdir(medium().c_str()) != 0) ::_exit(126);
+      const std::string program = medium() + "/bin/pranzel";
+      ::execl(program.c_str(), program.c_str(), "--launch", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return child;
+  }
+
+  // The engine's exit status; after the time limit it is killed and -1 comes back.
+  static int WaitForEngine(pid_t engine, int seconds) {
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+      int status = 0;
+      if (::waitpid(engine, &status, WNOHANG) == engine) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(engine, SIGKILL);
+    ::waitpid(engine, nullptr, 0);
+    return -1;
+  }
+
+  int RunEngine(const std::vector<Reply>& replies) {
+    WriteScript(replies, scratch / "script.txt");
+    return WaitForEngine(StartEngine(scratch / "script.txt", scratch / "record"), kEngineSeconds);
+  }
+
+  std::string Requests(const char* record = "record") const { return ReadFile(scratch / (std::string(record) + "/requests.txt")); }
+  // The text of the nth request that the user interface received (from 1).
+  std::string Request(int n, const std::string& name, const char* record = "record") const {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", n);
+    return ReadFile(scratch / (std::string(record) + "/" + number + "-" + name + ".xml"));
+  }
+  std::string EngineLog() const { return ReadFile(scratch / "install/WorkArea/dvcore.log"); }
+
+  bool Installed(const char* code) {
+    testsupport::ProgramRun list;
+    list.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
+    list.arguments = {"list"};
+    list.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
+    return list.Run().output.find(std::string("product ") + code) != std::string::npos;
+  }
+
+  bool RunOnceValueExists() {
+    testsupport::ScopedEnvironment env;
+    env.Set("QUENMARK_MACHINE_ROOT", scratch / "machine");
+    platform::RegistryKey key;
+    std::string value;
+    if (key.Open(platform::RegistryHive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce") != 0)
+      return false;
+    return key.GetString("Trelliswing", &value) == 0;
+  }
+
+  // Starts the engine with these replies and kills it while the installer
+  // runs (the state file stands); the installer then ends by itself.
+  void KillEngineDuringInstall(const std::vector<Reply>& replies, const std::string& release) {
+    WriteScript(replies, scratch / "script.txt");
+    const pid_t first = StartEngine(scratch / "script.txt", scratch / "record");
+    for (int i = 0; i < 3000 && !fs::exists(stateFile()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(stateFile()));
+    EXPECT_TRUE(RunOnceValueExists());
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    WriteFile(release, "");
+    EndUserInterface("record");
+  }
+
+  // A second engine on the same machine; records go to "record2".
+  int RunResumed(const std::vector<Reply>& replies) {
+    WriteScript(replies, scratch / "script2.txt");
+    const int status = WaitForEngine(StartEngine(scratch / "script2.txt", scratch / "record2"), kEngineSeconds);
+    EndUserInterface("record2");
+    return status;
+  }
+
+  void EndUserInterface(const char* record) {
+    const std::string pid = ReadFile(scratch / (std::string(record) + "/pid"));
+    if (!pid.empty() && std::stoi(pid) > 0) ::kill(std::stoi(pid), SIGKILL);
+  }
+
+  testsupport::ScratchFolder scratch;
+};
+
+// The product block of the sample medium's first product, as the product list carries it.
+const std::string kStudioBlock =
+    "<Product>\n<CodeName>QMSTUDIO</CodeName>\n<Version>4.2.0</Version>\n<Platform>Z</Platform>"
+    "\n<PackageBuildDate>2026-12-01</PackageBuildDate>\n<DisplayName>Quenmark Studio</DisplayName>"
+    "\n<Description>The Quenmark workbench</Description>"
+    "\n<DetailDescription>Quenmark Studio with its optional tools.</DetailDescription>"
+    "\n<Installer>Msiexec /qn /i ..\\products\\studio.msi</Installer>"
+    "\n<InstallerProductCode>{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}</InstallerProductCode>"
+    "<InstalledInfo><Version>(none)</Version><SupportType></SupportType><SupportStatus></SupportStatus>"
+    "</InstalledInfo></Product>";
+const std::string kDesignerBlock =
+    "<Product>\n<CodeName>QMDESIGNER</CodeName>\n<Version>1.5.2</Version>\n<Platform>Z</Platform>"
+    "\n<PackageBuildDate>2026-12-01</PackageBuildDate>\n<DisplayName>Quenmark Designer</DisplayName>"
+    "\n<Description>Screens for Quenmark programs</Description>"
+    "\n<DetailDescription>Quenmark Designer draws the screens of Quenmark programs.</DetailDescription>"
+    "\n<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>"
+    "\n<InstallerProductCode>{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}</InstallerProductCode></Product>";
+
+std::string ProductDisplayText(const std::string& message, const std::string& event,
+                               const std::string& designerBlock = kDesignerBlock) {
+  return "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n<Message>" +
+         message + "</Message>\r\n" + kStudioBlock + designerBlock + "\r\n" + event +
+         "\r\n</ProductConfiguration>\r\n</Request>";
+}
+const char kWelcome[] = "Thank you for your interest in Quenmark:  \r\n Please click the Next button to start the installation.";
+const char kComplete[] =
+    "Installation is complete: \r\nThank you for using Quenmark, tools for improving application performance.";
+
+TEST_F(RequestLoopEndToEndTest, ProductWithoutToolsIsInstalledAndTheFinishScreenFollows) {
+  ASSERT_FALSE(Installed(kDesigner));
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMDESIGNER")},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nProductDisplay\n", Requests());
+  EXPECT_TRUE(Installed(kDesigner));
+  EXPECT_FALSE(RunOnceValueExists());
+  EXPECT_FALSE(fs::exists(stateFile()));
+
+  EXPECT_EQ(Canonical(" <Request name=\"InitializeUI\" type=\"DvUiCommunication\"> </Request>"),
+            Request(1, "InitializeUI"));
+  EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(2, "ProductDisplay"));
+  EXPECT_EQ(Canonical("\n<Request name=\"ProductInstallationStart\" type=\"DvUiCommunication\">\n<ProductConfiguration>\n"
+                      "<Message>Installation Started:  This may take several minutes. Please wait.</Message>\n"
+                      "<Product><CodeName>QMDESIGNER</CodeName>\n\n</Product>\n</ProductConfiguration>\n</Request>"),
+            Request(3, "ProductInstallationStart"));
+  // The finish screen lists the products as they were at the start of the run.
+  EXPECT_EQ(Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>")), Request(4, "ProductDisplay"));
+}
+
+TEST_F(RequestLoopEndToEndTest, ToolsAreSavedAndInstalledOneAfterTheOther) {
+  const std::string out = scratch / "out";
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", ToolChoice("QMSAMPLES", out)},
+                          {"ToolDisplay", ToolChoice("QMANALYZER", "")},
+                          {"ToolDisplay", kDone},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nToolDisplay\nToolInstallationStart\n"
+            "ToolDisplay\nProductDisplay\n",
+            Requests());
+  EXPECT_EQ(ReadFile(medium() + "/tools/QuenmarkSamples.txt"), ReadFile(out + "/QuenmarkSamples.txt"));
+  EXPECT_FALSE(ReadFile(out + "/QuenmarkSamples.txt").empty());
+  EXPECT_TRUE(Installed(kAnalyzer));
+  EXPECT_FALSE(Installed(kStudio));  // a product with tools is not installed itself
+  EXPECT_FALSE(fs::exists(stateFile()));
+  EXPECT_FALSE(RunOnceValueExists());
+  // The tool screen after a tool shows the tool's new installed version.
+  EXPECT_NE(std::string::npos, Request(7, "ToolDisplay").find("<CodeName>QMANALYZER</CodeName>"));
+  EXPECT_NE(std::string::npos, Request(7, "ToolDisplay").find("<Version>1.0.3</Version><SupportType/>"))
+      << Request(7, "ToolDisplay");
+  EXPECT_EQ(std::string::npos, Request(3, "ToolDisplay").find("<InstalledInfo>"));
+  EXPECT_NE(std::string::npos, Request(5, "ToolDisplay").find("Press Next when you are finished."));
+  EXPECT_NE(std::string::npos, Request(8, "ProductDisplay").find("<Event>Finish</Event>"));
+}
+
+TEST_F(RequestLoopEndToEndTest, InstallerThatCannotStartGivesLaunchErrorThenTheProductScreen) {
+  EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
+            "<Installer>bin/no-such-installer /q</Installer>");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMDESIGNER")},
+                          {"LaunchError", UiReplyText::LaunchErrorOk("Install has exited ", "You may install at a later time.").CStr()},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nLaunchError\nProductDisplay\n", Requests());
+  EXPECT_EQ(Canonical("\n<Request name=\"LaunchError\" type=\"DvUiCommunication\">\n<ErrorInformation>\n<Message>Install "
+                      "has exited </Message>\n<Error>You may install at a later time.</Error>\n</ErrorInformation>\n"
+                      "</Request>"),
+            Request(4, "LaunchError"));
+  EXPECT_NE(std::string::npos, Request(5, "ProductDisplay").find("Thank you for your interest in Quenmark"));
+  EXPECT_FALSE(fs::exists(stateFile()));
+  EXPECT_FALSE(RunOnceValueExists());
+}
+
+TEST_F(RequestLoopEndToEndTest, InstallerThatRegistersNothingGivesLaunchError) {
+  // The tool's installer runs and ends, but installs another package.
+  EditMedia("<Installer>Msiexec /qn /i ..\\products\\analyzer.msi</Installer>",
+            "<Installer>bin/test-installer --exit 0</Installer>");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", ToolChoice("QMANALYZER", "")},
+                          {"LaunchError", UiReplyText::LaunchErrorOk("Install has exited ", "You may install at a later time.").CStr()},
+                          {"ToolDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nLaunchError\nToolDisplay\n", Requests());
+  EXPECT_FALSE(Installed(kAnalyzer));
+  EXPECT_NE(std::string::npos, EngineLog().find("Installer ended but nothing of " + std::string(kAnalyzer)));
+}
+
+TEST_F(RequestLoopEndToEndTest, SaveIntoAFolderThatIsNotThereGivesToolSaveError) {
+  const std::string missing = scratch / "no/such/folder";
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", ToolChoice("QMSAMPLES", missing)},
+                          {"ToolSaveError", kDone},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nToolSaveError\nProductDisplay\n",
+            Requests());
+  EXPECT_EQ(Canonical("\n<Request name=\"ToolSaveError\" type=\"DvUiCommunication\">\n<ErrorInformation>\n<Message>"
+                      "Failed to write file</Message>\n<Error>Setup was unable to write the file to location \r\n\"" +
+                      missing +
+                      "\". \r\nPlease check that the path exists and you have adequate permission \r\nto perform the "
+                      "operation.</Error>\n</ErrorInformation>\n</Request>"),
+            Request(5, "ToolSaveError"));
+}
+
+TEST_F(RequestLoopEndToEndTest, BackFromTheToolScreenGivesTheWelcomeScreen) {
+  const std::string back = UiReplyText::ProductSelection(UiReplyText::EchoElement("CodeName", "QMSTUDIO")).CStr();
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", back},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nProductDisplay\n", Requests());
+  EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(4, "ProductDisplay"));
+}
+
+TEST_F(RequestLoopEndToEndTest, UnknownCodeNameIsRefusedAndNothingRuns) {
+  const std::string ran = scratch / "ran.txt";
+  const std::string evil = UiReplyText::ProductSelection(UiReplyText::EchoBlock(
+      "Product", UiReplyText::EchoElement("CodeName", "QMNOTHERE") +
+                     UiReplyText::EchoElement("Installer", ("bin/test-installer --record " + ran).c_str()))).CStr();
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", evil},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nProductDisplay\n", Requests());
+  EXPECT_FALSE(fs::exists(ran));
+  EXPECT_NE(std::string::npos, EngineLog().find("Refused: the media configuration has no product of the code name \"QMNOTHERE\""));
+  EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(3, "ProductDisplay"));
+}
+
+TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall) {
+  const std::string release = scratch / "release";
+  EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
+            "<Installer>bin/test-installer --wait-for " + release + " 60000</Installer>");
+  KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}}, release);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}));
+  // The resumed finish screen follows InitializeUI; the InitializeUI answer gets no reply.
+  EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record2"));
+  std::string designer = kDesignerBlock;
+  const std::string installer = "Msiexec /qn /i ..\\products\\designer.msi";
+  designer.replace(designer.find(installer), installer.size(), "bin/test-installer --wait-for " + release + " 60000");
+  EXPECT_EQ(Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>", designer)),
+            Request(2, "ProductDisplay", "record2"));
+  EXPECT_FALSE(fs::exists(stateFile()));
+}
+
+TEST_F(RequestLoopEndToEndTest, UnknownToolIsRefusedAndTheToolScreenFollows) {
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", ToolChoice("QMDESIGNER", "")},  // a product, not a tool of the product
+                          {"ToolDisplay", UiReplyText::ToolSelectionDone().CStr()},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolDisplay\nProductDisplay\n", Requests());
+  EXPECT_FALSE(Installed(kDesigner));
+  EXPECT_NE(std::string::npos, EngineLog().find("Refused: the media configuration has no tool of the code name \"QMDESIGNER\""));
+}
+
+TEST_F(RequestLoopEndToEndTest, ToolSaveErrorOkAndRepeatedInitializeUIAreAnswered) {
+  const std::string saveErrorOk = testsupport::Body(
+      "<Request name=\"ToolSaveErrorOk\" type=\"DvUiCommunication\"></Request>");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", kInitialized},  // the first screen is still pending
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", ToolChoice("QMSAMPLES", scratch / "missing")},
+                          {"ToolSaveError", saveErrorOk},
+                          {"ToolDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nProductDisplay\nToolDisplay\nToolInstallationStart\nToolSaveError\n"
+            "ToolDisplay\n",
+            Requests());
+  EXPECT_NE(std::string::npos, Request(7, "ToolDisplay").find("Please click the Install button"));
+}
+
+TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct) {
+  const std::string release = scratch / "release";
+  EditMedia("<Installer>Msiexec /qn /i ..\\products\\analyzer.msi</Installer>",
+            "<Installer>bin/test-installer --wait-for " + release + " 60000</Installer>");
+  KillEngineDuringInstall({{"InitializeUI", kInitialized},
+                           {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                           {"ToolDisplay", ToolChoice("QMANALYZER", "")}},
+                          release);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ToolDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nToolDisplay\n", Requests("record2"));
+  const std::string tools = Request(2, "ToolDisplay", "record2");
+  EXPECT_NE(std::string::npos, tools.find("Please click the Install button")) << tools;
+  EXPECT_NE(std::string::npos, tools.find("<CodeName>QMSTUDIO</CodeName>"));
+  EXPECT_NE(std::string::npos, tools.find("<CodeName>QMDESIGNER</CodeName>"));  // every product after a resume
+  EXPECT_FALSE(fs::exists(stateFile()));
+}
+
+TEST_F(RequestLoopEndToEndTest, UnusableStateFileGivesAFreshStartAndGoes) {
+  fs::create_directories(scratch / "logbase/Logs");
+  WriteFile(stateFile(), "<StateDetail><WakeupState>Elsewhere</WakeupState>");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests());
+  EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(2, "ProductDisplay"));
+  EXPECT_FALSE(fs::exists(stateFile()));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "engine/ToolList.h"
+
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/LogFile.h"
+#include "engine/UiMessageText.h"
+
+namespace {
+
+const char kMedia[] =
+    "<Media><MediaMessage>m</MediaMessage>"
+    "<Product><Tool><CodeName>early</CodeName></Tool><CodeName>alpha</CodeName><Version>1.0</Version>"
+    "<Platform>x</Platform><DisplayName>Alpha &amp; Co</DisplayName><Url>http://a</Url>"
+    "<Tool type=\"  Save  \"><CodeName>kit</CodeName><ToolType>File</ToolType><Installer>tools\\kit.zip</Installer></Tool>"
+    "<Tool type=\"\"><CodeName>agent</CodeName><InstallerProductCode>{A}</InstallerProductCode>"
+    "<Version>2.0</Version></Tool>"
+    "</Product>"
+    "<Product><CodeName>beta</CodeName><Version>3.0</Version></Product>"
+    "<Product><Version>9</Version></Product>"
+    "</Media>";
+
+// Installed versions by product code for the lookup; the codes asked, in order.
+struct FakeLookup {
+  std::map<std::string, std::string> installed;
+  std::string asked;
+  MediaConfigReader::InstalledInfoLookup Get() {
+    return [this](const CountedString&, const CountedString& codes, const CountedString&, CountedString& out) {
+      asked += std::string(codes.CStr()) + ";";
+      auto found = installed.find(codes.CStr());
+      if (found == installed.end()) return 3;
+      out += UiMessageText::InstalledInfoElement(found->second.c_str());
+      return 1;
+    };
+  }
+};
+
+class ToolListTest : public ::testing::Test {
+ protected:
+  void SetUp() override { globalLog.Open("/dev/null", 0, false); }
+  FakeLookup lookup;
+  CountedString list{"stale"};
+  bool hasTools = true;
+};
+
+const std::string kAlphaBlock =
+    "<Product>\r\n<CodeName>alpha</CodeName>\r\n<Version>1.0</Version>\r\n<DisplayName>Alpha &amp; Co</DisplayName>"
+    "\r\n<Url>http://a</Url>"
+    "\r\n<Tool type=\"Save\">\r\n<CodeName>kit</CodeName>\r\n<ToolType>File</ToolType>"
+    "\r\n<Installer>tools\\kit.zip</Installer>\r\n</Tool>"
+    "\r\n<Tool>\r\n<CodeName>agent</CodeName>\r\n<InstallerProductCode>{A}</InstallerProductCode>"
+    "\r\n<Version>2.0</Version>\r\n<InstalledInfo><Version>2.0</Version><SupportType></SupportType>"
+    "<SupportStatus></SupportStatus></InstalledInfo></Tool></Product>";
+
+TEST_F(ToolListTest, SelectedProductFromItsCodeNameOnWithToolsAndInstalledState) {
+  lookup.installed["{A}"] = "2.0";
+  EXPECT_EQ(ToolList::Build(kMedia, "alpha", false, lookup.Get(), list, hasTools), 0);
+  EXPECT_EQ(std::string(list.CStr()), kAlphaBlock);
+  EXPECT_TRUE(hasTools);
+  EXPECT_EQ(lookup.asked, ";{A};");
+}
+
+TEST_F(ToolListTest, ProductWithoutToolsHasOnlyItsElements) {
+  EXPECT_EQ(ToolList::Build(kMedia, "beta", false, lookup.Get(), list, hasTools), 0);
+  EXPECT_STREQ(list.CStr(), "<Product>\r\n<CodeName>beta</CodeName>\r\n<Version>3.0</Version></Product>");
+  EXPECT_FALSE(hasTools);
+}
+
+TEST_F(ToolListTest, UnknownSelectionGivesAnEmptyList) {
+  EXPECT_EQ(ToolList::Build(kMedia, "gamma", false, lookup.Get(), list, hasTools), 0);
+  EXPECT_STREQ(list.CStr(), "");
+  EXPECT_FALSE(hasTools);
+}
+
+TEST_F(ToolListTest, ResumedRunListsEveryProductWithACodeName) {
+  lookup.installed["{A}"] = "2.0";
+  EXPECT_EQ(ToolList::Build(kMedia, "", true, lookup.Get(), list, hasTools), 0);
+  EXPECT_EQ(std::string(list.CStr()),
+            kAlphaBlock + "<Product>\r\n<CodeName>beta</CodeName>\r\n<Version>3.0</Version></Product>");
+  EXPECT_TRUE(hasTools);
+}
+
+TEST_F(ToolListTest, TextThatIsNotXmlFails) {
+  EXPECT_EQ(ToolList::Build("<Media><Product>", "alpha", false, lookup.Get(), list, hasTools), -1);
+  EXPECT_STREQ(list.CStr(), "");
+  EXPECT_FALSE(hasTools);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// scripted-ui: a user interface for tests that answers the engine from a
+// script instead of showing screens. It opens the wizard's end of the channel
+// (client "DrovanquistGUI" of type "UI") in the folder that "CHANNEL_PATH"
+// names, as the wizard does, and for every request it receives:
+//   - records the request: the Request (or Response) element, written back as
+//     XML text, in "<record folder>/NNN-<name>.xml", and its name as one line
+//     of "<record folder>/requests.txt";
+//   - (its own process id goes to "<record folder>/pid" at start, so that a
+//     test can end it);
+//   - takes the next unused reply that the script gives for that request name
+//     and sends it to the engine; without one it sends nothing.
+// It ends after it sent a reply whose name is "UIShutdownInput", or after
+// its time limit.
+//
+// Environment:
+//   QUENMARK_UI_SCRIPT   the script file (required)
+//   QUENMARK_UI_RECORD   the record folder (required; created when missing)
+//   QUENMARK_UI_TIMEOUT  the time limit in seconds (default 60)
+//
+// Script: blocks, each a line "=== <request name>" followed by the reply text
+// (its lines joined with "\n", without the last line end) up to the next
+// "===" line or the end. The blocks of one name are used in their order.
+// A reply "(none)" sends nothing for that request.
+//
+// Exit codes: 0 ended after "UIShutdownInput"; 1 wrong set-up; 2 time limit
+// reached; 3 the channel failed.
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "common/ChannelPortal.h"
+#include "common/DomHelper.h"
+#include "common/LogFile.h"
+#include "common/UiMessageNames.h"
+#include "platform/Clock.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "platform/ThisProcess.h"
+
+namespace {
+
+using Script = std::map<std::string, std::deque<std::string>>;
+
+int Fail(int code, const std::string& text) {
+  std::fprintf(stderr, "scripted-ui: %s\n", text.c_str());
+  return code;
+}
+
+bool ReadScript(const std::string& path, Script* script) {
+  std::string content;
+  if (!platform::ReadWholeFile(path, &content)) return false;
+  std::istringstream lines(content);
+  std::string line, name, reply;
+  bool inBlock = false;
+  auto close = [&]() {
+    if (inBlock) (*script)[name].push_back(reply);
+  };
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.compare(0, 4, "=== ") == 0) {
+      close();
+      name = line.substr(4);
+      reply.clear();
+      inBlock = true;
+    } else if (inBlock) {
+      if (!reply.empty()) reply += "\n";
+      reply += line;
+    }
+  }
+  close();
+  return true;
+}
+
+// The wizard's end of the channel, configured as the wizard configures it.
+std::string GuiConfiguration(const std::string& channelRoot) {
+  return "<Drovanquist><Configuration><ChannelPortal><ControlChannel parentDir=\"" + channelRoot +
+         "\" inDir=\"msg\" outDir=\"msg\" archiveDir=\"todelete\" /><AppServer name=\"Core\" type=\"DvCore\" "
+         "/><Server name=\"DrovanquistGUI\" type=\"UI\" id=\"0\" geography=\"Global\" "
+         "clientType=\"GuiComponent\"/><Tool signature=\"DrovanquistGUI v1.0\" /><User wwid=\"00000000\" "
+         "/></ChannelPortal></Configuration></Drovanquist>";
+}
+
+// The UI message in a received text: its name and its element written back
+// as text. False when the text holds none of type "DvUiCommunication".
+bool ReadUiMessage(const std::string& text, std::string* name, std::string* element) {
+  try {
+    DomHelper dom;
+    DomDocument doc = dom.ParseText(text.c_str());
+    xercesc::DOMElement* message = DomHelper::FirstElement(doc.get(), "Request");
+    if (message == nullptr) message = DomHelper::FirstElement(doc.get(), "Response");
+    if (message == nullptr) return false;
+    if (std::string(dom.ToString(message->getAttribute(u"type"))) != uimsg::kType) return false;
+    *name = dom.ToString(message->getAttribute(u"name"));
+    *element = dom.NodeToText(message);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+class Recorder {
+ public:
+  explicit Recorder(std::string folder) : folder(std::move(folder)) {}
+  void Record(const std::string& name, const std::string& element) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", ++count);
+    std::ofstream(platform::JoinPath(folder, std::string(number) + "-" + name + ".xml"), std::ios::binary)
+        << element;
+    std::ofstream(platform::JoinPath(folder, "requests.txt"), std::ios::binary | std::ios::app) << name << "\n";
+  }
+
+ private:
+  std::string folder;
+  int count = 0;
+};
+
+}  // namespace
+
+int main() {
+  const std::string scriptPath = platform::GetEnvOr("QUENMARK_UI_SCRIPT");
+  const std::string recordFolder = platform::GetEnvOr("QUENMARK_UI_RECORD");
+  const std::string channelPath = platform::GetEnvOr("CHANNEL_PATH");
+  if (scriptPath.empty() || recordFolder.empty() || channelPath.empty())
+    return Fail(1, "QUENMARK_UI_SCRIPT, QUENMARK_UI_RECORD and CHANNEL_PATH must be set");
+  int timeoutSeconds = std::atoi(platform::GetEnvOr("QUENMARK_UI_TIMEOUT", "60").c_str());
+  if (timeoutSeconds <= 0) timeoutSeconds = 60;
+  Script script;
+  if (!ReadScript(scriptPath, &script)) return Fail(1, "cannot read the script " + scriptPath);
+  if (!platform::CreateDirectories(recordFolder)) return Fail(1, "cannot create " + recordFolder);
+  globalLog.Open(platform::JoinPath(recordFolder, "scripted-ui.log").c_str(), 0, false);
+  std::ofstream(platform::JoinPath(recordFolder, "pid"), std::ios::binary) << platform::ProcessId();
+
+  ChannelPortal portal;
+  if (portal.Init(GuiConfiguration(channelPath + "/..").c_str()) < 0) return Fail(3, "channel refused its set-up");
+  Recorder recorder(recordFolder);
+  std::vector<char> buffer(8192);
+  const int pollMs = 5;
+  for (int waited = 0; waited < timeoutSeconds * 1000;) {
+    const int n = portal.ReceiveChannelMessage(buffer.data(), static_cast<int>(buffer.size()), 1);
+    if (n > static_cast<int>(buffer.size())) {
+      buffer.resize(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n <= 0) {
+      platform::SleepMilliseconds(pollMs);
+      waited += pollMs;
+      continue;
+    }
+    std::string name, element;
+    if (!ReadUiMessage(buffer.data(), &name, &element)) continue;
+    recorder.Record(name, element);
+    auto replies = script.find(name);
+    if (replies == script.end() || replies->second.empty()) continue;
+    const std::string reply = replies->second.front();
+    replies->second.pop_front();
+    if (reply == "(none)") continue;
+    if (portal.SendToAppServer(reply.c_str(), "Request", false) < 0) return Fail(3, "reply to " + name + " not sent");
+    std::string replyName, ignored;
+    if (ReadUiMessage(reply, &replyName, &ignored) && replyName == uimsg::kUIShutdownInput) return 0;
+  }
+  return Fail(2, "time limit reached");
+}
