@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "MsiText.h"
-#include "platform/AtomicFileWriter.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "platform/installer/InstalledStore.h"
@@ -142,13 +141,6 @@ std::string InstallLocation(MSIHANDLE session) {
   return std::string();
 }
 
-bool CachePackage(const std::string& package, const std::string& cached, std::string* error) {
-  std::string content;
-  if (!platform::ReadWholeFile(package, &content)) return *error = "cannot read " + package, false;
-  platform::AtomicFileWriter writer(cached);
-  return writer.Open(error) && writer.Write(content.data(), content.size(), error) && writer.Commit(error);
-}
-
 int Fail(int code, const std::string& text) {
   std::cerr << "Msiexec: " << text << "\n";
   return code;
@@ -189,11 +181,12 @@ int Install(const Options& options) {
     MsiCloseHandle(session);
     return Fail(ERROR_INSTALL_FAILURE, "the package has no valid ProductCode");
   }
-  std::string error;
-  const std::string cached = store.CachedPackagePath(product);
-  if (cached.empty() || !CachePackage(options.target, cached, &error)) {
+  std::string cached;
+  const installer::StoreResult cachedResult = store.CachePackage(product, options.target, &cached);
+  if (cachedResult != installer::StoreResult::Ok) {
     MsiCloseHandle(session);
-    return Fail(ERROR_INSTALL_FAILURE, "cannot cache the package: " + error);
+    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot cache the package: ") +
+                                           installer::StoreResultText(cachedResult) + " " + store.LastError());
   }
   const std::string location = InstallLocation(session);
   installer::ProductProperties properties;
