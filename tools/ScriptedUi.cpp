@@ -42,6 +42,7 @@
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/ThisProcess.h"
+#include "tests/support/ChannelEnds.h"
 
 namespace {
 
@@ -75,15 +76,6 @@ bool ReadScript(const std::string& path, Script* script) {
   }
   close();
   return true;
-}
-
-// The wizard's end of the channel, configured as the wizard configures it.
-std::string GuiConfiguration(const std::string& channelRoot) {
-  return "<Drovanquist><Configuration><ChannelPortal><ControlChannel parentDir=\"" + channelRoot +
-         "\" inDir=\"msg\" outDir=\"msg\" archiveDir=\"todelete\" /><AppServer name=\"Core\" type=\"DvCore\" "
-         "/><Server name=\"DrovanquistGUI\" type=\"UI\" id=\"0\" geography=\"Global\" "
-         "clientType=\"GuiComponent\"/><Tool signature=\"DrovanquistGUI v1.0\" /><User wwid=\"00000000\" "
-         "/></ChannelPortal></Configuration></Drovanquist>";
 }
 
 // The UI message in a received text: its name and its element written back
@@ -137,7 +129,8 @@ int main() {
   std::ofstream(platform::JoinPath(recordFolder, "pid"), std::ios::binary) << platform::ProcessId();
 
   ChannelPortal portal;
-  if (portal.Init(GuiConfiguration(channelPath + "/..").c_str()) < 0) return Fail(3, "channel refused its set-up");
+  if (portal.Init(testsupport::GuiConfiguration(channelPath + "/..").c_str()) < 0)
+    return Fail(3, "channel refused its set-up");
   Recorder recorder(recordFolder);
   std::vector<char> buffer(8192);
   const int pollMs = 5;

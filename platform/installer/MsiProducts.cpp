@@ -7,6 +7,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/installer/BufferProtocol.h"
 #include "platform/installer/InstalledStore.h"
+#include "platform/installer/TextArguments.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ MSI_API UINT MsiGetProductInfoA(LPCSTR product, LPCSTR property, LPSTR value, DW
   std::string text;
   const UINT result = ProductInfo(product, property, &text);
   if (result != ERROR_SUCCESS) return result;
-  return installer::ReturnCodeOf(installer::CopyToBuffer(text, value, valueLength));
+  return installer::CopyOut(text, value, valueLength);
 }
 
 MSI_API UINT MsiGetProductInfoW(LPCWSTR product, LPCWSTR property, LPWSTR value, DWORD* valueLength) {
@@ -138,7 +139,7 @@ MSI_API UINT MsiGetProductInfoW(LPCWSTR product, LPCWSTR property, LPWSTR value,
   std::string text;
   const UINT result = ProductInfo(platform::Utf16ToUtf8(product), platform::Utf16ToUtf8(property), &text);
   if (result != ERROR_SUCCESS) return result;
-  return installer::ReturnCodeOf(installer::CopyToBuffer(platform::Utf8ToUtf16(text), value, valueLength));
+  return installer::CopyOut(text, value, valueLength);
 }
 
 MSI_API UINT MsiEnumClientsA(LPCSTR component, DWORD index, LPSTR product) {

@@ -55,7 +55,6 @@ UINT GetProperty(MSIHANDLE handle, const std::string& name, Char* buffer, DWORD*
   std::shared_ptr<Session> session = SessionOf(handle);
   if (!session) return ERROR_INVALID_HANDLE;
   if (name.empty() && !buffer && !length) return ERROR_INVALID_PARAMETER;
-  if (buffer && !length) return ERROR_INVALID_PARAMETER;
   return installer::CopyOut(session->PropertyOr(name), buffer, length);  // unset reads as ""
 }
 
@@ -76,7 +75,6 @@ UINT FormatRecord(MSIHANDLE sessionHandle, MSIHANDLE recordHandle, Char* buffer,
   }
   std::shared_ptr<Record> record = HandleTable::Instance().Get<Record>(recordHandle);
   if (!record) return ERROR_INVALID_HANDLE;
-  if (buffer && !length) return ERROR_INVALID_PARAMETER;
   return installer::CopyOut(RecordFormatter(*record, session.get()).Format(), buffer, length);
 }
 

@@ -5,17 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/FileSystem.h"
 #include "tests/support/ProgramRun.h"
 
 namespace installer_test {
 
 std::string BinDir() { return QUENMARK_BIN_DIR; }
-
-std::string ReadFile(const std::string& path) {
-  std::string content;
-  return platform::ReadWholeFile(path, &content) ? content : std::string();
-}
 
 void PackageBuilder::AddProperties(const std::vector<std::pair<std::string, std::string>>& properties) {
   TableText table{"Property", {"Property", "Value"}, {"s72", "l0"}, {"Property"}, {}};

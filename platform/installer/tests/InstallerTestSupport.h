@@ -79,6 +79,6 @@ class InstallerTest : public MachineRootFixture {
 };
 
 // Reads a whole file ("" when missing).
-std::string ReadFile(const std::string& path);
+using testsupport::ReadFile;
 
 }  // namespace installer_test

@@ -4,32 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
 class MachineRootFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* temp = std::getenv("TEMP");
-    hadTemp_ = temp != nullptr;
-    if (hadTemp_) oldTemp_ = temp;
     std::filesystem::create_directory(ScratchFolder());
-    ::setenv("QUENMARK_MACHINE_ROOT", MachineRoot().c_str(), 1);
-    ::setenv("TEMP", ScratchFolder().c_str(), 1);
-  }
-
-  // TEMP goes back to what it was: the scratch folder is gone after this test,
-  // and the next test of the same program makes its own from TEMP.
-  void TearDown() override {
-    if (hadTemp_)
-      ::setenv("TEMP", oldTemp_.c_str(), 1);
-    else
-      ::unsetenv("TEMP");
+    environment_.Set("QUENMARK_MACHINE_ROOT", MachineRoot());
+    environment_.Set("TEMP", ScratchFolder());
   }
 
   std::string MachineRoot() const { return scratch_ / "machine"; }
@@ -47,8 +35,9 @@ class MachineRootFixture : public ::testing::Test {
 
  private:
   testsupport::ScratchFolder scratch_;
-  bool hadTemp_ = false;
-  std::string oldTemp_;
+  // Declared after the scratch folder, so TEMP is back to what it was before
+  // the folder goes, and the next test of the same program makes its own.
+  testsupport::ScopedEnvironment environment_;
 };
 
 using testsupport::ReadFile;
