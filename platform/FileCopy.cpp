@@ -7,34 +7,16 @@
 #include <cstring>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileDescriptor.h"
 
 namespace platform {
-namespace {
-
-// Closes the source descriptor on every way out.
-class ReadDescriptor {
- public:
-  explicit ReadDescriptor(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~ReadDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadDescriptor(const ReadDescriptor&) = delete;
-  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
 FileCopyResult CopyFileWhole(const std::string& source, const std::string& destination, std::uint64_t maxBytes,
                              std::uint64_t* copied, std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   std::uint64_t total = 0;
   if (copied != nullptr) *copied = 0;
-  ReadDescriptor in(source);
+  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
     *error = "cannot open " + source + ": " + std::strerror(errno);
     return FileCopyResult::ReadFailed;

@@ -6,31 +6,14 @@
 
 #include <cerrno>
 
+#include "platform/FileDescriptor.h"
+
 namespace platform {
-
-namespace {
-
-// A closed-on-scope-exit descriptor.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 ReadFileResult ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std::string* content) {
   if (path.empty()) return ReadFileResult::CannotOpen;
   // O_NONBLOCK: a FIFO planted under a message name must not hang the reader.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) return ReadFileResult::CannotOpen;
   struct stat before;
   if (::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode)) return ReadFileResult::CannotOpen;

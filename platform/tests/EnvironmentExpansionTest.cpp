@@ -2,23 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Environment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
 class EnvironmentExpansionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetEnv("QM_EXPAND_ONE", "1st");
-    platform::SetEnv("QM_EXPAND_Mixed", "mixed");
-    platform::SetEnv("QM_EXPAND_EMPTY", "");
-    platform::UnsetEnv("QM_EXPAND_UNSET");
+    environment_.Set("QM_EXPAND_ONE", "1st");
+    environment_.Set("QM_EXPAND_Mixed", "mixed");
+    environment_.Set("QM_EXPAND_EMPTY", "");
+    environment_.Unset("QM_EXPAND_UNSET");
   }
-  void TearDown() override {
-    platform::UnsetEnv("QM_EXPAND_ONE");
-    platform::UnsetEnv("QM_EXPAND_Mixed");
-    platform::UnsetEnv("QM_EXPAND_EMPTY");
-  }
+  testsupport::ScopedEnvironment environment_;
 };
 
 TEST_F(EnvironmentExpansionTest, ReplacesSetVariablesAndKeepsTheRest) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -25,10 +26,10 @@ class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = scratch_.Path().string();
-    ::setenv("QUENMARK_MACHINE_ROOT", root_.c_str(), 1);
+    environment_.Set("QUENMARK_MACHINE_ROOT", root_);
   }
-  void TearDown() override { ::unsetenv("QUENMARK_MACHINE_ROOT"); }
   testsupport::ScratchFolder scratch_;
+  testsupport::ScopedEnvironment environment_;
   std::string root_;
 };
 
