@@ -144,11 +144,7 @@ CountedString DrovanquistCore::logBaseFolder() {
 
 void DrovanquistCore::prepareLogFolder() {
   logFolder += "/Logs";
-  if (logFolder.length == 0 || !platform::IsDirectory(logFolder.CStr())) {
-    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + logFolder, true);
-    if (!platform::CreateDirectory(logFolder.CStr()))
-      globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to create path : " + logFolder, true);
-  }
+  ensureFolderLevel(logFolder);
 }
 
 void DrovanquistCore::openRovovozLog() {
