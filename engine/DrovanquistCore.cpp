@@ -122,7 +122,6 @@ DrovanquistCore::DrovanquistCore()
   platform::SetMessageBoxLogger([](const std::string& line) { globalLog.WriteLine(line.c_str(), true); });
   logFolder = logBaseFolder();
   systemHandler = std::make_unique<CSystemHandlerWin>();
-  finishMessagePath = CountedString();
   prepareLogFolder();
   stateHandler.SetStateDirectory(logFolder);
   openRovovozLog();
