@@ -122,7 +122,6 @@ DrovanquistCore::DrovanquistCore()
   platform::SetMessageBoxLogger([](const std::string& line) { globalLog.WriteLine(line.c_str(), true); });
   logFolder = logBaseFolder();
   systemHandler = std::make_unique<CSystemHandlerWin>();
-  finishMessagePath = CountedString();
   prepareLogFolder();
   stateHandler.SetStateDirectory(logFolder);
   openRovovozLog();
@@ -144,11 +143,7 @@ CountedString DrovanquistCore::logBaseFolder() {
 
 void DrovanquistCore::prepareLogFolder() {
   logFolder += "/Logs";
-  if (logFolder.length == 0 || !platform::IsDirectory(logFolder.CStr())) {
-    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + logFolder, true);
-    if (!platform::CreateDirectory(logFolder.CStr()))
-      globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to create path : " + logFolder, true);
-  }
+  ensureFolderLevel(logFolder);
 }
 
 void DrovanquistCore::openRovovozLog() {

@@ -127,6 +127,9 @@ class DrovanquistCore {
   // state changes nothing. The state file is deleted in every case. Returns 0.
   int resumeSavedState();
 
+  // The media configuration, read from the current directory.
+  static constexpr const char* kMediaConfigPath = "./mediaconfig.xml";
+
   static constexpr int kUnknownProduct = -13;
   static constexpr int kUnknownTool = -46;
 

@@ -4,12 +4,6 @@
 #include "engine/InstalledInfoTag.h"
 #include "engine/MediaConfigReader.h"
 
-namespace {
-
-const char* const kMediaConfigPath = "./mediaconfig.xml";
-
-}  // namespace
-
 int DrovanquistCore::readMediaconfigFile() {
   const auto lookup = [this](const CountedString& name, const CountedString& productCodes,
                              const CountedString& expectedVersion, CountedString& out) {

@@ -10,16 +10,12 @@ int DrovanquistCore::resumeSavedState() {
   if (wakeState == CStateHandler::kProductWakeState) {
     firstScreenPending = false;
     // No reply has come yet: the empty name selects the finish screen's text.
-    CountedString request;
-    generateProductDisplayMsg(request, true);
-    uiAdapter.Send(request);
+    sendProductDisplay(true, messageName);
   } else if (wakeState == CStateHandler::kToolWakeState) {
     firstScreenPending = false;
     // The first tool screen's text is kept under the product choice.
     messageName = uimsg::kProductSelection;
-    CountedString request;
-    generateToolDisplayMsg(request);
-    uiAdapter.Send(request);
+    sendToolDisplay();
     messageName = CountedString();
   }
   stateHandler.RemoveStateFile();

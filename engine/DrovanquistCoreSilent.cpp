@@ -21,7 +21,6 @@
 namespace {
 
 const char kSilentLogName[] = "SilentWUBO.log";
-const char kMediaConfigPath[] = "./mediaconfig.xml";
 
 // Codes of the run that are not counts of failed installs (a Windows code; the
 // process leaves with its low 8 bits). A media configuration that cannot be

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char kMediaConfigPath[] = "./mediaconfig.xml";
-
 // The file is there and may be read (it is closed again at once).
 bool CanOpenForReading(const char* path) {
   if (!platform::IsRegularFile(path)) return false;
