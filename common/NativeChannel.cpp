@@ -24,6 +24,14 @@ CountedString NativeForm(const CountedString& path) {
   return CountedString(platform::NativePath(path.CStr()).c_str());
 }
 
+// True when the comma-separated list holds at least one entry that is not blank.
+bool NamesAnyEntry(const CountedString& list) {
+  CountedString entry;
+  for (int n = 0; list.Token(entry, ",", n) >= 0; ++n)
+    if (Trimmed(entry).length > 0) return true;
+  return false;
+}
+
 // Sort key of a waiting file: last-write time, then the sending time of its
 // name (names without one after those with one), then the name.
 struct Age {
@@ -193,17 +201,11 @@ int NativeChannel::PickMessage(const CountedString& id, const CountedString& nam
   }
   if (!delivered.empty()) ForgetVanishedDeliveries(directory);
 
-  // The application server searches once for each kind of client it serves.
+  // Every kind of client the application server serves writes into the one
+  // message folder, so one search finds them all; a server that names no kind
+  // of client receives nothing.
   std::vector<std::string> candidates;
-  if (isAppServer) {
-    CountedString entry;
-    for (int n = 0; candidates.empty() && clientType.Token(entry, ",", n) >= 0; ++n) {
-      if (Trimmed(entry).length == 0) continue;
-      candidates = SearchOnce(directory, id, name, flag);
-    }
-  } else {
-    candidates = SearchOnce(directory, id, name, flag);
-  }
+  if (!isAppServer || NamesAnyEntry(clientType)) candidates = SearchOnce(directory, id, name, flag);
   if (candidates.empty()) return 0;
 
   // A file that cannot be read now (still being written, unreadable, too

@@ -1,15 +1,13 @@
 #include "common/ReadAttributeList.h"
 
-#include "common/DomHelper.h"
 #include "common/DomString.h"
 
 void ReadAttributeList(const xercesc::DOMElement* element, const AttributeTarget* table) {
   if (element == nullptr || table == nullptr) return;
-  DomHelper helper;
   for (const AttributeTarget* entry = table; entry->name != nullptr; ++entry) {
     const xercesc::DOMAttr* attribute = element->getAttributeNode(DomString(entry->name));
     if (attribute == nullptr) continue;
-    CountedString value(helper.ToString(attribute->getValue()));
+    CountedString value(DomString::Narrow(attribute->getValue()).c_str());
     value.TrimLeft(0);
     value.TrimRight(0);
     *entry->target = value;
