@@ -6,6 +6,7 @@ packages=(
   libxerces-c-dev qt6-base-dev libxml2-dev
   libmsi-dev libglib2.0-dev msitools
   libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do
