@@ -13,6 +13,7 @@
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
 #include "common/DomString.h"
+#include "common/LogFile.h"
 #include "common/StreamFormatTarget.h"
 #include "common/XmlPlatform.h"
 #include "platform/FileSystem.h"
@@ -81,9 +82,19 @@ class FatalErrorsThrow : public ErrorHandler {
   void resetErrors() override {}
 };
 
+// Why a parse was refused before the text was read to its end.
+std::string InternalSubsetRefusal() {
+  return "document type with an internal subset refused: documents may not declare entities";
+}
+
+std::string DepthRefusal() {
+  return "elements nested deeper than " + std::to_string(DomHelper::kMaxElementDepth) + " levels refused";
+}
+
 // The parser of one parse: no namespaces, no schema, no validation, no
-// external document type or entity, entity expansion bounded; records the
-// XML declaration, which the library keeps only as document properties.
+// external document type or entity, no internal subset, nesting bounded;
+// records the XML declaration, which the library keeps only as document
+// properties.
 class ConfinedParser : public XercesDOMParser {
  public:
   ConfinedParser() {
@@ -106,7 +117,29 @@ class ConfinedParser : public XercesDOMParser {
     XercesDOMParser::XMLDecl(versionStr, encodingStr, standaloneStr, actualEncStr);
   }
 
+  // Called before the subset is read, so none of its declarations is used.
+  void doctypeDecl(const DTDElementDecl& elemDecl, const XMLCh* const publicId, const XMLCh* const systemId,
+                   const bool hasIntSubset, const bool hasExtSubset) override {
+    if (hasIntSubset) throw DomParseError(InternalSubsetRefusal());
+    XercesDOMParser::doctypeDecl(elemDecl, publicId, systemId, hasIntSubset, hasExtSubset);
+  }
+
+  void startElement(const XMLElementDecl& elemDecl, const unsigned int urlId, const XMLCh* const elemPrefix,
+                    const RefVectorOf<XMLAttr>& attrList, const XMLSize_t attrCount, const bool isEmpty,
+                    const bool isRoot) override {
+    if (depth >= DomHelper::kMaxElementDepth) throw DomParseError(DepthRefusal());
+    if (!isEmpty) ++depth;
+    XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+  }
+
+  void endElement(const XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
+                  const XMLCh* const elemPrefix) override {
+    --depth;
+    XercesDOMParser::endElement(elemDecl, urlId, isRoot, elemPrefix);
+  }
+
   bool sawDeclaration = false;
+  int depth = 0;  // elements open at this point of the text
   std::u16string version;
   std::u16string standalone;
 
@@ -197,6 +230,10 @@ DomDocument DomHelper::ParseBytes(const char* bytes, std::size_t size, const cha
     holder->hasDeclaration = parser.sawDeclaration;
     holder->version = parser.version;
     holder->standalone = parser.standalone;
+  } catch (const DomParseError& refusal) {
+    // Refused on purpose, not merely malformed: the log says which document.
+    globalLog.WriteLine(CountedString("\r\nDomHelper: ") + systemId + ": " + refusal.what(), true);
+    throw;
   } catch (const SAXParseException& e) {
     throw DomParseError(Describe(e));
   } catch (const OutOfMemoryException&) {

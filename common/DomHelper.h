@@ -14,7 +14,11 @@
 // same helper; copy them at once.
 //
 // Parsing never loads external entities or document types: a document is read
-// from the bytes it is given and nothing else.
+// from the bytes it is given and nothing else. Every document comes from
+// outside the process (message files, the state file, configuration files,
+// the media configuration), and none of the system's documents declares
+// entities or nests deeply: a document type with an internal subset, and a
+// nesting of elements deeper than kMaxElementDepth, are parse errors.
 #pragma once
 
 #include <memory>
@@ -30,6 +34,10 @@ using DomNodeRef = std::shared_ptr<xercesc::DOMNode>;
 
 class DomHelper {
  public:
+  // Elements a document may nest, the root counting as one. The writer and
+  // the parser library's own walks recurse once per level.
+  static constexpr int kMaxElementDepth = 256;
+
   DomHelper();
   ~DomHelper();
   DomHelper(const DomHelper&) = delete;

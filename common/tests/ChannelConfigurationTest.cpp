@@ -22,6 +22,14 @@ struct ConfigurationCase {
 
 std::string Portal(const std::string& inner) { return "<c><ChannelPortal>" + inner + "</ChannelPortal></c>"; }
 
+// Elements nested depth levels deep.
+std::string Deep(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<d>";
+  for (int i = 0; i < depth; ++i) text += "</d>";
+  return text;
+}
+
 class ChannelConfigurationTest : public ChannelFixture {
  protected:
   std::string WithRoot(std::string text) const {
@@ -77,6 +85,12 @@ TEST_F(ChannelConfigurationTest, FileFirstThenGivenTextWithTheirResetRules) {
        Portal(std::string(control) + core + gui + toolAndUser), -1, ""},
       {"configuration file without ChannelPortal", "<c/>", Portal(std::string(control) + core + gui + toolAndUser),
        -1, ""},
+      {"configuration file nested past the parser's bound", Portal(Deep(100000)),
+       Portal(std::string(control) + core + gui + toolAndUser), -1, ""},
+      {"configuration file declaring entities", "<!DOCTYPE c [<!ENTITY e 'x'>]>" + Portal(""),
+       Portal(std::string(control) + core + gui + toolAndUser), -1, ""},
+      {"given text nested past the parser's bound", Portal(""),
+       Portal(std::string(control) + core + gui + toolAndUser + Deep(100000)), -2, ""},
       {"given text not well-formed", Portal(""), "<c><ChannelPortal>", -2, ""},
       {"given text without ChannelPortal", Portal(""), "<c/>", -2, ""},
       {"a value of blanks counts as empty", Portal(""),

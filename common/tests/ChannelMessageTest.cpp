@@ -265,7 +265,10 @@ TEST_F(ChannelMessageTest, AckNeverUsesAnUncheckedOrEarlierSender) {
 
 namespace {
 
-TEST_F(ChannelMessageTest, ExternalEntitiesAreNeverLoaded) {
+// No message declares entities: one whose text has a document type with an
+// internal subset is consumed as unverifiable, nothing of the subset is used
+// and no acknowledgement copies it back; a body of that kind is not sent.
+TEST_F(ChannelMessageTest, DocumentTypeWithInternalSubsetIsRefused) {
   testsupport::WriteFile(scratch / "secret.txt", "SECRET");
   const std::string text = "<!DOCTYPE Drovanquist [<!ENTITY leak SYSTEM \"" + (scratch / "secret.txt") +
                            "\">]>" +
@@ -273,19 +276,27 @@ TEST_F(ChannelMessageTest, ExternalEntitiesAreNeverLoaded) {
                                     std::string(goodSource) + "<Body>&leak;</Body>");
   Plant("200803111402591,9,G,0,Core", text);
   std::string received;
-  EXPECT_EQ(static_cast<int>(text.size()) + 1, ReceiveAll(core, &received));
-  // The ack would copy the message with the entity's text; the reference stays
-  // unresolved, so the ack cannot be built and none is sent.
+  EXPECT_EQ(-4, ReceiveAll(core, &received));
   EXPECT_TRUE(Messages().empty());
 
-  // A body that refers to the file: its text never reaches the envelope.
   const std::string body = "<!DOCTYPE Drovanquist [<!ENTITY leak SYSTEM \"" + (scratch / "secret.txt") + "\">]>" +
                            Body("<Body>&leak;</Body>");
-  const int sent = gui.SendToAppServer(body.c_str(), "Request", false);
-  EXPECT_TRUE(sent == 1 || sent == -3) << sent;
-  EXPECT_EQ(sent == 1 ? 1u : 0u, Messages().size());
-  for (const std::string& name : Messages())
-    EXPECT_EQ(std::string::npos, testsupport::ReadFile(MessagePath(name)).find("SECRET")) << name;
+  EXPECT_EQ(-3, gui.SendToAppServer(body.c_str(), "Request", false));
+  EXPECT_TRUE(Messages().empty());
+}
+
+// A message nested past the parser's bound, with an acknowledgement asked
+// for, is consumed as unverifiable: no walk of it overflows the stack and no
+// acknowledgement is built from it.
+TEST_F(ChannelMessageTest, DeeplyNestedMessageIsConsumedWithoutAcknowledgement) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 100000; ++i) deep += "</a>";
+  Plant("200803111402591,9,G,0,Core",
+        Envelope("id='i' dateTime='d' type='Request' ack='true'", std::string(goodSource) + deep));
+  std::vector<char> buffer(1 << 20);
+  EXPECT_EQ(-4, core.Receive(buffer.data(), static_cast<int>(buffer.size()), 1));
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace

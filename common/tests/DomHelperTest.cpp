@@ -52,8 +52,6 @@ const WriterCase kWriterCases[] = {
     {"DocumentTypeSystem", "<!DOCTYPE r SYSTEM \"r.dtd\"><r/>", "<!DOCTYPE r SYSTEM \"r.dtd\"><r/>"},
     {"DocumentTypePublic", "<!DOCTYPE r PUBLIC \"-//Q//R//EN\" \"r.dtd\"><r/>",
      "<!DOCTYPE r PUBLIC \"-//Q//R//EN\" \"r.dtd\"><r/>"},
-    {"InternalEntityAsReference", "<!DOCTYPE r [<!ENTITY e \"v\">]><r>&e;</r>",
-     "<!DOCTYPE r[<!ENTITY e \"v\">]><r>&e;</r>"},
     {"NonAsciiInNameAndComment", "<n\xC3\xA9><!--\xC3\xA9--></n\xC3\xA9>", "<n&#xE9;><!--&#xE9;--></n&#xE9;>"},
 };
 
@@ -198,22 +196,22 @@ TEST_F(DomHelperFiles, MalformedFileRaises) {
   EXPECT_THROW(dom.ParseFile(path.c_str()), DomParseError);
 }
 
-TEST_F(DomHelperFiles, ExternalEntitiesAndDocumentTypesAreNeverLoaded) {
-  const std::string secret = Write("secret.txt", "TOP-SECRET");
+TEST_F(DomHelperFiles, ExternalDocumentTypesAreNeverLoaded) {
   const std::string dtd = Write("x.dtd", "<!ENTITY leak \"FROM-DTD\">");
   DomHelper dom;
-  DomDocument doc = dom.ParseText(("<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]><r>&x;</r>").c_str());
-  std::string text = dom.NodeToText(doc.get());
-  EXPECT_EQ(text.find("TOP-SECRET"), std::string::npos) << text;
-
-  doc = dom.ParseText(("<!DOCTYPE r [<!ENTITY % p SYSTEM \"file://" + dtd + "\"> %p;]><r/>").c_str());
-  EXPECT_EQ(std::string(dom.NodeToText(doc.get())).find("FROM-DTD"), std::string::npos);
-
-  doc = dom.ParseText(("<!DOCTYPE r SYSTEM \"file://" + dtd + "\"><r>t</r>").c_str());
+  DomDocument doc = dom.ParseText(("<!DOCTYPE r SYSTEM \"file://" + dtd + "\"><r>t</r>").c_str());
   EXPECT_STREQ(dom.NodeToText(doc->getDocumentElement()), "<r>t</r>");
+  const std::string path = Write("with-type.xml", "<!DOCTYPE r SYSTEM \"file://" + dtd + "\"><r>t</r>");
+  ASSERT_TRUE(dom.ParseFile(path.c_str()));
+  EXPECT_STREQ(dom.NodeToText(dom.Document()->getDocumentElement()), "<r>t</r>");
 }
 
-TEST(DomHelperParse, EntityExpansionIsBounded) {
+// No document of the system declares entities: a document type with an
+// internal subset is refused before any of its declarations is used, from a
+// text and from a file alike, whatever the subset holds.
+TEST_F(DomHelperFiles, DocumentTypeWithAnInternalSubsetIsRefused) {
+  const std::string secret = Write("secret.txt", "TOP-SECRET");
+  const std::string dtd = Write("x.dtd", "<!ENTITY leak \"FROM-DTD\">");
   std::string bomb = "<!DOCTYPE r [<!ENTITY a0 \"xxxxxxxxxx\">";
   for (int i = 1; i < 10; ++i) {
     bomb += "<!ENTITY a" + std::to_string(i) + " \"";
@@ -221,8 +219,61 @@ TEST(DomHelperParse, EntityExpansionIsBounded) {
     bomb += "\">";
   }
   bomb += "]><r>&a9;</r>";
+  // One large entity used many times: few references, much text.
+  const std::string wide = "<!DOCTYPE r [<!ENTITY w \"" + std::string(100000, 'w') + "\">]><r>" +
+                           [] { std::string refs; for (int i = 0; i < 999; ++i) refs += "&w;"; return refs; }() +
+                           "</r>";
+  const std::string cases[] = {
+      "<!DOCTYPE r [<!ENTITY e \"v\">]><r>&e;</r>",
+      "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]><r>&x;</r>",
+      "<!DOCTYPE r [<!ENTITY % p SYSTEM \"file://" + dtd + "\"> %p;]><r/>",
+      "<!DOCTYPE r SYSTEM \"file://" + dtd + "\" [<!ELEMENT r ANY>]><r/>",
+      "<!DOCTYPE r [ ]><r/>",
+      bomb,
+      wide,
+  };
+  for (const std::string& text : cases) {
+    DomHelper dom;
+    try {
+      dom.ParseText(text.c_str());
+      ADD_FAILURE() << "accepted: " << text.substr(0, 80);
+    } catch (const DomParseError& e) {
+      EXPECT_NE(std::string(e.what()).find("internal subset"), std::string::npos) << e.what();
+    }
+    const std::string path = Write("subset.xml", text);
+    EXPECT_THROW(dom.ParseFile(path.c_str()), DomParseError) << text.substr(0, 80);
+    EXPECT_EQ(dom.Document(), nullptr);
+  }
+}
+
+// Every walk of a document (writing, importing, releasing) goes as deep as
+// the document: the parse refuses a nesting past the bound instead of letting
+// a walk overflow the stack.
+TEST(DomHelperParse, NestingIsBounded) {
+  auto nested = [](int depth, const std::string& inner = "x") {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<e>";
+    text += inner;
+    for (int i = 0; i < depth; ++i) text += "</e>";
+    return text;
+  };
   DomHelper dom;
-  EXPECT_THROW(dom.ParseText(bomb.c_str()), DomParseError);
+  DomDocument doc = dom.ParseText(nested(DomHelper::kMaxElementDepth).c_str());
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(std::string(dom.NodeToText(doc.get())), nested(DomHelper::kMaxElementDepth));
+  // Empty elements at the deepest level count as a level too.
+  EXPECT_THROW(dom.ParseText(nested(DomHelper::kMaxElementDepth, "<e/>").c_str()), DomParseError);
+  EXPECT_THROW(dom.ParseText(nested(DomHelper::kMaxElementDepth + 1).c_str()), DomParseError);
+  try {
+    dom.ParseText(nested(100000).c_str());
+    ADD_FAILURE() << "a nesting of 100000 elements was accepted";
+  } catch (const DomParseError& e) {
+    EXPECT_NE(std::string(e.what()).find("nested deeper than"), std::string::npos) << e.what();
+  }
+  // Wide documents are not deep: many siblings stay fine.
+  std::string wide = "<r>";
+  for (int i = 0; i < 10000; ++i) wide += "<e/>";
+  EXPECT_TRUE(dom.ParseText((wide + "</r>").c_str()));
 }
 
 TEST(DomHelperLifetime, DocumentOutlivesHelperAndLaterParses) {

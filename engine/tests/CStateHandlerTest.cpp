@@ -109,6 +109,10 @@ TEST_F(CStateHandlerTest, UnusableStateFileGivesAFreshStartAndIsDeleted) {
       {"external entity", "<!DOCTYPE s [<!ENTITY e SYSTEM \"/etc/hostname\">]><SavedState><WakeupState>&e;"
                           "</WakeupState></SavedState>"},
   };
+  std::string deep = "<SavedState><WakeupState>ToolDisplay</WakeupState><StateDetail>";
+  for (int i = 0; i < 100000; ++i) deep += "<d>";
+  for (int i = 0; i < 100000; ++i) deep += "</d>";
+  deep += "</StateDetail></SavedState>";
   for (const Case& c : cases) {
     WriteFile(StateFile(), c.content);
     CStateHandler fresh;
@@ -121,6 +125,15 @@ TEST_F(CStateHandlerTest, UnusableStateFileGivesAFreshStartAndIsDeleted) {
     EXPECT_EQ(0, fresh.GetWakeupState(wake));
     EXPECT_EQ(0, wake.length) << c.what;
   }
+  // A file nested as deep as that is refused, not followed to the bottom:
+  // the next start finds it gone.
+  WriteFile(StateFile(), deep);
+  CStateHandler fresh;
+  fresh.SetStateDirectory(StateDirectory().c_str());
+  CountedString detail = "untouched";
+  EXPECT_EQ(-1, fresh.LoadState(detail));
+  EXPECT_STREQ("untouched", detail.CStr());
+  EXPECT_FALSE(platform::PathExists(StateFile()));
 }
 
 TEST_F(CStateHandlerTest, MissingFileAndUnwritableFolder) {
