@@ -1,15 +1,27 @@
-// Channel speed: one message from send to receive between two processes (both
-// ends poll without sleeping), and picking the oldest of N waiting messages.
-// Every row carries "floor_us": a bare create-rename-read-delete cycle of one
-// file, measured in the same run, which no file-based channel can beat.
+// Channel speed, each figure beside a reference measured in the same run:
+// - one message from send to receive with both ends in this process, with the
+//   log closed and with the log open, beside the file-system floor: a file of
+//   the message's size written under a temporary name, renamed, the folder
+//   listed with the wildcard, the file read and removed;
+// - one message between two processes (both ends poll without sleeping);
+// - picking the oldest of N waiting messages, beside a bare listing of the
+//   same folder.
+// The measured work and its reference alternate in every iteration, so that a
+// change of load on the machine moves both alike. After the table, one line
+// per goal gives the ratio of the two.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fnmatch.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/ChannelPortal.h"
+#include "common/LogFile.h"
 #include "common/NativeChannel.h"
 #include "platform/Clock.h"
 #include "platform/Process.h"
@@ -20,39 +32,120 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One cycle of the floor: write a file under a temporary name, rename it,
-// read it back and delete it.
-void FileCycle(const fs::path& dir, const std::string& content) {
-  const std::string temporary = (dir / ".floor.tmp").string();
-  const std::string final = (dir / "floor").string();
+// Ratios by the goal they measure, filled by the benchmarks' last runs.
+std::map<std::string, double>& Ratios() {
+  static std::map<std::string, double> ratios;
+  return ratios;
+}
+
+template <class Work>
+double Microseconds(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The names of the floor's file: shaped like a message for the engine, so
+// that the wildcard has the same work as a receiver's pattern.
+const char kFloorName[] = "20080311140259123,0,DrovanquistGUI,0,Core";
+const char kFloorTemporary[] = ".20080311140259123,0,DrovanquistGUI,0,Core.part";
+const char kFloorPattern[] = "*,*,*,0,Core";
+
+// One cycle of the floor in dir (a folder of its own): write the content under
+// a temporary name, rename it, list the folder with the wildcard, read the
+// file found and delete it.
+void FileCycle(const std::string& dir, const std::string& content) {
+  const std::string temporary = dir + "/" + kFloorTemporary;
+  const std::string final = dir + "/" + kFloorName;
   std::FILE* out = std::fopen(temporary.c_str(), "wb");
   std::fwrite(content.data(), 1, content.size(), out);
   std::fclose(out);
   std::rename(temporary.c_str(), final.c_str());
+  std::string found;
+  if (DIR* folder = ::opendir(dir.c_str())) {
+    while (const dirent* entry = ::readdir(folder))
+      if (::fnmatch(kFloorPattern, entry->d_name, FNM_CASEFOLD) == 0) found = dir + "/" + entry->d_name;
+    ::closedir(folder);
+  }
   std::vector<char> buffer(content.size() + 1);
-  std::FILE* in = std::fopen(final.c_str(), "rb");
+  std::FILE* in = std::fopen(found.c_str(), "rb");
   benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), in));
   std::fclose(in);
-  std::remove(final.c_str());
+  std::remove(found.c_str());
 }
 
-// Microseconds per floor cycle, from a short run of its own.
-double FloorMicroseconds(const fs::path& dir) {
-  const std::string content(600, 'x');  // about the size of a channel message
-  const int cycles = 2000;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < cycles; ++i) FileCycle(dir, content);
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / cycles;
+// Every entry of the folder read once, nothing else.
+std::size_t BareListing(const std::string& dir) {
+  std::size_t count = 0;
+  if (DIR* folder = ::opendir(dir.c_str())) {
+    while (::readdir(folder) != nullptr) ++count;
+    ::closedir(folder);
+  }
+  return count;
 }
 
-void Floor(benchmark::State& state) {
+// A floor of its own, beside the channel's message folder.
+std::string FloorFolder(const testsupport::ScratchFolder& scratch) {
+  fs::create_directories(scratch.Path() / "floor");
+  return (scratch.Path() / "floor").string();
+}
+
+// Both ends in this process: the cost of one message from send to receive
+// without any process switch. Each iteration sends and receives one message,
+// then runs one floor cycle with a file of the message's size.
+void OneMessage(benchmark::State& state, const char* goal, bool logOpen) {
   testsupport::ScratchFolder scratch;
-  const std::string content(600, 'x');
-  for (auto _ : state) FileCycle(scratch.Path(), content);
-}
-BENCHMARK(Floor)->Unit(benchmark::kMicrosecond);
+  const std::string root = scratch.Path().string();
+  fs::create_directories(scratch.Path() / "msg");
+  testsupport::WriteFile(scratch / "dvapp.config", testsupport::PlainConfigFile());
+  if (logOpen && globalLog.Open((scratch / "channel.log").c_str(), 0, true) != 1) {
+    state.SkipWithError("cannot open the log");
+    return;
+  }
+  ChannelPortal wizard;
+  ChannelPortal engine;
+  if (wizard.Init(testsupport::GuiConfiguration(root).c_str(), root.c_str()) != 1 ||
+      engine.Init(testsupport::CoreConfiguration(root).c_str(), root.c_str()) != 1) {
+    state.SkipWithError("channel refused its configuration");
+    return;
+  }
+  std::vector<char> buffer(8192);
+  const std::string request = testsupport::Body("<Request name=\"Seq\"/>");
+  auto oneMessage = [&] {
+    wizard.SendToAppServer(request.c_str(), "Request", false);
+    return engine.ReceiveChannelMessage(buffer.data(), static_cast<int>(buffer.size()), 1);
+  };
+  const int received = oneMessage();
+  if (received <= 1) {
+    state.SkipWithError("the message did not arrive");
+    return;
+  }
+  const std::string sameSize(static_cast<std::size_t>(received - 1), 'x');
+  const std::string floorFolder = FloorFolder(scratch);
 
-// The wizard end in this process, an echoing engine end in another.
+  double messageTotal = 0;
+  double floorTotal = 0;
+  for (auto _ : state) {
+    const double message = Microseconds([&] { benchmark::DoNotOptimize(oneMessage()); });
+    state.SetIterationTime(message / 1e6);
+    messageTotal += message;
+    floorTotal += Microseconds([&] { FileCycle(floorFolder, sameSize); });
+  }
+  if (logOpen) globalLog.Open((scratch / "missing/channel.log").c_str(), 0, false);  // closes it again
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["floor_us"] = floorTotal / iterations;
+  state.counters["ratio"] = messageTotal / floorTotal;
+  Ratios()[goal] = messageTotal / floorTotal;
+}
+
+void SendToReceiveInOneProcess(benchmark::State& state) {
+  OneMessage(state, "one message / floor", false);
+}
+BENCHMARK(SendToReceiveInOneProcess)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The wizard end in this process, an echoing engine end in another. Each
+// iteration is a request and its reply: two messages from send to receive.
+// What this adds to the one-process figure is scheduling.
 void SendToReceive(benchmark::State& state) {
   testsupport::ScratchFolder scratch;
   const std::string root = scratch.Path().string();
@@ -73,53 +166,38 @@ void SendToReceive(benchmark::State& state) {
     return;
   }
   std::vector<char> buffer(8192);
+  std::string sameSize;  // of the first reply
+  const std::string floorFolder = FloorFolder(scratch);
+  double floorTotal = 0;
   int n = 0;
   for (auto _ : state) {
     const std::string request = testsupport::Body("<Request name=\"Seq\" n=\"" + std::to_string(++n) + "\"/>");
     wizard.SendToAppServer(request.c_str(), "Request", false);
-    while (wizard.ReceiveChannelMessage(buffer.data(), static_cast<int>(buffer.size()), 1) <= 0) {
+    int received = 0;
+    while ((received = wizard.ReceiveChannelMessage(buffer.data(), static_cast<int>(buffer.size()), 1)) <= 0) {
     }
+    state.PauseTiming();
+    if (sameSize.empty()) sameSize.assign(static_cast<std::size_t>(received - 1), 'x');
+    floorTotal += Microseconds([&] { FileCycle(floorFolder, sameSize); });
+    state.ResumeTiming();
   }
   wizard.SendToAppServer(testsupport::Body("<Request name=\"Done\"/>").c_str(), "Request", false);
   engine.Wait();
-  // Each iteration is a request and its reply: two messages from send to receive.
   // Seconds per message (printed with an SI prefix: "u" for microseconds).
   state.counters["one_way"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["floor_us"] = FloorMicroseconds(scratch.Path());
+  state.counters["floor_us"] = floorTotal / static_cast<double>(state.iterations());
 }
 BENCHMARK(SendToReceive)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Both ends in this process: the cost of one message from send to receive
-// without any process switch (what the two-process figure adds is scheduling).
-void SendToReceiveInOneProcess(benchmark::State& state) {
-  testsupport::ScratchFolder scratch;
-  const std::string root = scratch.Path().string();
-  fs::create_directories(scratch.Path() / "msg");
-  testsupport::WriteFile(scratch / "dvapp.config", testsupport::PlainConfigFile());
-  ChannelPortal wizard;
-  ChannelPortal engine;
-  if (wizard.Init(testsupport::GuiConfiguration(root).c_str(), root.c_str()) != 1 ||
-      engine.Init(testsupport::CoreConfiguration(root).c_str(), root.c_str()) != 1) {
-    state.SkipWithError("channel refused its configuration");
-    return;
-  }
-  std::vector<char> buffer(8192);
-  const std::string request = testsupport::Body("<Request name=\"Seq\"/>");
-  for (auto _ : state) {
-    wizard.SendToAppServer(request.c_str(), "Request", false);
-    benchmark::DoNotOptimize(engine.ReceiveChannelMessage(buffer.data(), static_cast<int>(buffer.size()), 1));
-  }
-  state.counters["floor_us"] = FloorMicroseconds(scratch.Path());
-}
-BENCHMARK(SendToReceiveInOneProcess)->Unit(benchmark::kMicrosecond);
-
-// N messages wait for the engine end; one pick lists them, orders them and
-// reads the oldest (nothing is removed, so every pick does the same work).
+// N messages wait for the engine end, each written at its own time. Each
+// iteration picks the oldest (nothing is removed, so every pick does the same
+// work) and then lists the same folder bare.
 void PickOldest(benchmark::State& state) {
   testsupport::ScratchFolder scratch;
   const std::string root = scratch.Path().string();
-  fs::create_directories(scratch.Path() / "msg");
+  const std::string folder = (scratch.Path() / "msg").string();
+  fs::create_directories(folder);
   const int count = static_cast<int>(state.range(0));
   const std::string content = testsupport::Body("<Request name=\"Seq\"/>");
   const auto now = fs::file_time_type::clock::now();
@@ -128,8 +206,8 @@ void PickOldest(benchmark::State& state) {
     t.second = (i / 1000) % 60;
     const std::string name = platform::FormatUtc(t, "%Y%m%d%H%M%S") + std::to_string(t.millisecond) +
                              ",0,DrovanquistGUI,0,Core";
-    testsupport::WriteFile((scratch.Path() / "msg" / name).string(), content);
-    fs::last_write_time(scratch.Path() / "msg" / name, now - std::chrono::milliseconds(i));
+    testsupport::WriteFile(folder + "/" + name, content);
+    fs::last_write_time(folder + "/" + name, now - std::chrono::milliseconds(i));
   }
   NativeChannel engine;
   if (engine.Init(testsupport::CoreConfiguration(root).c_str()) != 1) {
@@ -137,11 +215,35 @@ void PickOldest(benchmark::State& state) {
     return;
   }
   CountedString text;
-  for (auto _ : state) benchmark::DoNotOptimize(engine.PickMessage("0", "Core", text, 1));
-  state.counters["floor_us"] = FloorMicroseconds(scratch.Path());
+  double pickTotal = 0;
+  double listingTotal = 0;
+  for (auto _ : state) {
+    const double pick = Microseconds([&] { benchmark::DoNotOptimize(engine.PickMessage("0", "Core", text, 1)); });
+    state.SetIterationTime(pick / 1e6);
+    pickTotal += pick;
+    listingTotal += Microseconds([&] { benchmark::DoNotOptimize(BareListing(folder)); });
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["listing_us"] = listingTotal / iterations;
+  state.counters["ratio"] = pickTotal / listingTotal;
+  Ratios()["pick among " + std::to_string(count) + " / listing " + std::to_string(count)] = pickTotal / listingTotal;
 }
-BENCHMARK(PickOldest)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PickOldest)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// Last: the log stays open while it runs. Each line is one open, write and
+// close of the log file, as every line must be complete on disk at once.
+void SendToReceiveWithLogOpen(benchmark::State& state) {
+  OneMessage(state, "one message with the log open / floor", true);
+}
+BENCHMARK(SendToReceiveWithLogOpen)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [goal, ratio] : Ratios()) std::printf("ratio %s: %.1f\n", goal.c_str(), ratio);
+  return 0;
+}
