@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/DomHelper.h"
+#include "common/FileHandler.h"
 #include "common/LogFile.h"
 #include "common/MessageId.h"
 #include "common/ReadAttributeList.h"
@@ -253,6 +254,13 @@ int ChannelMessage::Send(CountedString body, CountedString id, CountedString nam
     if (!built) {
       Log("\r\nChannelMessage::Send: Failed - Exception while creating message");
       return -3;
+    }
+    // A receiver refuses a file above its bound unread: such a message could
+    // never be delivered, so it is not placed at all.
+    if (static_cast<unsigned>(messageText.length) > FileHandler::maxMessageBytes) {
+      Log(CountedString("\r\nChannelMessage::Send: Failed - Message too large : ") + CountedString(messageText.length) +
+          " bytes, a receiver reads at most " + CountedString(static_cast<int>(FileHandler::maxMessageBytes)));
+      return -7;
     }
     Log(CountedString("\r\nChannelMessage::Send: Created message = \r\n") + messageText);
 

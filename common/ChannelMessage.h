@@ -27,7 +27,8 @@ class ChannelMessage {
 
   // 1 placed; -1 not initialised; -2 placing failed; -3 envelope not built;
   // -4 bad message type; -5 an argument is empty or not usable in a file name;
-  // -6 the transport raised an exception.
+  // -6 the transport raised an exception; -7 the message is larger than a
+  // receiver reads (FileHandler::maxMessageBytes), nothing placed.
   int Send(CountedString body, CountedString id, CountedString name, CountedString type,
            CountedString messageType, bool ack);
   int SendToAppServer(CountedString body, CountedString messageType, bool ack);

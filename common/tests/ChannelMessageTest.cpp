@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "ChannelFixture.h"
+#include "common/FileHandler.h"
+#include "common/LogFile.h"
 #include "common/MessageId.h"
 
 namespace {
@@ -264,6 +266,27 @@ TEST_F(ChannelMessageTest, AckNeverUsesAnUncheckedOrEarlierSender) {
 }  // namespace
 
 namespace {
+
+// A message larger than any receiver reads would wait for ever: the send is
+// refused with its own result, nothing is placed, and the log says why. A
+// message just within the bound still goes and arrives whole.
+TEST_F(ChannelMessageTest, MessageAboveTheReceiveBoundIsRefusedAtSend) {
+  const std::string logPath = scratch / "send.log";
+  globalLog.Open(logPath.c_str(), 0, false);
+  const std::string big = Body("<Big>" + std::string(FileHandler::maxMessageBytes, 'b') + "</Big>");
+  EXPECT_EQ(-7, gui.SendToAppServer(big.c_str(), "Request", false));
+  globalLog.Open("", 0, false);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_NE(std::string::npos, testsupport::ReadFile(logPath).find("ChannelMessage::Send: Failed - Message too large"));
+
+  // The envelope adds its addresses: the largest body that fits leaves room for them.
+  const std::string fits = Body("<Big>" + std::string(FileHandler::maxMessageBytes - 2048, 'b') + "</Big>");
+  ASSERT_EQ(1, gui.SendToAppServer(fits.c_str(), "Request", false));
+  std::vector<char> buffer(FileHandler::maxMessageBytes + 1);
+  const int received = core.Receive(buffer.data(), static_cast<int>(buffer.size()), 1);
+  EXPECT_GT(received, static_cast<int>(FileHandler::maxMessageBytes - 2048));
+  EXPECT_TRUE(Messages().empty());
+}
 
 // No message declares entities: one whose text has a document type with an
 // internal subset is consumed as unverifiable, nothing of the subset is used
