@@ -57,7 +57,7 @@ CountedString Trimmed(CountedString text) {
 void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
   out = MediaTool();
   CountedString type(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(u"type")));
-  out.toSave = Trimmed(type).Compare("Save", -1, false);
+  out.toSave = MediaCatalog::IsSaveType(type);
   CountedString toolType;
   for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     if (!IsElement(child)) continue;
@@ -79,6 +79,11 @@ void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
 }
 
 }  // namespace
+
+bool MediaCatalog::IsSaveType(CountedString typeAttribute) {
+  typeAttribute = Trimmed(typeAttribute);
+  return typeAttribute.length > 0 && typeAttribute.Compare("Save", -1, false);
+}
 
 int MediaCatalog::FindProduct(const CountedString& mediaConfigText, const CountedString& codeName,
                               MediaProduct& out) {

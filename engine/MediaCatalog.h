@@ -28,6 +28,10 @@ struct MediaTool {
 
 class MediaCatalog {
  public:
+  // A Tool's type attribute names a save-type tool: "Save" in any letter
+  // case, blanks and tabs around it ignored. Both runs read it this way.
+  static bool IsSaveType(CountedString typeAttribute);
+
   static constexpr int kFound = 1;
   static constexpr int kUnknown = 0;      // no product or tool of that code name
   static constexpr int kNotReadable = -1;  // the text is not well-formed XML

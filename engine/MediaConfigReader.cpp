@@ -14,6 +14,15 @@ using xercesc::DOMNode;
 
 namespace {
 
+// The element's value is its first child's: that child must be text (or a
+// CDATA section), not an element or a comment, which read as empty.
+bool HoldsText(const DOMNode* element) {
+  const DOMNode* first = element == nullptr ? nullptr : element->getFirstChild();
+  if (first == nullptr) return false;
+  const auto kind = first->getNodeType();
+  return kind == DOMNode::TEXT_NODE || kind == DOMNode::CDATA_SECTION_NODE;
+}
+
 // The children of a Product that go into the product list, with the result
 // that reading each of them gives when it fails.
 struct CopiedChild {
@@ -174,7 +183,7 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
     if (finishText.length > 0) target.finishMessagePath = finishText;
 
     const DOMNode* message = DomHelper::FirstElement(doc.get(), "MediaMessage");
-    if (message == nullptr || message->getFirstChild() == nullptr) {
+    if (!HoldsText(message)) {
       Log("\r\nDrovanquistCore::readMediaconfigFile() - No MediaMessage element holding text in " + path);
       Log(notReadable);
       return kNotReadable;
@@ -184,7 +193,7 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
     for (const DOMNode* node = DomHelper::FirstElement(doc.get(), "Product"); node != nullptr;
          node = node->getNextSibling()) {
       const CountedString name = NameOf(dom, node);
-      if (name != "Product") {
+      if (node->getNodeType() != DOMNode::ELEMENT_NODE || name != "Product") {
         Log("\ndomHelper.ToString(&(productNode.getNodeName())) != \"Product\" it is == " + name + " so continue...");
         continue;
       }

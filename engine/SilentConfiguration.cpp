@@ -6,6 +6,7 @@
 #include "common/DomString.h"
 #include "common/LogFile.h"
 #include "engine/ArchitectureFilter.h"
+#include "engine/MediaCatalog.h"
 
 using xercesc::DOMElement;
 using xercesc::DOMNode;
@@ -27,8 +28,7 @@ struct ToolValues {
 
 bool IsSaveType(DomHelper& dom, const DOMNode* tool) {
   if (tool->getNodeType() != DOMNode::ELEMENT_NODE) return false;
-  const CountedString type(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(DomString("type"))));
-  return type.Compare(CountedString("Save"), -1, false) && type.length > 0;
+  return MediaCatalog::IsSaveType(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(DomString("type"))));
 }
 
 // Reads the children of a Tool; current names the element being read, for

@@ -15,7 +15,8 @@ void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
 
 CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
 
-bool IsTextOrComment(const CountedString& name) { return name == "#text" || name == "#comment"; }
+// Processing instructions may carry an element's name: only elements count.
+bool IsElement(const DOMNode* node) { return node->getNodeType() == DOMNode::ELEMENT_NODE; }
 
 // The product's elements that the tool list carries, with the result that an
 // error while reading each gives.
@@ -48,8 +49,8 @@ class ListBuilder {
   CountedString ProductBlock(const DOMNode* codeNameChild) {
     CountedString part;
     for (const DOMNode* child = codeNameChild; child != nullptr; child = child->getNextSibling()) {
+      if (!IsElement(child)) continue;
       const CountedString name = NameOf(dom, child);
-      if (IsTextOrComment(name)) continue;
       if (const ListedChild* listed = FindListedChild(name)) {
         try {
           part += UiMessageText::ListElement("\r\n", name, dom.FirstChildValue(child));
@@ -107,10 +108,10 @@ int ToolList::Build(const CountedString& mediaConfigText, const CountedString& s
     for (const DOMNode* product = DomHelper::FirstElement(doc.get(), "Product"); product != nullptr;
          product = product->getNextSibling()) {
       walkCode = kProductsFailed;
-      if (NameOf(dom, product) != "Product") continue;
+      if (!IsElement(product) || NameOf(dom, product) != "Product") continue;
       walkCode = kProductChildrenFailed;
       for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-        if (NameOf(dom, child) != "CodeName") continue;
+        if (!IsElement(child) || NameOf(dom, child) != "CodeName") continue;
         const CountedString codeName(dom.FirstChildValue(child));
         Log("\r\nDrovanquistCore::productHasTools() value: " + codeName);
         // A resumed run does not know the interrupted run's selection: every product is listed.

@@ -143,6 +143,8 @@ TEST_F(MediaConfigReaderTest, MediaMessageMustHoldText) {
   const char* variants[] = {
       "<M><CustomFinishDialogText>f</CustomFinishDialogText><Product><CodeName>P</CodeName></Product></M>",
       "<M><CustomFinishDialogText>f</CustomFinishDialogText><MediaMessage/><Product/></M>",
+      "<M><CustomFinishDialogText>f</CustomFinishDialogText><MediaMessage><b>m</b></MediaMessage><Product/></M>",
+      "<M><CustomFinishDialogText>f</CustomFinishDialogText><MediaMessage><!--c-->m</MediaMessage><Product/></M>",
   };
   for (const char* text : variants) {
     WriteConfig(text);
@@ -178,12 +180,25 @@ TEST_F(MediaConfigReaderTest, TextEndsAtTheFirstZeroByte) {
   EXPECT_STREQ(mediaConfigText.CStr(), "<M><MediaMessage>m</MediaMessage></M>");
 }
 
-TEST_F(MediaConfigReaderTest, ExternalEntitiesAreNotRead) {
+TEST_F(MediaConfigReaderTest, InstructionNamedProductIsNoProduct) {
+  WriteConfig("<M><MediaMessage>m</MediaMessage><Product><Version>1</Version></Product><?Product x?></M>");
+  EXPECT_EQ(Read(), 1);
+  EXPECT_STREQ(productList.CStr(), "<Product>\n<Version>1</Version></Product>");
+}
+
+TEST_F(MediaConfigReaderTest, MediaMessageAsCdataIsText) {
+  WriteConfig("<M><MediaMessage><![CDATA[a <b> c]]></MediaMessage></M>");
+  EXPECT_EQ(Read(), 1);
+  EXPECT_STREQ(mediaMessage.CStr(), "a <b> c");
+}
+
+TEST_F(MediaConfigReaderTest, EntityDeclarationsAreRefused) {
   const std::string secret = platform::JoinPath(dir, "secret.txt");
   testsupport::WriteFile(secret, "TOP-SECRET");
   WriteConfig("<!DOCTYPE M [<!ENTITY s SYSTEM \"file://" + secret +
               "\">]><M><MediaMessage>m&s;</MediaMessage><Product><CodeName>&s;</CodeName></Product></M>");
-  Read();
+  EXPECT_EQ(Read(), -12);
+  EXPECT_NE(Log().find("internal subset refused"), std::string::npos);
   EXPECT_EQ(std::string(productList.CStr()).find("TOP-SECRET"), std::string::npos);
   EXPECT_EQ(std::string(mediaMessage.CStr()).find("TOP-SECRET"), std::string::npos);
 }

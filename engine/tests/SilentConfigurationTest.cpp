@@ -156,9 +156,10 @@ TEST_F(SilentConfigurationTest, FillsAnEntryFromTheToolsValues) {
 
 TEST_F(SilentConfigurationTest, LeavesSaveTypeToolsOut) {
   const std::string medium =
-      Medium(Tool("Save1", "", "", "Save") + Tool("Save2", "", "", "save") + Tool("Kept", "", "", "Saver") + Tool("I", ""));
+      Medium(Tool("Save1", "", "", "Save") + Tool("Save2", "", "", "save") + Tool("Save3", "", "", " SAVE\t") +
+             Tool("Kept", "", "", "Saver") + Tool("Kept2", "", "", " ") + Tool("I", ""));
   ASSERT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR-32", list));
-  EXPECT_EQ((std::vector<std::string>{"Kept", "I"}), Names(list));
+  EXPECT_EQ((std::vector<std::string>{"Kept", "Kept2", "I"}), Names(list));
   EXPECT_NE(std::string::npos, LogText().find("save-type tool left out: Save1"));
 }
 

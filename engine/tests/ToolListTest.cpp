@@ -82,6 +82,18 @@ TEST_F(ToolListTest, ResumedRunListsEveryProductWithACodeName) {
   EXPECT_TRUE(hasTools);
 }
 
+// Processing instructions take the names of elements; only elements count,
+// so none of them shows as a tool, a listed value or a product.
+TEST_F(ToolListTest, NodesThatAreNotElementsAreNeverListed) {
+  const char media[] =
+      "<Media><Product><?CodeName beta?><CodeName>beta</CodeName><?Version 9?><Version>3.0</Version>"
+      "<?Tool phantom?></Product><?Product p?></Media>";
+  EXPECT_EQ(ToolList::Build(media, "beta", false, lookup.Get(), list, hasTools), 0);
+  EXPECT_STREQ(list.CStr(), "<Product>\r\n<CodeName>beta</CodeName>\r\n<Version>3.0</Version></Product>");
+  EXPECT_FALSE(hasTools);
+  EXPECT_EQ(lookup.asked, "");
+}
+
 TEST_F(ToolListTest, TextThatIsNotXmlFails) {
   EXPECT_EQ(ToolList::Build("<Media><Product>", "alpha", false, lookup.Get(), list, hasTools), -1);
   EXPECT_STREQ(list.CStr(), "");
