@@ -1,5 +1,17 @@
 #include "common/XmlText.h"
 
+namespace {
+
+// XML 1.0 carries no control character but tab, line feed and carriage
+// return, not even as a character reference: a text holding one would not
+// parse at the reader.
+bool IsForbiddenControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+}  // namespace
+
 std::string XmlEscape(const std::string& value) {
   std::string out;
   out.reserve(value.size());
@@ -10,7 +22,8 @@ std::string XmlEscape(const std::string& value) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
-      default: out += c;
+      default:
+        if (!IsForbiddenControl(c)) out += c;
     }
   }
   return out;

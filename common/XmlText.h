@@ -9,6 +9,8 @@
 
 // Replaces "&", "<", ">", the double quote and the apostrophe by their entity
 // references; usable in element content and in attribute values alike.
+// Control characters that XML 1.0 cannot carry (all below a blank but tab,
+// line feed and carriage return) are left out.
 std::string XmlEscape(const std::string& value);
 CountedString XmlEscape(const CountedString& value);
 

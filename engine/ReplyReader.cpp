@@ -14,7 +14,9 @@ void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
 
 CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
 
-bool IsTextOrComment(const CountedString& name) { return name == "#text" || name == "#comment"; }
+// Only elements are echoed: text, comments, CDATA sections and processing
+// instructions between them are not values of the reply.
+bool IsElement(const DOMNode* node) { return node->getNodeType() == DOMNode::ELEMENT_NODE; }
 
 // A failure while reading one element, with the result it gives.
 struct ElementFailure {
@@ -26,8 +28,8 @@ struct ElementFailure {
 CountedString EchoChildren(DomHelper& dom, const DOMNode* parent, int failureCode) {
   CountedString text;
   for (const DOMNode* child = parent->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+    if (!IsElement(child)) continue;
     const CountedString name = NameOf(dom, child);
-    if (IsTextOrComment(name)) continue;
     try {
       text += UiMessageText::ChildLine(name, dom.FirstChildValue(child));
     } catch (...) {
@@ -60,8 +62,8 @@ int EchoFirstProduct(const CountedString& messageText, const char* caller, bool 
     }
     CountedString text;
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+      if (!IsElement(child)) continue;
       const CountedString name = NameOf(dom, child);
-      if (IsTextOrComment(name)) continue;
       Log(prefix + " - " + name);
       if (toolsAsBlocks && name == "Tool") {
         text += UiMessageText::ToolBlock(EchoChildren(dom, child, ReplyReader::kEchoToolChildFailed));
@@ -136,7 +138,7 @@ int ReplyReader::ToolChoice(const CountedString& messageText, CountedString& too
     bool toolSeen = false;
     for (const DOMNode* child = configuration->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
       current = Trimmed(NameOf(dom, child));
-      if (IsTextOrComment(current)) continue;
+      if (current == "#text" || current == "#comment") continue;
       if (current == "ToolSavePath") {
         failureCode = kToolSavePathFailed;
         savePath = dom.FirstChildValue(child);

@@ -17,6 +17,8 @@ TEST(XmlTextTest, EscapesTheFiveMarkupCharacters) {
       {"say \"hi\" it's", "say &quot;hi&quot; it&apos;s"},
       {"&amp;", "&amp;amp;"},  // an escaped text is escaped again, never taken as markup
       {"C:\\x\r\n%s", "C:\\x\r\n%s"},
+      // XML 1.0 cannot carry the other control characters, not even as references.
+      {"a\x01" "b\x1f\tc\x7f\x0b", "ab\tc\x7f"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.escaped, XmlEscape(std::string(c.value)));

@@ -57,6 +57,23 @@ TEST_F(ReplyReaderTest, ProductInstallTextEchoesEveryChildWithItsFirstValueOnly)
   EXPECT_STREQ(text.CStr(), "");
 }
 
+// A reply may be XML 1.1, which carries control characters as references,
+// and may hold nodes of any kind: the notice echoes elements only, and only
+// characters that XML 1.0 carries, so the user interface can always read it.
+TEST_F(ReplyReaderTest, EchoHoldsElementsOnlyAndCharactersXml10Carries) {
+  const CountedString reply(
+      "<?xml version=\"1.1\"?><Drovanquist><ChannelMessage><Request name=\"ProductSelection\" "
+      "type=\"DvUiCommunication\"><ProductConfiguration><Product><CodeName>a&#x1;b</CodeName>"
+      "<![CDATA[<Fake>x</Fake>]]><?Installer evil?><Tool><?CodeName y?><CodeName>t&#x1b;</CodeName></Tool>"
+      "</Product></ProductConfiguration></Request></ChannelMessage></Drovanquist>");
+  CountedString text;
+  ASSERT_EQ(ReplyReader::ProductInstallText(reply, text), 1);
+  // The value of an element is its first child's, whatever its kind.
+  EXPECT_STREQ(text.CStr(), "<CodeName>ab</CodeName>\n<Tool>y</Tool>\n");
+  ASSERT_EQ(ReplyReader::ToolInstallText(reply, text), 1);
+  EXPECT_STREQ(text.CStr(), "<CodeName>ab</CodeName>\n<Tool><CodeName>t</CodeName>\n</Tool>\n");
+}
+
 CountedString ToolSelection(bool withPath, const char* path, const CountedString& toolChildren) {
   return UiReplyText::ToolSelection(withPath, path, UiReplyText::EchoElement("CodeName", "alpha"),
                                     UiReplyText::EchoBlock("Tool", toolChildren));
