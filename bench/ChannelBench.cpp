@@ -192,7 +192,7 @@ BENCHMARK(SendToReceive)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // N messages wait for the engine end, each written at its own time. Each
 // iteration picks the oldest (nothing is removed, so every pick does the same
-// work) and then lists the same folder bare.
+// work) and then lists the same folder bare; the first pick is shown apart.
 void PickOldest(benchmark::State& state) {
   testsupport::ScratchFolder scratch;
   const std::string root = scratch.Path().string();
@@ -214,7 +214,11 @@ void PickOldest(benchmark::State& state) {
     state.SkipWithError("channel refused its configuration");
     return;
   }
+  // The first pick reads the last-write time of every waiting file; later
+  // picks (a receiver polls) read only those of files new to them.
   CountedString text;
+  state.counters["first_pick_us"] =
+      Microseconds([&] { benchmark::DoNotOptimize(engine.PickMessage("0", "Core", text, 1)); });
   double pickTotal = 0;
   double listingTotal = 0;
   for (auto _ : state) {

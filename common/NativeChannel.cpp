@@ -8,6 +8,7 @@
 #include "common/MessageId.h"
 #include "common/ReadAttributeList.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderReader.h"
 
 namespace {
 
@@ -48,9 +49,30 @@ struct Age {
   }
 };
 
+Age AgeOf(const std::string& name, std::int64_t lastWriteNs) {
+  Age age{lastWriteNs, false, 0, 0, name};
+  age.hasSendingTime = MessageId::SendingTime(name, &age.dateTime, &age.milliseconds);
+  return age;
+}
+
+// The order of Age, reading the names only when the last-write times are equal.
+bool IsOlder(const std::string& name, std::int64_t lastWriteNs, const std::string& otherName,
+             std::int64_t otherLastWriteNs) {
+  if (lastWriteNs != otherLastWriteNs) return lastWriteNs < otherLastWriteNs;
+  return AgeOf(name, lastWriteNs) < AgeOf(otherName, otherLastWriteNs);
+}
+
+// The patterns one search of a pick tries in turn: every message for this
+// end's id, then (flag 0) every message for any end of its name.
+std::vector<std::string> PatternsOfOneSearch(const CountedString& id, const CountedString& name, int flag) {
+  std::vector<std::string> patterns{MessageId::PatternFor(id, name).CStr()};
+  if (flag == 0) patterns.push_back(MessageId::PatternFor("0", name).CStr());
+  return patterns;
+}
+
 }  // namespace
 
-NativeChannel::NativeChannel() : initialised(false), isAppServer(false) {}
+NativeChannel::NativeChannel() : initialised(false), isAppServer(false), servesClients(false) {}
 
 NativeChannel::~NativeChannel() = default;
 
@@ -60,6 +82,7 @@ int NativeChannel::Init(const CountedString& configuration) {
   isAppServer = false;
   parentDir = inDir = outDir = archiveDir = typeDir = clientType = lastPicked = CountedString();
   delivered.clear();
+  known.clear();
 
   CountedString appServerType;
   try {
@@ -96,6 +119,7 @@ int NativeChannel::Init(const CountedString& configuration) {
     isAppServer = true;
   else
     clientType = "fake";
+  servesClients = !isAppServer || NamesAnyEntry(clientType);
   if (parentDir.length == 0 || inDir.length == 0 || outDir.length == 0 || archiveDir.length == 0 ||
       typeDir.length == 0 || clientType.length == 0) {
     Log("\r\nNativeChannel::Init: Failed - missing params");
@@ -151,9 +175,7 @@ std::vector<std::string> NativeChannel::WaitingFiles(const std::string& director
   std::vector<Age> files;
   for (const platform::DirectoryEntry& entry : platform::ListDirectory(directory, pattern)) {
     if (!entry.isRegularFile) continue;  // no folders, links or FIFOs
-    Age age{entry.lastWriteNs, false, 0, 0, entry.name};
-    age.hasSendingTime = MessageId::SendingTime(entry.name, &age.dateTime, &age.milliseconds);
-    files.push_back(std::move(age));
+    files.push_back(AgeOf(entry.name, entry.lastWriteNs));
   }
   std::sort(files.begin(), files.end());
   std::vector<std::string> names;
@@ -162,9 +184,48 @@ std::vector<std::string> NativeChannel::WaitingFiles(const std::string& director
   return names;
 }
 
+std::string NativeChannel::OldestWaiting(const std::string& directory, const std::string& pattern,
+                                         const std::set<std::string>* skip, KnownFiles& files, bool* missing) {
+  platform::FolderReader folder(directory);
+  *missing = folder.Missing();
+  const unsigned thisPass = ++pass;
+  std::size_t seen = 0;
+  const KnownFiles::value_type* oldest = nullptr;
+  std::string name;  // one buffer for every entry's name
+  platform::FolderReader::Entry entry;
+  while (folder.Next(&entry)) {
+    // What the listing tells is enough to pass over folders, links and FIFOs.
+    if (entry.kind == platform::FolderReader::Kind::Directory || entry.kind == platform::FolderReader::Kind::Other)
+      continue;
+    if (!platform::WildcardMatch(pattern, entry.name, entry.length)) continue;
+    name.assign(entry.name, entry.length);
+    if (skip != nullptr && skip->count(name) != 0) continue;
+    auto known = files.find(name);
+    if (known == files.end() || known->second.inode != entry.inode) {
+      platform::FolderReader::Status status;
+      if (!folder.Examine(entry.name, &status)) continue;  // vanished meanwhile
+      const KnownFile file{entry.inode, status.kind == platform::FolderReader::Kind::Regular, status.lastWriteNs, 0};
+      known = files.insert_or_assign(name, file).first;
+    }
+    known->second.pass = thisPass;
+    ++seen;
+    if (known->second.regular &&
+        (oldest == nullptr ||
+         IsOlder(known->first, known->second.lastWriteNs, oldest->first, oldest->second.lastWriteNs)))
+      oldest = &*known;
+  }
+  std::string result = oldest == nullptr ? std::string() : oldest->first;
+  // Files that are gone are forgotten once they outnumber those still waiting.
+  if (files.size() > 2 * seen + 64) {
+    for (auto it = files.begin(); it != files.end();) it = it->second.pass == thisPass ? std::next(it) : files.erase(it);
+  }
+  return result;
+}
+
 CountedString NativeChannel::FindOldestFile(const CountedString& directory, const CountedString& pattern) {
-  std::vector<std::string> names = WaitingFiles(directory.CStr(), pattern.CStr());
-  return names.empty() ? CountedString() : CountedString(names.front().c_str());
+  KnownFiles fresh;
+  bool missing = false;
+  return CountedString(OldestWaiting(directory.CStr(), pattern.CStr(), nullptr, fresh, &missing).c_str());
 }
 
 void NativeChannel::ForgetVanishedDeliveries(const CountedString& directory) {
@@ -176,46 +237,61 @@ void NativeChannel::ForgetVanishedDeliveries(const CountedString& directory) {
   }
 }
 
-std::vector<std::string> NativeChannel::SearchOnce(const CountedString& directory, const CountedString& id,
-                                                   const CountedString& name, int flag) {
-  auto undelivered = [this](std::vector<std::string> names) {
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [this](const std::string& n) { return delivered.count(n) != 0; }),
-                names.end());
-    return names;
-  };
-  std::vector<std::string> found = undelivered(WaitingFiles(directory.CStr(), MessageId::PatternFor(id, name).CStr()));
-  if (found.empty() && flag == 0)
-    found = undelivered(WaitingFiles(directory.CStr(), MessageId::PatternFor("0", name).CStr()));
-  return found;
+std::string NativeChannel::SearchOnce(const std::string& directory, const CountedString& id,
+                                      const CountedString& name, int flag, bool* missing) {
+  for (const std::string& pattern : PatternsOfOneSearch(id, name, flag)) {
+    std::string found = OldestWaiting(directory, pattern, &delivered, known, missing);
+    if (!found.empty() || *missing) return found;
+  }
+  return std::string();
+}
+
+int NativeChannel::ReadOldest(const std::string& directory, const std::string& oldest, const CountedString& id,
+                              const CountedString& name, int flag, CountedString& text) {
+  lastPicked = oldest.c_str();
+  if (fileHandler.ReadIn(CountedString(directory.c_str()) + lastPicked, text) == 1) return 1;
+
+  // A file that cannot be read now (still being written, unreadable, too
+  // large) must not hold back the messages behind it: the others in order.
+  std::vector<std::string> others;
+  for (const std::string& pattern : PatternsOfOneSearch(id, name, flag)) {
+    others = WaitingFiles(directory, pattern);
+    others.erase(std::remove_if(others.begin(), others.end(),
+                                [this](const std::string& n) { return delivered.count(n) != 0; }),
+                 others.end());
+    if (!others.empty()) break;
+  }
+  for (const std::string& candidate : others) {
+    if (candidate == oldest) continue;
+    lastPicked = candidate.c_str();
+    if (fileHandler.ReadIn(CountedString(directory.c_str()) + lastPicked, text) == 1) return 1;
+  }
+  Log("\r\nNativeChannel::PickMessage: Failed to read file from channel");
+  return -2;
 }
 
 int NativeChannel::PickMessage(const CountedString& id, const CountedString& name, CountedString& text, int flag) {
   if (!initialised) return -1;
   typeDir = CountedString();
   const CountedString directory = MessageDirectory();
-  const CountedString probe = directory + ".";
-  if (!platform::IsDirectory(probe.CStr())) {
-    Log(CountedString("\r\nNativeChannel::PickMessage: Failed to probe channel : ") + probe);
-    return -3;
-  }
   if (!delivered.empty()) ForgetVanishedDeliveries(directory);
 
   // Every kind of client the application server serves writes into the one
   // message folder, so one search finds them all; a server that names no kind
-  // of client receives nothing.
-  std::vector<std::string> candidates;
-  if (!isAppServer || NamesAnyEntry(clientType)) candidates = SearchOnce(directory, id, name, flag);
-  if (candidates.empty()) return 0;
-
-  // A file that cannot be read now (still being written, unreadable, too
-  // large) must not hold back the messages behind it.
-  for (const std::string& candidate : candidates) {
-    lastPicked = candidate.c_str();
-    if (fileHandler.ReadIn(directory + lastPicked, text) == 1) return 1;
+  // of client receives nothing. The listing itself shows a missing folder.
+  bool missing = false;
+  std::string oldest;
+  const CountedString probe = directory + ".";
+  if (servesClients)
+    oldest = SearchOnce(directory.CStr(), id, name, flag, &missing);
+  else
+    missing = !platform::IsDirectory(probe.CStr());
+  if (missing) {
+    Log(CountedString("\r\nNativeChannel::PickMessage: Failed to probe channel : ") + probe);
+    return -3;
   }
-  Log("\r\nNativeChannel::PickMessage: Failed to read file from channel");
-  return -2;
+  if (oldest.empty()) return 0;
+  return ReadOldest(directory.CStr(), oldest, id, name, flag, text);
 }
 
 int NativeChannel::ArchiveMessage(const CountedString& name) {
@@ -229,6 +305,7 @@ int NativeChannel::ArchiveMessage(const CountedString& name) {
     Log("\r\nNativeChannel::ArchiveMessage: Failed FileHandler");
     return -3;
   }
+  known.erase(file.CStr());
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/CountedString.h"
@@ -39,10 +40,30 @@ class NativeChannel {
  private:
   CountedString MessageDirectory() const { return parentDir + inDir; }
   bool TargetTypeGiven(const CountedString& text) const;
-  // Names the next search of one pick finds, oldest first, without those known
-  // to be delivered already.
-  std::vector<std::string> SearchOnce(const CountedString& directory, const CountedString& id,
-                                      const CountedString& name, int flag);
+  // What a pick learnt of a waiting file: a message file is written whole
+  // under another name and renamed into place, so its last-write time does
+  // not change while it waits and is read once. The inode number tells a
+  // new file of the same name.
+  struct KnownFile {
+    std::uint64_t inode = 0;
+    bool regular = false;
+    std::int64_t lastWriteNs = 0;
+    unsigned pass = 0;  // the latest listing that saw it
+  };
+  using KnownFiles = std::unordered_map<std::string, KnownFile>;
+
+  // The oldest regular file in the folder matching pattern and not delivered
+  // already, in one pass over the listing; known keeps the last-write times
+  // between calls; names in skip are passed over. Empty when there is none;
+  // missing tells a missing folder.
+  std::string OldestWaiting(const std::string& directory, const std::string& pattern,
+                            const std::set<std::string>* skip, KnownFiles& files, bool* missing);
+  // The name one search of a pick finds: for the own id, then (flag 0) for id "0".
+  std::string SearchOnce(const std::string& directory, const CountedString& id, const CountedString& name,
+                         int flag, bool* missing);
+  // Reads the oldest file; when it cannot be read now, the others in order.
+  int ReadOldest(const std::string& directory, const std::string& oldest, const CountedString& id,
+                 const CountedString& name, int flag, CountedString& text);
   void ForgetVanishedDeliveries(const CountedString& directory);
 
   CountedString inDir;
@@ -53,8 +74,12 @@ class NativeChannel {
   CountedString clientType;
   bool initialised;
   bool isAppServer;
+  // False on an application server whose clientType names no kind of client.
+  bool servesClients;
   FileHandler fileHandler;
   CountedString lastPicked;
   // Files delivered already that could not be removed: never delivered again.
   std::set<std::string> delivered;
+  KnownFiles known;
+  unsigned pass = 0;
 };

@@ -1,10 +1,8 @@
 #include "FileSystem.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,6 +10,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include "platform/FolderReader.h"
 
 namespace platform {
 
@@ -141,16 +141,35 @@ bool ReadWholeFile(const std::string& path, std::string* content) {
 
 namespace {
 
-bool SameLetter(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+// Names are UTF-8: only the ASCII letters have a case of their own byte.
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameLetter(char a, char b) { return FoldCase(a) == FoldCase(b); }
+
+// The end of the pattern after its last wildcard: every matching name ends
+// with it, so names that do not are turned away before the general match.
+bool EndsWithLiteralTail(const std::string& pattern, const char* name, std::size_t length) {
+  std::size_t tail = pattern.size();
+  while (tail > 0 && pattern[tail - 1] != '*' && pattern[tail - 1] != '?') --tail;
+  const std::size_t tailLength = pattern.size() - tail;
+  if (tailLength > length) return false;
+  const char* end = name + (length - tailLength);
+  for (std::size_t i = 0; i < tailLength; ++i)
+    if (!SameLetter(pattern[tail + i], end[i])) return false;
+  return true;
 }
 
 }  // namespace
 
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
+  return WildcardMatch(pattern, name.data(), name.size());
+}
+
+bool WildcardMatch(const std::string& pattern, const char* name, std::size_t length) {
+  if (!EndsWithLiteralTail(pattern, name, length)) return false;
   // Iterative matcher with back-tracking to the last '*'.
   std::size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
-  while (n < name.size()) {
+  while (n < length) {
     if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && SameLetter(pattern[p], name[n])))) {
       ++p;
       ++n;
@@ -170,20 +189,18 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
 
 std::vector<DirectoryEntry> ListDirectory(const std::string& dir, const std::string& pattern) {
   std::vector<DirectoryEntry> entries;
-  std::unique_ptr<DIR, decltype(&::closedir)> handle(::opendir(dir.c_str()), &::closedir);
-  if (!handle) return entries;
-  while (struct dirent* e = ::readdir(handle.get())) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (!WildcardMatch(pattern, name)) continue;
-    struct stat st;
-    if (::lstat(JoinPath(dir, name).c_str(), &st) != 0) continue;  // vanished meanwhile
+  FolderReader folder(dir);
+  FolderReader::Entry e;
+  while (folder.Next(&e)) {
+    if (!WildcardMatch(pattern, e.name, e.length)) continue;
+    FolderReader::Status status;
+    if (!folder.Examine(e.name, &status)) continue;  // vanished meanwhile
     DirectoryEntry entry;
-    entry.name = name;
-    entry.isDirectory = S_ISDIR(st.st_mode);
-    entry.isRegularFile = S_ISREG(st.st_mode);
-    entry.lastWriteNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    entries.push_back(entry);
+    entry.name.assign(e.name, e.length);
+    entry.isDirectory = status.kind == FolderReader::Kind::Directory;
+    entry.isRegularFile = status.kind == FolderReader::Kind::Regular;
+    entry.lastWriteNs = status.lastWriteNs;
+    entries.push_back(std::move(entry));
   }
   return entries;
 }

@@ -42,6 +42,7 @@ bool ReadWholeFile(const std::string& path, std::string* content);
 // Windows wildcard match: '*' any run, '?' one character, letters compared
 // without regard to case.
 bool WildcardMatch(const std::string& pattern, const std::string& name);
+bool WildcardMatch(const std::string& pattern, const char* name, std::size_t length);
 
 struct DirectoryEntry {
   std::string name;

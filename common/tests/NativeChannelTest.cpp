@@ -190,3 +190,45 @@ TEST_F(NativeChannelTest, MessageThatCannotBeRemovedIsNotPickedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A receiver reads the last-write time of a waiting file once; a new file
+// renamed into place under the same name must still be placed by its own time.
+TEST_F(NativeChannelTest, FileReplacedUnderTheSameNameIsOrderedByItsOwnTime) {
+  const std::string first = "200803111402591,0,DrovanquistGUI,0,Core";
+  const std::string second = "200803111402592,0,DrovanquistGUI,0,Core";
+  Plant(first, "<first/>", 20);
+  Plant(second, "<second/>", 10);
+  CountedString text;
+  ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
+  EXPECT_STREQ("<first/>", text.CStr());
+
+  // Written beside it and renamed onto it: a new file, newer than the other.
+  Plant("replacement", "<replaced/>");
+  std::filesystem::rename(MessagePath("replacement"), MessagePath(first));
+  ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
+  EXPECT_STREQ("<second/>", text.CStr());
+  ASSERT_EQ(1, core.ArchiveMessage(""));
+  ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
+  EXPECT_STREQ("<replaced/>", text.CStr());
+}
+
+// Many picks over a folder whose files come and go: each pick finds the
+// oldest of those waiting now, never one that is gone.
+TEST_F(NativeChannelTest, PicksFollowFilesThatComeAndGo) {
+  CountedString text;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 40; ++i)
+      Plant("20080311140259" + std::to_string(100 + i) + "," + std::to_string(round) + ",DrovanquistGUI,0,Core",
+            "<m" + std::to_string(i) + "/>", 100 - i);
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1)) << round << " " << i;
+      EXPECT_EQ("<m" + std::to_string(i) + "/>", std::string(text.CStr()));
+      ASSERT_EQ(1, core.ArchiveMessage(""));
+    }
+    EXPECT_EQ(0, core.PickMessage("0", "Core", text, 1));
+  }
+}
+
+}  // namespace

@@ -1,6 +1,14 @@
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "platform/FolderReader.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -23,6 +31,15 @@ TEST(WildcardMatchTest, FollowsWindowsRules) {
       {"*,*,*,0,Core", "tmp.2026,1,Gui,0,Core.part", false},
       {"a*b*c", "axxbyyc", true},
       {"a*b*c", "axxbyy", false},
+      // The literal end of a pattern, tested first, still follows the rules.
+      {"0,Core", "0,CORE", true},
+      {"0,Core", "x0,Core", false},
+      {"*,0,Core", "0,Core", false},
+      {"*?,Core", ",Core", false},
+      {"*?,Core", "x,core", true},
+      {"*e", "E", true},
+      {"abc", "", false},
+      {"", "", true},
   };
   for (const WildcardCase& c : cases)
     EXPECT_EQ(c.matches, platform::WildcardMatch(c.pattern, c.name)) << c.pattern << " vs " << c.name;
@@ -36,6 +53,76 @@ TEST(PathTest, JoinsAndSplits) {
   EXPECT_EQ("z", platform::FileNameOf("x/y/z"));
   EXPECT_EQ("", platform::DirectoryOf("z"));
   EXPECT_EQ("/a/c", platform::FullPath("/a/b/../c/./"));
+}
+
+TEST(FolderReaderTest, ListsEveryEntryWithItsKind) {
+  testsupport::ScratchFolder scratch;
+  testsupport::WriteFile(scratch / "file", "x");
+  std::filesystem::create_directory(scratch.Path() / "folder");
+  std::filesystem::create_symlink(scratch.Path() / "file", scratch.Path() / "link");
+  ASSERT_EQ(0, ::mkfifo((scratch / "fifo").c_str(), 0600));
+  std::filesystem::last_write_time(scratch.Path() / "file", std::filesystem::file_time_type{});
+
+  using Kind = platform::FolderReader::Kind;
+  platform::FolderReader reader(scratch.Path().string());
+  ASSERT_TRUE(reader.IsOpen());
+  EXPECT_FALSE(reader.Missing());
+  std::map<std::string, Kind> kinds;
+  platform::FolderReader::Entry entry;
+  while (reader.Next(&entry)) {
+    EXPECT_EQ(std::strlen(entry.name), entry.length);
+    platform::FolderReader::Status status;
+    ASSERT_TRUE(reader.Examine(entry.name, &status)) << entry.name;
+    // What the listing tells of the kind agrees with a look at the entry.
+    if (entry.kind != Kind::Unknown) {
+      EXPECT_EQ(status.kind, entry.kind) << entry.name;
+    }
+    kinds[entry.name] = status.kind;
+  }
+  EXPECT_EQ((std::map<std::string, Kind>{
+                {"fifo", Kind::Other}, {"file", Kind::Regular}, {"folder", Kind::Directory}, {"link", Kind::Other}}),
+            kinds);
+
+  platform::FolderReader::Status status;
+  ASSERT_TRUE(reader.Examine("file", &status));
+  std::int64_t lastWrite = 0;
+  ASSERT_TRUE(platform::LastWriteTime(scratch / "file", &lastWrite));
+  EXPECT_EQ(lastWrite, status.lastWriteNs);
+  EXPECT_FALSE(reader.Examine("gone", &status));
+}
+
+TEST(FolderReaderTest, TellsAMissingFolderFromAnUnreadableOne) {
+  testsupport::ScratchFolder scratch;
+  testsupport::WriteFile(scratch / "file", "x");
+  for (const std::string& path : {scratch / "missing", scratch / "file"}) {
+    platform::FolderReader reader(path);
+    EXPECT_FALSE(reader.IsOpen()) << path;
+    EXPECT_TRUE(reader.Missing()) << path;
+    platform::FolderReader::Entry entry;
+    EXPECT_FALSE(reader.Next(&entry));
+  }
+  std::filesystem::create_directory(scratch.Path() / "closed");
+  ::chmod((scratch / "closed").c_str(), 0);
+  platform::FolderReader closed(scratch / "closed");
+  if (closed.IsOpen()) GTEST_SKIP() << "the superuser reads every folder";
+  EXPECT_FALSE(closed.Missing());
+  ::chmod((scratch / "closed").c_str(), 0700);
+}
+
+TEST(ListDirectoryTest, MatchesThePatternAndReportsKindAndTime) {
+  testsupport::ScratchFolder scratch;
+  testsupport::WriteFile(scratch / "1,0,Gui,0,Core", "x");
+  testsupport::WriteFile(scratch / "2,0,Gui,0,Other", "x");
+  std::filesystem::create_directory(scratch.Path() / "3,0,Gui,0,core");
+  const auto entries = platform::ListDirectory(scratch.Path().string(), "*,*,*,0,Core");
+  std::map<std::string, bool> regular;
+  for (const auto& entry : entries) {
+    regular[entry.name] = entry.isRegularFile;
+    EXPECT_EQ(!entry.isRegularFile, entry.isDirectory) << entry.name;
+    EXPECT_GT(entry.lastWriteNs, 0) << entry.name;
+  }
+  EXPECT_EQ((std::map<std::string, bool>{{"1,0,Gui,0,Core", true}, {"3,0,Gui,0,core", false}}), regular);
+  EXPECT_TRUE(platform::ListDirectory(scratch / "missing", "*").empty());
 }
 
 }  // namespace
