@@ -160,8 +160,13 @@ int UIAdapter::AwaitResult(CountedString& message, CountedString& name) {
     }
     if (n > 0) return takeMessage(n, message, name);
     if (lastLook) {
+      // The exit status tells a user interface that failed apart from one
+      // that was closed.
+      int exitCode = 0;
+      userInterface.ExitCode(&exitCode);
       Log("\r\nUIAdapter::AwaitResult: the user interface (process " + CountedString(userInterface.Id()) +
-          ") has ended and no message is waiting: taken as " + kShutdownName);
+          ") has ended with exit code " + CountedString(exitCode) + " and no message is waiting: taken as " +
+          kShutdownName);
       message = CountedString();
       name = kShutdownName;
       return kUserInterfaceEnded;

@@ -107,7 +107,7 @@ TEST_F(InteractiveRunTest, WizardThatEndsSilentlyEndsTheRun) {
   run.arguments = {"--launch"};
   EXPECT_EQ(0, run.Run().exitStatus);
   const std::string text = log();
-  EXPECT_NE(std::string::npos, text.find("has ended and no message is waiting: taken as UIShutdownInput")) << text;
+  EXPECT_NE(std::string::npos, text.find("has ended with exit code 0 and no message is waiting: taken as UIShutdownInput")) << text;
   EXPECT_NE(std::string::npos, text.find("DrovanquistCore::work() - UIShutdownInput\r\n")) << text;
 }
 

@@ -294,7 +294,7 @@ class WizardPeerTest : public UIAdapterTest {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     EXPECT_EQ(std::string("UIShutdownInput"), name.CStr());
     EXPECT_EQ(0, message.length);
-    EXPECT_NE(std::string::npos, log().find("has ended and no message is waiting: taken as UIShutdownInput"));
+    EXPECT_NE(std::string::npos, log().find("and no message is waiting: taken as UIShutdownInput"));
   }
 
   UIAdapter adapter;
@@ -314,6 +314,18 @@ TEST_F(WizardPeerTest, TextModeProgramAnswersUnderItsOwnName) {
   EXPECT_EQ("arg=--dvpath\narg=" + channelDirectory() + "/..\ngot=InitializeUI\n", ReadFile(record()));
   ASSERT_TRUE(platform::TerminateProcessById(adapter.userInterfaceProcessId()));
   ExpectWaitEnds();
+}
+
+// A wizard that ends at once without a word: the log tells its exit status,
+// so that a crash can be told apart from a user's cancel.
+TEST_F(WizardPeerTest, WizardThatEndsWithoutAnswerIsLoggedWithItsExitStatus) {
+  const std::string program = scratch / "media/rovovoz/brimlake";
+  WriteFile(program, "#!/bin/sh\nexit 7\n");
+  fs::permissions(program, fs::perms::owner_all);
+  ASSERT_EQ(1, adapter.Init(false, mediaDirectory().c_str(), channelDirectory().c_str()));
+  ASSERT_EQ(0, adapter.startUI(false, "", false, "", ""));
+  ExpectWaitEnds();
+  EXPECT_NE(std::string::npos, log().find("has ended with exit code 7 and no message is waiting")) << log();
 }
 
 // A wizard that answers and ends at once: its last answer still arrives
