@@ -190,6 +190,8 @@ class DrovanquistCore {
   int productDisplay(CountedString& out, bool finish, const CountedString& textKey);
   void sendProductDisplay(bool finish, const CountedString& textKey);
   void sendToolDisplay();
+  // ToolDisplay with the first tool screen's text, whatever the last reply was.
+  void sendFirstToolScreen();
   // After the error pause: LaunchError.
   void sendLaunchError();
 

@@ -87,9 +87,9 @@ void DrovanquistCore::installProduct() {
 
 void DrovanquistCore::installOrSaveTool() {
   // A choice the media configuration does not know: the tool screen again,
-  // nothing is run or copied.
+  // with its first text, since nothing was run or copied.
   if (processToolSelection() < 0) {
-    sendToolDisplay();
+    sendFirstToolScreen();
     return;
   }
   CountedString notice;
@@ -159,6 +159,14 @@ void DrovanquistCore::sendToolDisplay() {
   CountedString request;
   generateToolDisplayMsg(request);
   uiAdapter.Send(request);
+}
+
+void DrovanquistCore::sendFirstToolScreen() {
+  // The first tool screen's text is kept under the product choice.
+  const CountedString received = messageName;
+  messageName = uimsg::kProductSelection;
+  sendToolDisplay();
+  messageName = received;
 }
 
 void DrovanquistCore::sendLaunchError() {

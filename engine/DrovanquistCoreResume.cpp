@@ -1,6 +1,5 @@
 // The resume of the engine object after a restart during an installer run.
 #include "common/LogFile.h"
-#include "common/UiMessageNames.h"
 #include "engine/DrovanquistCore.h"
 
 int DrovanquistCore::resumeSavedState() {
@@ -13,10 +12,7 @@ int DrovanquistCore::resumeSavedState() {
     sendProductDisplay(true, messageName);
   } else if (wakeState == CStateHandler::kToolWakeState) {
     firstScreenPending = false;
-    // The first tool screen's text is kept under the product choice.
-    messageName = uimsg::kProductSelection;
-    sendToolDisplay();
-    messageName = CountedString();
+    sendFirstToolScreen();
   }
   stateHandler.RemoveStateFile();
   return 0;

@@ -366,6 +366,8 @@ TEST_F(RequestLoopEndToEndTest, UnknownToolIsRefusedAndTheToolScreenFollows) {
   EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolDisplay\nProductDisplay\n", Requests());
   EXPECT_FALSE(Installed(kDesigner));
   EXPECT_NE(std::string::npos, EngineLog().find("Refused: the media configuration has no tool of the code name \"QMDESIGNER\""));
+  // Nothing was run: the tool screen comes back with its first text.
+  EXPECT_NE(std::string::npos, Request(4, "ToolDisplay").find("Please click the Install button")) << Request(4, "ToolDisplay");
 }
 
 TEST_F(RequestLoopEndToEndTest, ToolSaveErrorOkAndRepeatedInitializeUIAreAnswered) {
