@@ -80,11 +80,20 @@ CountedString TakeValue(int argc, char** argv, int* index) {
   return CountedString(argv[++*index]);
 }
 
-// An optional FILE: the next argument unless it is missing or looks like an option.
+// A "/" form of an option. Here "/" also begins every absolute path, so an
+// argument that begins with it is an option only when it is one of these.
+bool IsSlashOption(const CountedString& arg) {
+  return arg.length > 0 && arg.CStr()[0] == '/' &&
+         (IsOneOf(arg, kHelpForms) || IsOneOf(arg, kBuildVersionForms) || IsOneOf(arg, kVersionForms) ||
+          IsOneOf(arg, kSilentForms) || IsOneOf(arg, kRecordForms));
+}
+
+// An optional FILE: the next argument unless it is missing or is an option
+// ("-" begins one; "/" only in an option's own slash forms).
 CountedString TakeOptionalFile(int argc, char** argv, int* index) {
   if (*index + 1 >= argc) return CountedString();
   const char* next = argv[*index + 1];
-  if (next == nullptr || next[0] == '-' || next[0] == '/') return CountedString();
+  if (next == nullptr || next[0] == '-' || IsSlashOption(next)) return CountedString();
   ++*index;
   return CountedString(next);
 }

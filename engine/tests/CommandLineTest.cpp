@@ -129,6 +129,8 @@ TEST(CommandLineTest, WrongArgumentsEndTheRun) {
       {{"--Launch", "--help"}, 1, "ERROR: wrong argument: --Launch!\n", {"--Launch"}, ""},
       {{"%s%n%x"}, 1, "ERROR: wrong argument: %s%n%x!\n", {"%s%n%x"}, ""},
       {{""}, 1, "ERROR: wrong argument: !\n", {""}, ""},
+      {{"/tmp/conf.xml"}, 1, "ERROR: wrong argument: /tmp/conf.xml!\n", {"/tmp/conf.xml"}, ""},
+      {{"/launch"}, 1, "ERROR: wrong argument: /launch!\n", {"/launch"}, ""},
   });
 }
 
@@ -173,7 +175,13 @@ TEST(CommandLineTest, SilentTakesTheUnattendedRoad) {
       {{"--record", "r.xml", "--Silent", "s.xml"}, kNoMediaConfigStatus, std::string(kBoth) + kNoUnattended, {"--record", "--Silent"},
        "silent file \"s.xml\", record file \"r.xml\""},
       {{"-r", "-R", "--silent"}, kNoMediaConfigStatus, std::string(kBoth) + kNoUnattended, {"-r", "-R", "--silent"}, ""},
-      {{"--silent", "/tmp/conf.xml"}, 1, "ERROR: wrong argument: /tmp/conf.xml!\n", {"--silent", "/tmp/conf.xml"}, ""},
+      // An absolute path is a file here; only the slash forms of the options are options.
+      {{"--silent", "/tmp/conf.xml"}, kNoMediaConfigStatus, kNoUnattended, {"--silent"}, "silent file \"/tmp/conf.xml\""},
+      {{"-d", "/tmp/rec.xml", "/s", "/tmp/conf.xml"}, kNoMediaConfigStatus, std::string(kBoth) + kNoUnattended,
+       {"-d", "/s"}, "silent file \"/tmp/conf.xml\", record file \"/tmp/rec.xml\""},
+      {{"--silent", "/d"}, kNoMediaConfigStatus, std::string(kBoth) + kNoUnattended, {"--silent", "/d"},
+       "silent file \"\", record file \"\""},
+      {{"--silent", "/?"}, 0, kUsage, {"--silent", "/?"}, ""},
   });
 }
 
