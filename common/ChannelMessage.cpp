@@ -266,7 +266,7 @@ int ChannelMessage::Send(CountedString body, CountedString id, CountedString nam
 
     int placed;
     try {
-      placed = nativeChannel.PlaceMessage(messageId, messageText);
+      placed = nativeChannel.PlaceEnvelope(messageId, messageText, peerType);
     } catch (...) {
       Log("\r\nChannelMessage::Send: Failed - Exception from NativeChannel");
       return -6;

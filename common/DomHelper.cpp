@@ -1,7 +1,9 @@
 #include "common/DomHelper.h"
 
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -26,8 +28,37 @@ namespace {
 // declare no entities; the bound only stops a text that expands without end.
 const XMLSize_t kEntityExpansionLimit = 1000;
 
-// User-data key under which a document made here finds its holder.
-const XMLCh kHolderKey[] = u"quenmark.documentHolder";
+struct DocumentHolder;
+
+// Which holder owns each document made here. The library's own user data on
+// the document would serve too, but then releasing a document walks every
+// one of its nodes.
+class HolderRegistry {
+ public:
+  void Add(const DOMDocument* document, DocumentHolder* holder) {
+    std::lock_guard<std::mutex> lock(mutex);
+    holders[document] = holder;
+  }
+  void Remove(const DOMDocument* document) {
+    std::lock_guard<std::mutex> lock(mutex);
+    holders.erase(document);
+  }
+  DocumentHolder* Find(const DOMNode* document) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = holders.find(document);
+    return found == holders.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::mutex mutex;
+  std::unordered_map<const DOMNode*, DocumentHolder*> holders;
+};
+
+// Never destroyed, as documents may be released by static destructors at exit.
+HolderRegistry& Holders() {
+  static HolderRegistry* const registry = new HolderRegistry;
+  return *registry;
+}
 
 // Owns one document of the parser library, with what the library no longer
 // keeps as a node of its own: the XML declaration of the parsed text. The
@@ -42,20 +73,22 @@ struct DocumentHolder : std::enable_shared_from_this<DocumentHolder> {
   DocumentHolder(const DocumentHolder&) = delete;
   DocumentHolder& operator=(const DocumentHolder&) = delete;
   ~DocumentHolder() {
-    if (document != nullptr) document->release();
+    if (document == nullptr) return;
+    Holders().Remove(document);
+    document->release();
   }
 };
 
 DomDocument Share(const std::shared_ptr<DocumentHolder>& holder) {
-  holder->document->setUserData(kHolderKey, holder.get(), nullptr);
+  Holders().Add(holder->document, holder.get());
   return DomDocument(holder, holder->document);
 }
 
-const DocumentHolder* HolderOf(const DOMNode* node) {
+DocumentHolder* HolderOf(const DOMNode* node) {
   if (node == nullptr) return nullptr;
   const DOMNode* doc = node->getNodeType() == DOMNode::DOCUMENT_NODE ? node : node->getOwnerDocument();
   if (doc == nullptr) return nullptr;
-  return static_cast<const DocumentHolder*>(doc->getUserData(kHolderKey));
+  return Holders().Find(doc);
 }
 
 std::u16string Copy(const XMLCh* text) { return text == nullptr ? std::u16string() : std::u16string(text); }
@@ -91,7 +124,7 @@ std::string DepthRefusal() {
   return "elements nested deeper than " + std::to_string(DomHelper::kMaxElementDepth) + " levels refused";
 }
 
-// The parser of one parse: no namespaces, no schema, no validation, no
+// The parser of every parse of a thread: no namespaces, no schema, no validation, no
 // external document type or entity, no internal subset, nesting bounded;
 // records the XML declaration, which the library keeps only as document
 // properties.
@@ -138,6 +171,22 @@ class ConfinedParser : public XercesDOMParser {
     XercesDOMParser::endElement(elemDecl, urlId, isRoot, elemPrefix);
   }
 
+  // Parses one text; what the parser recorded of an earlier one is gone. A
+  // document that is not adopted by the caller is released at once.
+  DOMDocument* ParseOne(const InputSource& source) {
+    sawDeclaration = false;
+    version.clear();
+    standalone.clear();
+    depth = 0;
+    try {
+      parse(source);
+    } catch (...) {
+      resetDocumentPool();
+      throw;
+    }
+    return adoptDocument();
+  }
+
   bool sawDeclaration = false;
   int depth = 0;  // elements open at this point of the text
   std::u16string version;
@@ -148,6 +197,14 @@ class ConfinedParser : public XercesDOMParser {
   FatalErrorsThrow errors;
   SecurityManager security;
 };
+
+// The parser of this thread, made once and used for every parse: making a
+// parser costs more than parsing a message. Its set-up (ConfinedParser) is the
+// one place where the limits on documents from outside are set.
+ConfinedParser& ParserOfThisThread() {
+  thread_local ConfinedParser parser;
+  return parser;
+}
 
 std::string Describe(const SAXParseException& e) {
   std::ostringstream text;
@@ -222,11 +279,10 @@ DomDocument DomHelper::ParseBytes(const char* bytes, std::size_t size, const cha
   EnsureLibrary();
   auto holder = std::make_shared<DocumentHolder>();
   try {
-    ConfinedParser parser;
+    ConfinedParser& parser = ParserOfThisThread();
     const DomString id(systemId);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes), size, id.get(), false);
-    parser.parse(source);
-    holder->document = parser.adoptDocument();
+    holder->document = parser.ParseOne(source);
     holder->hasDeclaration = parser.sawDeclaration;
     holder->version = parser.version;
     holder->standalone = parser.standalone;
@@ -341,10 +397,10 @@ void DomHelper::WriteNode(XMLFormatter& formatter, const DOMNode* node) {
 }
 
 DomNodeRef DomHelper::Hold(DOMNode* node) {
-  const DocumentHolder* holder = HolderOf(node);
+  DocumentHolder* holder = HolderOf(node);
   if (holder == nullptr) return nullptr;
   // The handle shares the holder's ownership and points at the node.
-  return DomNodeRef(const_cast<DocumentHolder*>(holder)->shared_from_this(), node);
+  return DomNodeRef(holder->shared_from_this(), node);
 }
 
 DomDocument DomHelper::CreateDocument(const char* rootName) {

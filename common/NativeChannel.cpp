@@ -137,27 +137,34 @@ int NativeChannel::Init(const CountedString& configuration) {
   return 1;
 }
 
-bool NativeChannel::TargetTypeGiven(const CountedString& text) const {
+CountedString NativeChannel::TargetTypeOf(const CountedString& text) {
+  CountedString type;
   try {
     DomHelper helper;
     DomDocument document = helper.ParseText(text.CStr());
     const xercesc::DOMElement* target = DomHelper::FirstElement(document.get(), "Target");
-    if (target == nullptr) return false;
+    if (target == nullptr) return type;
     for (const xercesc::DOMNode* child = target->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
       if (!IsElementNamed(child, "Server")) continue;
-      CountedString type;
       const AttributeTarget table[] = {{"type", &type}, {nullptr, nullptr}};
       ReadAttributeList(static_cast<const xercesc::DOMElement*>(child), table);
-      return type.length > 0;
+      break;
     }
   } catch (...) {
   }
-  return false;
+  return type;
 }
 
 int NativeChannel::PlaceMessage(const CountedString& id, const CountedString& text) {
   if (!initialised) return -1;
-  if (isAppServer && !TargetTypeGiven(text)) {
+  // Only the application server needs the target's type: read the text for it.
+  return PlaceEnvelope(id, text, isAppServer ? TargetTypeOf(text) : CountedString());
+}
+
+int NativeChannel::PlaceEnvelope(const CountedString& id, const CountedString& text,
+                                 const CountedString& targetType) {
+  if (!initialised) return -1;
+  if (isAppServer && Trimmed(targetType).length == 0) {
     Log("\r\nNativeChannel::PlaceMessage: Failed to find target-type dir");
     return -2;
   }

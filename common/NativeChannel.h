@@ -23,6 +23,9 @@ class NativeChannel {
   // 1 written; -1 not initialised; -2 failed; -3 a message of this id is
   // waiting already (nothing written; the sender picks a new id).
   int PlaceMessage(const CountedString& id, const CountedString& text);
+  // PlaceMessage for a text whose caller knows the type its Target names (the
+  // message layer, which built the envelope): the text is not read again.
+  int PlaceEnvelope(const CountedString& id, const CountedString& text, const CountedString& targetType);
   // 1 a message was read into text; 0 none; -1 not initialised; -2 no waiting
   // message could be read; -3 the message directory does not exist.
   int PickMessage(const CountedString& id, const CountedString& name, CountedString& text, int flag);
@@ -39,7 +42,9 @@ class NativeChannel {
 
  private:
   CountedString MessageDirectory() const { return parentDir + inDir; }
-  bool TargetTypeGiven(const CountedString& text) const;
+  // The type of the first Server in the text's first Target; empty when
+  // there is none or the text cannot be read.
+  static CountedString TargetTypeOf(const CountedString& text);
   // What a pick learnt of a waiting file: a message file is written whole
   // under another name and renamed into place, so its last-write time does
   // not change while it waits and is read once. The inode number tells a

@@ -133,6 +133,18 @@ TEST_F(NativeChannelTest, ApplicationServerPlacesOnlyAddressedMessages) {
   EXPECT_EQ((std::vector<std::string>{"1,0,DrovanquistGUI,0,Core", "2,0,Core,0,DrovanquistGUI"}), Messages());
 }
 
+// The message layer names the target type of the envelope it built: the
+// server end then takes it as given and does not read the text again.
+TEST_F(NativeChannelTest, EnvelopeIsPlacedByTheTargetTypeItsBuilderNames) {
+  EXPECT_EQ(-2, core.PlaceEnvelope("1,0,Core,0,DrovanquistGUI", "<a><Target><Server type='UI'/></Target></a>", " \t"));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(1, core.PlaceEnvelope("2,0,Core,0,DrovanquistGUI", "<a/>", "UI"));
+  EXPECT_EQ(1, gui.PlaceEnvelope("3,0,DrovanquistGUI,0,Core", "<a/>", ""));  // a client needs no type
+  EXPECT_EQ((std::vector<std::string>{"2,0,Core,0,DrovanquistGUI", "3,0,DrovanquistGUI,0,Core"}), Messages());
+  NativeChannel unset;
+  EXPECT_EQ(-1, unset.PlaceEnvelope("4,0,Core,0,DrovanquistGUI", "<a/>", "UI"));
+}
+
 TEST_F(NativeChannelTest, PlacingNeverReplacesAWaitingMessage) {
   EXPECT_EQ(1, gui.PlaceMessage("200803111402591,0,DrovanquistGUI,0,Core", "<first/>"));
   EXPECT_EQ(-3, gui.PlaceMessage("200803111402591,0,DrovanquistGUI,0,Core", "<second/>"));
