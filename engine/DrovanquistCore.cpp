@@ -10,6 +10,7 @@
 #include "platform/DirectoryTree.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/PrivateFolder.h"
 #include "platform/MachineState.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -276,9 +277,17 @@ int DrovanquistCore::setMediaDirectory(CountedString programPath) {
 }
 
 bool DrovanquistCore::ensureFolderLevel(const CountedString& path) {
-  if (path.length > 0 && platform::IsDirectory(path.CStr())) return true;
+  // TEMP may be shared by every user: a level that someone else made, or may
+  // write into, could carry their messages into this run.
+  if (path.length > 0 && platform::IsDirectory(path.CStr())) {
+    std::string reason;
+    if (platform::IsPrivateFolder(path.CStr(), &reason)) return true;
+    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Refused path : " + path + " (" + reason.c_str() + ")",
+                        true);
+    return false;
+  }
   globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + path, true);
-  if (path.length > 0 && platform::CreateDirectory(path.CStr())) return true;
+  if (path.length > 0 && platform::CreatePrivateFolder(path.CStr())) return true;
   globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to create path : " + path, true);
   return false;
 }
@@ -294,7 +303,7 @@ bool DrovanquistCore::renewMessageFolder(const CountedString& path) {
   } else {
     globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + path, true);
   }
-  if (platform::CreateDirectory(path.CStr()) && platform::ListDirectory(path.CStr(), "*").empty()) return true;
+  if (platform::CreatePrivateFolder(path.CStr()) && platform::ListDirectory(path.CStr(), "*").empty()) return true;
   globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to create path : " + path, true);
   return false;
 }

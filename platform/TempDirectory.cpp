@@ -1,11 +1,11 @@
 #include "TempDirectory.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "Environment.h"
+#include "PrivateFolder.h"
 
 namespace platform {
 namespace {
@@ -18,11 +18,8 @@ std::string Trimmed(std::string dir) {
 // A folder that only this user can enter: created 0700 when missing, and
 // refused when it belongs to someone else or others may write into it.
 std::string PrivateFolder(const std::string& dir) {
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
-  struct stat st;
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
-  if (st.st_uid != ::getuid() || (st.st_mode & 0022) != 0) return std::string();
-  return dir;
+  if (!CreatePrivateFolder(dir) && errno != EEXIST) return std::string();
+  return IsPrivateFolder(dir, nullptr) ? dir : std::string();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The engine's channel directory: made anew under the test's own TEMP and
 // published in the test's own machine-state root and environment.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -107,6 +109,58 @@ TEST_F(ChannelDirectoryTest, LevelThatCannotBeMadeGivesItsCode) {
     EXPECT_EQ(c.result, core().setupTempPath());
     EXPECT_EQ("untouched", platform::GetEnvOr(DrovanquistCore::kChannelPathVariable));
     EXPECT_NE(std::string::npos, log().find("DrovanquistCore::setupTempPath() - Failed to create path : " + blocked));
+  }
+}
+
+// TEMP may be shared by every user: a level of the channel path that another
+// user could have made or may write into is refused, so that nobody else can
+// place messages for this run. TEMP itself is not examined.
+TEST_F(ChannelDirectoryTest, LevelThatOthersCouldFillIsRefused) {
+  struct LevelCase {
+    const char* level;
+    int result;
+  };
+  const LevelCase cases[] = {
+      {"vexla", DrovanquistCore::kTempLevel1Failed},
+      {"vexla/dv", DrovanquistCore::kTempLevel2Failed},
+      {"vexla/dv/channel", DrovanquistCore::kTempLevel3Failed},
+  };
+  fs::permissions(scratch / "temp", fs::perms::all | fs::perms::sticky_bit);
+  for (const LevelCase& c : cases) {
+    SCOPED_TRACE(c.level);
+    fs::remove_all(scratch / "temp/vexla");
+    const std::string level = scratch / ("temp/" + std::string(c.level));
+    fs::create_directories(level);
+    fs::permissions(level, fs::perms::all);
+    platform::SetEnv(DrovanquistCore::kChannelPathVariable, "untouched");
+    EXPECT_EQ(c.result, core().setupTempPath());
+    EXPECT_EQ("untouched", platform::GetEnvOr(DrovanquistCore::kChannelPathVariable));
+    EXPECT_NE(std::string::npos,
+              log().find("DrovanquistCore::setupTempPath() - Refused path : " + level + " (may be written by other users)"));
+    EXPECT_FALSE(fs::exists(level + "/msg") || fs::exists(level + "/dv"));
+  }
+  // A link in place of a level is refused, whatever it points at.
+  fs::remove_all(scratch / "temp/vexla");
+  fs::create_directories(scratch / "mine/dv/channel");
+  fs::create_directory_symlink(scratch / "mine", scratch / "temp/vexla");
+  EXPECT_EQ(DrovanquistCore::kTempLevel1Failed, core().setupTempPath());
+  EXPECT_NE(std::string::npos, log().find("Refused path : " + (scratch / "temp/vexla") + " (is a link)"));
+}
+
+TEST_F(ChannelDirectoryTest, LevelOfAnotherUserIsRefused) {
+  if (::getuid() != 0) GTEST_SKIP() << "only the superuser can give a folder away";
+  fs::create_directories(scratch / "temp/vexla/dv");
+  ASSERT_EQ(0, ::chown((scratch / "temp/vexla/dv").c_str(), 4242, 4242));
+  EXPECT_EQ(DrovanquistCore::kTempLevel2Failed, core().setupTempPath());
+  EXPECT_NE(std::string::npos, log().find("belongs to another user (4242)"));
+}
+
+TEST_F(ChannelDirectoryTest, LevelsAndTheMessageFolderAreMadeForThisUserOnly) {
+  ASSERT_EQ(1, core().setupTempPath());
+  for (const std::string& folder : {scratch / "temp/vexla", scratch / "temp/vexla/dv", channel(), messages()}) {
+    struct stat st;
+    ASSERT_EQ(0, ::stat(folder.c_str(), &st)) << folder;
+    EXPECT_EQ(0700u, st.st_mode & 0777u) << folder;
   }
 }
 
