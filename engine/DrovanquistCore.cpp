@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/LogFile.h"
+#include "common/UiMessageNames.h"
 #include "engine/CSystemHandlerWin.h"
 #include "engine/EngineVersion.h"
 #include "platform/Console.h"
@@ -363,7 +364,9 @@ int DrovanquistCore::addTempPathToRegistry() {
 }
 
 int DrovanquistCore::sendInitializeUI() {
-  uiAdapter.Send(" <Request name=\"InitializeUI\" type=\"DvUiCommunication\"> </Request>");
+  // A user interface started without its first request would wait for ever.
+  if (!trySend(uimsg::kInitializeUI, " <Request name=\"InitializeUI\" type=\"DvUiCommunication\"> </Request>"))
+    return kRequestNotSent;
   return uiAdapter.startUI(silentMode, silentFile, recordMode, recordFile, textUiPathOption);
 }
 
@@ -406,6 +409,10 @@ int DrovanquistCore::startUserInterface() {
   const int started = sendInitializeUI();
   globalLog.WriteLine("\r\nDrovanquistCore::work() - Saved state loaded : " + CountedString(loaded), true);
   // Also when the user interface could not be started: the state file goes.
-  resumeSavedState();
+  try {
+    resumeSavedState();
+  } catch (const RequestNotSent&) {
+    return started < 0 ? started : kRequestNotSent;
+  }
   return started;
 }

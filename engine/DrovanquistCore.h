@@ -35,6 +35,9 @@ class DrovanquistCore {
   static constexpr int kTempLevel3Failed = -23;  // "channel"
   static constexpr int kTempLevel4Failed = -24;  // "msg": cannot be emptied or made
   static constexpr int kTempException = -1;
+  // work: a request could not be sent to the user interface, so no answer
+  // can come; the run ends.
+  static constexpr int kRequestNotSent = -2;
 
   // The one engine object, built on the first call and destroyed by the
   // runtime's exit processing after main has returned.
@@ -68,14 +71,16 @@ class DrovanquistCore {
   // the registry refused (logged with the system's error text); -21 on an exception.
   int addTempPathToRegistry();
   // Sends the first request ("InitializeUI") and starts the user interface;
-  // the start's result (0 started, negative when it cannot be started).
+  // the start's result (0 started, negative when it cannot be started), or
+  // kRequestNotSent when the request could not be sent (nothing is started).
   int sendInitializeUI();
 
   // The interactive run: prepares the channel and the media configuration,
   // starts the user interface, then serves its replies. 0 after the user
   // interface shut down; the negative code of the channel directory or of
   // the user interface's start when either fails; -1 after an unexpected
-  // error in the request loop.
+  // error in the request loop; kRequestNotSent when a request could not be
+  // sent.
   int work(bool textUiMode);
 
   // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
@@ -188,6 +193,13 @@ class DrovanquistCore {
   bool installSucceeded(int result, CountedString codes);
   // ProductDisplay with the screen text chosen by textKey (the last reply's name).
   int productDisplay(CountedString& out, bool finish, const CountedString& textKey);
+  // Raised when a request cannot be sent: the request loop ends the run.
+  struct RequestNotSent {};
+  // Sends one request; false (logged with the request's name) when the
+  // channel did not take it.
+  bool trySend(const char* name, const CountedString& request);
+  // As trySend, raising RequestNotSent when the request was not sent.
+  void sendRequest(const char* name, const CountedString& request);
   void sendProductDisplay(bool finish, const CountedString& textKey);
   void sendToolDisplay();
   // ToolDisplay with the first tool screen's text, whatever the last reply was.

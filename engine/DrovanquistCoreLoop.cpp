@@ -27,6 +27,8 @@ int DrovanquistCore::requestLoop() {
     }
     try {
       if (actOnMessage()) return 0;
+    } catch (const RequestNotSent&) {
+      return kRequestNotSent;
     } catch (...) {
       Log("\r\nDrovanquistCore::work() - Unexpected error in core");
       return -1;
@@ -75,7 +77,7 @@ void DrovanquistCore::installProduct() {
   }
   CountedString notice;
   generateProdInstallMsg(notice);
-  uiAdapter.Send(notice);
+  sendRequest(uimsg::kProductInstallationStart, notice);
   const int result = runInstaller(CStateHandler::kProductWakeState, CStateHandler::kProductInstallDetail, productCodes,
                                   productVersion);
   Log("\r\nDrovanquistCore.work() - " + CountedString(result));
@@ -94,7 +96,7 @@ void DrovanquistCore::installOrSaveTool() {
   }
   CountedString notice;
   generateToolInstallMsg(notice);
-  uiAdapter.Send(notice);
+  sendRequest(uimsg::kToolInstallationStart, notice);
   if (toolToSave) {
     toolToSave = false;
     const int result = installHandler.saveInstallTool(mediaDirectory, installerCommand, toolSavePath);
@@ -106,7 +108,7 @@ void DrovanquistCore::installOrSaveTool() {
     platform::SleepMilliseconds(kErrorPauseMilliseconds);
     CountedString error;
     errorMessages.getErrorMessage(CErrorMessages::kToolSaveError, toolSavePath, error);
-    uiAdapter.Send(error);
+    sendRequest(uimsg::kToolSaveError, error);
     return;
   }
   const int result = runInstaller(CStateHandler::kToolWakeState, toolList, toolProductCodes, toolVersion);
@@ -149,16 +151,26 @@ bool DrovanquistCore::installSucceeded(int result, CountedString codes) {
   return true;
 }
 
+bool DrovanquistCore::trySend(const char* name, const CountedString& request) {
+  if (uiAdapter.Send(request) >= 0) return true;
+  Log(CountedString("\r\nDrovanquistCore::work() - Request could not be sent to the user interface: ") + name);
+  return false;
+}
+
+void DrovanquistCore::sendRequest(const char* name, const CountedString& request) {
+  if (!trySend(name, request)) throw RequestNotSent();
+}
+
 void DrovanquistCore::sendProductDisplay(bool finish, const CountedString& textKey) {
   CountedString request;
   productDisplay(request, finish, textKey);
-  uiAdapter.Send(request);
+  sendRequest(uimsg::kProductDisplay, request);
 }
 
 void DrovanquistCore::sendToolDisplay() {
   CountedString request;
   generateToolDisplayMsg(request);
-  uiAdapter.Send(request);
+  sendRequest(uimsg::kToolDisplay, request);
 }
 
 void DrovanquistCore::sendFirstToolScreen() {
@@ -173,5 +185,5 @@ void DrovanquistCore::sendLaunchError() {
   platform::SleepMilliseconds(kErrorPauseMilliseconds);
   CountedString error;
   errorMessages.getErrorMessage(CErrorMessages::kLaunchError, CountedString(), error);
-  uiAdapter.Send(error);
+  sendRequest(uimsg::kLaunchError, error);
 }

@@ -6,6 +6,11 @@ int DrovanquistCore::resumeSavedState() {
   CountedString wakeState;
   stateHandler.GetWakeupState(wakeState);
   globalLog.WriteLine("\r\nDrovanquistCore::resumeSavedState() - " + wakeState, true);
+  // The state file goes in every case, also when the screen cannot be sent.
+  struct RemoveStateFile {
+    CStateHandler& handler;
+    ~RemoveStateFile() { handler.RemoveStateFile(); }
+  } removal{stateHandler};
   if (wakeState == CStateHandler::kProductWakeState) {
     firstScreenPending = false;
     // No reply has come yet: the empty name selects the finish screen's text.
@@ -14,6 +19,5 @@ int DrovanquistCore::resumeSavedState() {
     firstScreenPending = false;
     sendFirstToolScreen();
   }
-  stateHandler.RemoveStateFile();
   return 0;
 }

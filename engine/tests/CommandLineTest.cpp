@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/EngineVersion.h"
+#include "tests/support/ChannelEnds.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -61,6 +62,8 @@ class EngineRun {
     std::filesystem::create_directories(folder / "cwd");
     std::filesystem::create_directories(folder / "machine");
     std::filesystem::create_directories(folder / "temp");
+    // The engine's end of the channel opens; only the wizard is missing.
+    WriteFile(folder / "cwd/dvapp.config", testsupport::PlainConfigFile());
     run.program = std::string(QUENMARK_BIN_DIR) + "/pranzel";
     run.environment["CHANNEL_INSTALLDIR"] = installDir();
     run.environment["QUENMARK_MACHINE_ROOT"] = folder / "machine";

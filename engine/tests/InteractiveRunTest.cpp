@@ -127,6 +127,22 @@ TEST_F(InteractiveRunTest, MissingWizardEndsWithTheStartResultAndTheBox) {
   EXPECT_EQ(1, waiting);
 }
 
+// Without its end of the channel the engine cannot send the first request: a
+// wizard started then would wait for ever, so none is started and the run
+// ends with its own code.
+TEST_F(InteractiveRunTest, FirstRequestThatCannotBeSentStartsNoWizard) {
+  PlacePeer("brimlake");
+  fs::remove(scratch / "media/dvapp.config");
+  run.arguments = {"--launch"};
+  EXPECT_EQ(256 - 2, run.Run().exitStatus);
+  EXPECT_FALSE(fs::exists(record()));
+  const std::string text = log();
+  EXPECT_NE(std::string::npos,
+            text.find("DrovanquistCore::work() - Request could not be sent to the user interface: InitializeUI"))
+      << text;
+  EXPECT_NE(std::string::npos, text.find("DrovanquistCore::main() - Shuttingdown : -2\r\n"));
+}
+
 TEST_F(InteractiveRunTest, ChannelDirectoryThatCannotBeMadeStopsTheRun) {
   PlacePeer("brimlake");
   fs::remove_all(scratch / "temp/vexla");

@@ -403,6 +403,22 @@ TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct)
   EXPECT_FALSE(fs::exists(stateFile()));
 }
 
+// A request that cannot be sent (here: larger than the user interface reads)
+// would leave the engine waiting for an answer that cannot come: the run ends
+// at once with its own exit code, nothing installed.
+TEST_F(RequestLoopEndToEndTest, RequestThatCannotBeSentEndsTheRun) {
+  EditMedia("<DetailDescription>Quenmark Designer draws the screens of Quenmark programs.</DetailDescription>",
+            "<DetailDescription>" + std::string(5 * 1024 * 1024, 'd') + "</DetailDescription>");
+  EXPECT_EQ(254, RunEngine({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}}));
+  EXPECT_EQ("InitializeUI\n", Requests());
+  EXPECT_FALSE(Installed(kDesigner));
+  const std::string log = EngineLog();
+  EXPECT_NE(std::string::npos, log.find("ChannelMessage::Send: Failed - Message too large"));
+  EXPECT_NE(std::string::npos, log.find("DrovanquistCore::work() - Request could not be sent to the user interface: "
+                                        "ProductDisplay"));
+  EXPECT_NE(std::string::npos, log.find("DrovanquistCore::main() - Shuttingdown : -2"));
+}
+
 TEST_F(RequestLoopEndToEndTest, UnusableStateFileGivesAFreshStartAndGoes) {
   fs::create_directories(scratch / "logbase/Logs");
   WriteFile(stateFile(), "<StateDetail><WakeupState>Elsewhere</WakeupState>");
