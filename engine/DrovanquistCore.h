@@ -193,6 +193,11 @@ class DrovanquistCore {
   bool installSucceeded(int result, CountedString codes);
   // ProductDisplay with the screen text chosen by textKey (the last reply's name).
   int productDisplay(CountedString& out, bool finish, const CountedString& textKey);
+  // Removes the run-once value and the state file when it goes out of scope.
+  struct ResumeMarksRemoval {
+    DrovanquistCore& core;
+    ~ResumeMarksRemoval();
+  };
   // Raised when a request cannot be sent: the request loop ends the run.
   struct RequestNotSent {};
   // Sends one request; false (logged with the request's name) when the

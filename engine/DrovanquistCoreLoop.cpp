@@ -123,13 +123,7 @@ int DrovanquistCore::runInstaller(const CountedString& wakeState, const CountedS
                                   const CountedString& codes, const CountedString& version) {
   // The run-once value and the state file stand only while the installer
   // runs: they go again however the run ends, also by an exception.
-  struct ResumeMarks {
-    DrovanquistCore& core;
-    ~ResumeMarks() {
-      core.systemHandler->UnSetWakeOnReboot();
-      core.stateHandler.RemoveStateFile();
-    }
-  } marks{*this};
+  ResumeMarksRemoval marks{*this};
   systemHandler->SetWakeOnReboot(programFileName);
   stateHandler.SetWakeupState(wakeState);
   stateHandler.SaveState(detail);
@@ -149,6 +143,11 @@ bool DrovanquistCore::installSucceeded(int result, CountedString codes) {
     return false;
   }
   return true;
+}
+
+DrovanquistCore::ResumeMarksRemoval::~ResumeMarksRemoval() {
+  core.systemHandler->UnSetWakeOnReboot();
+  core.stateHandler.RemoveStateFile();
 }
 
 bool DrovanquistCore::trySend(const char* name, const CountedString& request) {

@@ -355,6 +355,8 @@ TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall
   EXPECT_EQ(Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>", designer)),
             Request(2, "ProductDisplay", "record2"));
   EXPECT_FALSE(fs::exists(stateFile()));
+  // The killed run's run-once value has done its work: the resume removes it.
+  EXPECT_FALSE(RunOnceValueExists());
 }
 
 TEST_F(RequestLoopEndToEndTest, UnknownToolIsRefusedAndTheToolScreenFollows) {
@@ -401,6 +403,7 @@ TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct)
   EXPECT_NE(std::string::npos, tools.find("<CodeName>QMSTUDIO</CodeName>"));
   EXPECT_NE(std::string::npos, tools.find("<CodeName>QMDESIGNER</CodeName>"));  // every product after a resume
   EXPECT_FALSE(fs::exists(stateFile()));
+  EXPECT_FALSE(RunOnceValueExists());
 }
 
 // A request that cannot be sent (here: larger than the user interface reads)
