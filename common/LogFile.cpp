@@ -46,36 +46,30 @@ int LogFile::Open(const CountedString& newPath, int limitKB, bool rotate) {
   return 1;
 }
 
-bool LogFile::ReachedLimit(const std::string& file) const {
-  if (maxKB <= 0) return false;
-  std::uint64_t size = 0;
-  if (!platform::FileSize(file, &size)) return false;
-  return size >= static_cast<std::uint64_t>(static_cast<unsigned>(maxKB)) * 1024u;
-}
-
 int LogFile::Write(const CountedString& text, bool stamp) {
   if (!open) return -1;
-  std::string file = FileName(path);
-  if (ReachedLimit(file)) {
+  std::string line;
+  if (stamp) line = platform::FormatUtc(platform::UtcNow(), "%Y-%m-%d %H:%M:%S") + ": ";
+  line.append(text.CStr(), static_cast<std::size_t>(text.length));
+  // One open, write and close per line (and a look at the size when there is
+  // a limit): the line is complete on disk when Write returns.
+  const std::string file = FileName(path);
+  const std::uint64_t limit = maxKB > 0 ? static_cast<std::uint64_t>(static_cast<unsigned>(maxKB)) * 1024u : 0;
+  platform::AppendResult appended = platform::AppendToFile(file, line, limit);
+  if (appended == platform::AppendResult::Full) {
     // One full ".bak" copy is kept; the re-open starts a new file and drops ".prev".
     platform::DeleteFile(file + ".bak");
     platform::RenameFile(file, file + ".bak");
     CountedString samePath(path);
     if (Open(samePath, maxKB, true) != 1) return -2;  // closed by the failed open
+    appended = platform::AppendToFile(file, line, 0);
   }
-  FileHandle handle(std::fopen(file.c_str(), "a+b"));
-  if (!handle) {
+  if (appended == platform::AppendResult::CannotOpen) {
     open = false;
     maxKB = 0;
     return -2;
   }
-  std::string line;
-  if (stamp) line = platform::FormatUtc(platform::UtcNow(), "%Y-%m-%d %H:%M:%S") + ": ";
-  line.append(text.CStr(), static_cast<std::size_t>(text.length));
-  bool written = std::fwrite(line.data(), 1, line.size(), handle.get()) == line.size();
-  written = std::fflush(handle.get()) == 0 && written;
-  written = std::fclose(handle.release()) == 0 && written;
-  return written ? 1 : -3;
+  return appended == platform::AppendResult::Appended ? 1 : -3;
 }
 
 int LogFile::WriteLine(const CountedString& text, bool stamp) { return Write(text + "\r\n", stamp); }

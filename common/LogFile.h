@@ -22,9 +22,6 @@ class LogFile {
   int WriteLine(const CountedString& text, bool stamp);
 
  private:
-  // True when a size limit is set and the file has reached it.
-  bool ReachedLimit(const std::string& file) const;
-
   CountedString path;
   bool open;
   int maxKB;

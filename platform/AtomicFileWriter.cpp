@@ -4,17 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
+#include "platform/SystemError.h"
 #include "platform/ThisProcess.h"
 
 namespace platform {
 namespace {
-
-std::string Reason(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
-}
 
 void SetError(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
@@ -43,7 +40,7 @@ bool AtomicFileWriter::Open(std::string* error) {
       return true;
     }
     if (errno != EEXIST) {
-      SetError(error, Reason("cannot create", candidate));
+      SetError(error, SystemErrorText("cannot create", candidate));
       return false;
     }
   }
@@ -56,18 +53,9 @@ bool AtomicFileWriter::Write(const void* data, std::size_t n, std::string* error
     SetError(error, "not open");
     return false;
   }
-  const char* p = static_cast<const char*>(data);
-  while (n > 0) {
-    ssize_t written = ::write(fd_, p, n);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      SetError(error, Reason("cannot write", tempPath_));
-      return false;
-    }
-    p += written;
-    n -= static_cast<std::size_t>(written);
-  }
-  return true;
+  if (WriteAll(fd_, data, n)) return true;
+  SetError(error, SystemErrorText("cannot write", tempPath_));
+  return false;
 }
 
 bool AtomicFileWriter::Commit(std::string* error) {
@@ -77,12 +65,12 @@ bool AtomicFileWriter::Commit(std::string* error) {
   }
   nameTaken_ = false;
   bool ok = !options_.flushToDisk || ::fsync(fd_) == 0;
-  if (!ok) SetError(error, Reason("cannot flush", tempPath_));
+  if (!ok) SetError(error, SystemErrorText("cannot flush", tempPath_));
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && ok) {
     ok = false;
-    SetError(error, Reason("cannot close", tempPath_));
+    SetError(error, SystemErrorText("cannot close", tempPath_));
   }
   if (ok) ok = MoveIntoPlace(error);
   if (!ok) {
@@ -96,7 +84,7 @@ bool AtomicFileWriter::Commit(std::string* error) {
 bool AtomicFileWriter::MoveIntoPlace(std::string* error) {
   if (options_.replace) {
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) == 0) return true;
-    SetError(error, Reason("cannot rename onto", finalPath_));
+    SetError(error, SystemErrorText("cannot rename onto", finalPath_));
     return false;
   }
   if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -110,7 +98,7 @@ bool AtomicFileWriter::MoveIntoPlace(std::string* error) {
     }
   }
   nameTaken_ = errno == EEXIST;
-  SetError(error, Reason(nameTaken_ ? "name taken:" : "cannot rename onto", finalPath_));
+  SetError(error, SystemErrorText(nameTaken_ ? "name taken:" : "cannot rename onto", finalPath_));
   return false;
 }
 

@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/FileDescriptor.h"
 #include "platform/FolderReader.h"
 
 namespace platform {
@@ -126,6 +128,16 @@ bool LastWriteTime(const std::string& path, std::int64_t* nanoseconds) {
   if (nanoseconds != nullptr)
     *nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   return true;
+}
+
+AppendResult AppendToFile(const std::string& path, const std::string& bytes, std::uint64_t limit) {
+  if (path.empty()) return AppendResult::CannotOpen;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return AppendResult::CannotOpen;
+  FileDescriptor file(fd);
+  struct stat st;
+  if (limit > 0 && ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) >= limit) return AppendResult::Full;
+  return WriteAll(fd, bytes.data(), bytes.size()) ? AppendResult::Appended : AppendResult::WriteFailed;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* content) {

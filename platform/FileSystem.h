@@ -36,6 +36,12 @@ std::string FullPath(const std::string& path);
 // Last-write time of an entry, in nanoseconds since the epoch; false when unknown.
 bool LastWriteTime(const std::string& path, std::int64_t* nanoseconds);
 
+enum class AppendResult { Appended, Full, CannotOpen, WriteFailed };
+// Appends the bytes to the file, creating it (mode 0666 less the umask) when
+// missing, with one open, write and close. With a limit (bytes; 0 for none)
+// a file that has reached it is left as it is: Full.
+AppendResult AppendToFile(const std::string& path, const std::string& bytes, std::uint64_t limit);
+
 // Reads a whole file; false on any error (missing file, short read).
 bool ReadWholeFile(const std::string& path, std::string* content);
 

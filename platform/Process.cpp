@@ -259,32 +259,26 @@ void Process::Collect(int status) {
   exitChannel_ = -1;
 }
 
+void Process::Reap(int waitOptions) {
+  int status = 0;
+  pid_t r = ::waitpid(pid_, &status, waitOptions);
+  if (r == pid_) {
+    Collect(status);
+  } else if (r < 0 && errno != EINTR) {
+    ended_ = true;  // not our child any more: nothing left to wait for
+    exitCode_ = -1;
+  }
+}
+
 Process::WaitResult Process::Wait() {
   if (!IsStarted()) return WaitResult::NotStarted;
-  while (!ended_) {
-    int status = 0;
-    pid_t r = ::waitpid(pid_, &status, 0);
-    if (r == pid_) {
-      Collect(status);
-    } else if (r < 0 && errno != EINTR) {
-      ended_ = true;  // not our child any more: nothing left to wait for
-      exitCode_ = -1;
-    }
-  }
+  while (!ended_) Reap(0);
   return WaitResult::Ended;
 }
 
 bool Process::HasEnded() {
   if (!IsStarted()) return false;
-  if (ended_) return true;
-  int status = 0;
-  pid_t r = ::waitpid(pid_, &status, WNOHANG);
-  if (r == pid_) {
-    Collect(status);
-  } else if (r < 0 && errno != EINTR) {
-    ended_ = true;
-    exitCode_ = -1;
-  }
+  if (!ended_) Reap(WNOHANG);
   return ended_;
 }
 

@@ -56,6 +56,9 @@ class Process {
   bool ExitCode(int* code) const;
 
  private:
+  // One waitpid on the child (waitOptions as waitpid takes them); collects
+  // its status when it has ended.
+  void Reap(int waitOptions);
   void Collect(int status);
   void Release();
 

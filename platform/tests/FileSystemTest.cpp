@@ -125,4 +125,18 @@ TEST(ListDirectoryTest, MatchesThePatternAndReportsKindAndTime) {
   EXPECT_TRUE(platform::ListDirectory(scratch / "missing", "*").empty());
 }
 
+TEST(AppendToFileTest, AppendsCreatesAndStopsAtTheLimit) {
+  testsupport::ScratchFolder scratch;
+  const std::string file = scratch / "log";
+  using platform::AppendResult;
+  EXPECT_EQ(AppendResult::Appended, platform::AppendToFile(file, "abc", 0));  // created
+  EXPECT_EQ(AppendResult::Appended, platform::AppendToFile(file, "de", 5));   // 3 bytes, below the limit
+  EXPECT_EQ(AppendResult::Full, platform::AppendToFile(file, "f", 5));        // 5 bytes reached it
+  EXPECT_EQ(AppendResult::Appended, platform::AppendToFile(file, "f", 0));    // no limit
+  EXPECT_EQ("abcdef", testsupport::ReadFile(file));
+  EXPECT_EQ(AppendResult::CannotOpen, platform::AppendToFile(scratch / "missing/log", "x", 0));
+  EXPECT_EQ(AppendResult::CannotOpen, platform::AppendToFile("", "x", 0));
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "missing"));
+}
+
 }  // namespace
