@@ -131,7 +131,7 @@ void OneMessage(benchmark::State& state, const char* goal, bool logOpen) {
     messageTotal += message;
     floorTotal += Microseconds([&] { FileCycle(floorFolder, sameSize); });
   }
-  if (logOpen) globalLog.Open((scratch / "missing/channel.log").c_str(), 0, false);  // closes it again
+  if (logOpen) globalLog.Open("", 0, false);  // closed again
   const double iterations = static_cast<double>(state.iterations());
   state.counters["floor_us"] = floorTotal / iterations;
   state.counters["ratio"] = messageTotal / floorTotal;

@@ -22,8 +22,6 @@ namespace {
 // this bounds how long it keeps trying.
 const int placeAttempts = 1000;
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 CountedString Trimmed(CountedString text) {
   text.TrimLeft(0);
   text.TrimRight(0);
@@ -63,14 +61,14 @@ int CopyWhenItFits(const CountedString& text, char* buffer, int length, bool* co
 ChannelMessage::ChannelMessage()
     : initialised(false), transportResult(0), xmlReady(false), clock(&platform::UtcNow) {
   xmlReady = XmlPlatform::Initialise();
-  if (!xmlReady) Log(CountedString("Failed Xerces Init! Exception =\r\n\t") + XmlPlatform::FailureText().c_str());
+  if (!xmlReady) LogLine("Failed Xerces Init! Exception =\r\n\t", XmlPlatform::FailureText().c_str());
 }
 
 // The parser library stays started for the rest of the process (XmlPlatform).
 ChannelMessage::~ChannelMessage() = default;
 
 int ChannelMessage::Init(const CountedString& configuration, const CountedString& directory) {
-  Log(CountedString("\r\n### ChannelMessage::Init (Extended) \r\n\tparam = <x>:") + directory);
+  LogLine("\r\n### ChannelMessage::Init (Extended) \r\n\tparam = <x>:", directory);
   const CountedString trimmed = Trimmed(directory);
   if (trimmed.length > 0) {
     installDirectory = trimmed;
@@ -118,56 +116,56 @@ CountedString ChannelMessage::ValueReport() const {
 }
 
 int ChannelMessage::Init(const CountedString& configuration) {
-  Log(CountedString("\r\n### ChannelMessage::Init \r\n\tparam = ") + configuration);
+  LogLine("\r\n### ChannelMessage::Init \r\n\tparam = ", configuration);
   initialised = false;
   transportResult = 0;
   if (!xmlReady) {
-    Log("\r\nChannelMessage::Init: Failed - XML parser not started");
+    LogLine("\r\nChannelMessage::Init: Failed - XML parser not started");
     return -5;
   }
   if (installDirectory.length == 0) installDirectory = ".";
   const CountedString path = installDirectory + "/" + configFileName;
-  Log(CountedString("Configuration file path: ") + path);
+  LogLine("Configuration file path: ", path);
 
   try {
     DomHelper file;
     DomDocument document = file.ParseFile(path.CStr());
     if (!document) return -1;
     const CountedString fileText(file.NodeToText(document.get()));
-    Log(CountedString("\r\nChannelMessage::Init: read config file = ") + path + "\r\n" + fileText);
+    LogLine("\r\nChannelMessage::Init: read config file = ", path, "\r\n", fileText);
     ReadConfiguration(document.get(), true, fileText);
   } catch (...) {
-    Log(CountedString("\r\nChannnelMessage::Init: Exception while attempting to read config file : ") + path);
+    LogLine("\r\nChannnelMessage::Init: Exception while attempting to read config file : ", path);
     return -1;
   }
-  Log(CountedString("\r\nChannelMessage::Init: Params from config file : ") + ValueReport());
+  LogLine("\r\nChannelMessage::Init: Params from config file : ", ValueReport());
 
   try {
     DomHelper given;
     DomDocument document = given.ParseText(configuration.CStr());
     ReadConfiguration(document.get(), false, configuration);
   } catch (...) {
-    Log("\r\nChannelMessage::Init: Exception while attempting to read input");
+    LogLine("\r\nChannelMessage::Init: Exception while attempting to read input");
     return -2;
   }
-  Log(CountedString("\r\nChannelMessage::Init: Params after processing input : ") + ValueReport());
+  LogLine("\r\nChannelMessage::Init: Params after processing input : ", ValueReport());
 
   const CountedString* required[] = {&appServerName, &appServerType, &appServerId,   &selfName, &selfType,
                                      &selfGeography, &selfId,        &toolSignature, &userWwid};
   for (const CountedString* value : required) {
     if (value->length == 0) {
-      Log("\r\nChannelMessage::Init: Failed - Missing param");
+      LogLine("\r\nChannelMessage::Init: Failed - Missing param");
       return -3;
     }
   }
   // Without any ControlChannel the transport was never configured: every send
   // and receive would fail, so the end is not reported as ready.
   if (transportResult <= 0) {
-    Log("\r\nChannelMessage::Init: Failed - NativeChannel uninitialized");
+    LogLine("\r\nChannelMessage::Init: Failed - NativeChannel uninitialized");
     return -4;
   }
   initialised = true;
-  Log("\r\nChannelMessage::Init: Success");
+  LogLine("\r\nChannelMessage::Init: Success");
   return 1;
 }
 
@@ -209,30 +207,30 @@ bool ChannelMessage::BuildEnvelope(const CountedString& body, bool ack) {
 int ChannelMessage::Send(CountedString body, CountedString id, CountedString name, CountedString type,
                          CountedString kind, bool ack) {
   if (!initialised) return -1;
-  Log(CountedString("\r\n### ChannelMessage::Send: \r\n\tparam = ") + name + ":" + type + ":" + kind + ":" +
-      (ack ? "1" : "0") + ":\r\n" + body);
+  LogLine("\r\n### ChannelMessage::Send: \r\n\tparam = ", name, ":", type, ":", kind, ":",
+      (ack ? "1" : "0"), ":\r\n", body);
   body = Trimmed(body);
   id = Trimmed(id);
   name = Trimmed(name);
   type = Trimmed(type);
   kind = Trimmed(kind);
   if (body.length == 0 || id.length == 0 || name.length == 0 || type.length == 0 || kind.length == 0) {
-    Log("\r\nChannelMessage::Send: Failed - Missing Params");
+    LogLine("\r\nChannelMessage::Send: Failed - Missing Params");
     return -5;
   }
   if (kind != "Request" && kind != "Response" && kind != "Ack") {
-    Log(CountedString("\r\nChannelMessage::Send: Failed. Bad messageType = ") + kind);
+    LogLine("\r\nChannelMessage::Send: Failed. Bad messageType = ", kind);
     return -4;
   }
   // The ids and names become the file name: nothing in them may change where
   // the file goes or which receiver's pattern it matches.
   if (!MessageId::IsSafeField(id) || !MessageId::IsSafeField(name) || !MessageId::IsSafeField(selfId) ||
       !MessageId::IsSafeField(selfName)) {
-    Log(CountedString("\r\nChannelMessage::Send: Failed - Bad address = ") + id + "," + name);
+    LogLine("\r\nChannelMessage::Send: Failed - Bad address = ", id, ",", name);
     return -5;
   }
   messageType = kind;
-  Log(CountedString("\r\nChannelMessage::Send: MessageType = ") + messageType);
+  LogLine("\r\nChannelMessage::Send: MessageType = ", messageType);
   peerId = id;
   peerName = name;
   peerType = type;
@@ -242,7 +240,7 @@ int ChannelMessage::Send(CountedString body, CountedString id, CountedString nam
     const platform::UtcTime now = clock();
     dateTime = MessageId::DateTime(now);
     messageId = MessageId::Make(now, selfId, selfName, peerId, peerName);
-    Log(CountedString("\r\nChannelMessage::Send: MessageId = ") + messageId);
+    LogLine("\r\nChannelMessage::Send: MessageId = ", messageId);
 
     messageText = CountedString();
     bool built = false;
@@ -252,40 +250,40 @@ int ChannelMessage::Send(CountedString body, CountedString id, CountedString nam
       built = false;
     }
     if (!built) {
-      Log("\r\nChannelMessage::Send: Failed - Exception while creating message");
+      LogLine("\r\nChannelMessage::Send: Failed - Exception while creating message");
       return -3;
     }
     // A receiver refuses a file above its bound unread: such a message could
     // never be delivered, so it is not placed at all.
     if (static_cast<unsigned>(messageText.length) > FileHandler::maxMessageBytes) {
-      Log(CountedString("\r\nChannelMessage::Send: Failed - Message too large : ") + CountedString(messageText.length) +
-          " bytes, a receiver reads at most " + CountedString(static_cast<int>(FileHandler::maxMessageBytes)));
+      LogLine("\r\nChannelMessage::Send: Failed - Message too large : ", messageText.length,
+          " bytes, a receiver reads at most ", static_cast<int>(FileHandler::maxMessageBytes));
       return -7;
     }
-    Log(CountedString("\r\nChannelMessage::Send: Created message = \r\n") + messageText);
+    LogLine("\r\nChannelMessage::Send: Created message = \r\n", messageText);
 
     int placed;
     try {
       placed = nativeChannel.PlaceEnvelope(messageId, messageText, peerType);
     } catch (...) {
-      Log("\r\nChannelMessage::Send: Failed - Exception from NativeChannel");
+      LogLine("\r\nChannelMessage::Send: Failed - Exception from NativeChannel");
       return -6;
     }
     if (placed == -3) continue;  // a message of this id is still waiting: next millisecond
     if (placed < 0) {
-      Log("\r\nChannelMessage::Send: Failed - NativeChannel");
+      LogLine("\r\nChannelMessage::Send: Failed - NativeChannel");
       return -2;
     }
-    Log("\r\nChannelMessage::Send: Successful");
+    LogLine("\r\nChannelMessage::Send: Successful");
     return 1;
   }
-  Log("\r\nChannelMessage::Send: Failed - NativeChannel");
+  LogLine("\r\nChannelMessage::Send: Failed - NativeChannel");
   return -2;
 }
 
 int ChannelMessage::SendToAppServer(CountedString body, CountedString kind, bool ack) {
   if (!initialised) return -1;
-  Log("\r\n### ChannelMessage::SendToAppServer");
+  LogLine("\r\n### ChannelMessage::SendToAppServer");
   return Send(body, appServerId, appServerName, appServerType, kind, ack);
 }
 
@@ -341,46 +339,46 @@ bool ChannelMessage::Verify(const CountedString& text, bool* ackWanted, CountedS
     original->appendChild(ackDocument->importNode(message, true));
     DomHelper writer;
     *ackText = writer.NodeToText(ackDocument->getDocumentElement());
-    Log("\r\nChannelMessage::Receive: Created ack message");
+    LogLine("\r\nChannelMessage::Receive: Created ack message");
   }
   return true;
 }
 
 int ChannelMessage::Receive(char* buffer, int length, int flag) {
   if (!initialised) return -1;
-  Log(CountedString("\r\n### ChannelMessage::Receive \r\n\tparam = <>:") + CountedString(length));
+  LogLine("\r\n### ChannelMessage::Receive \r\n\tparam = <>:", length);
   messageText = CountedString();
 
   int picked;
   try {
     picked = nativeChannel.PickMessage(selfId, selfName, messageText, flag);
   } catch (...) {
-    Log("\r\nChannelMessage::Receive: Failed - Exception from NativeChannel");
+    LogLine("\r\nChannelMessage::Receive: Failed - Exception from NativeChannel");
     return -5;
   }
   if (picked == 0) {
-    Log("\r\nChannelMessage::Receive: No message for caller on channel");
+    LogLine("\r\nChannelMessage::Receive: No message for caller on channel");
     return 0;
   }
   if (picked < 0) {
-    Log("\r\nChannelMessage::Receive: Failed - NativeChannel");
+    LogLine("\r\nChannelMessage::Receive: Failed - NativeChannel");
     return -2;
   }
 
   bool copied = false;
   const int needed = CopyWhenItFits(messageText, buffer, length, &copied);
   if (!copied) {
-    Log("\r\nChannelMessage::Receive: Insufficient input buffer length");
+    LogLine("\r\nChannelMessage::Receive: Insufficient input buffer length");
     return needed;
   }
-  Log(CountedString("\r\nChannelMessage::Receive: Received message copied to caller \r\n") + messageText);
+  LogLine("\r\nChannelMessage::Receive: Received message copied to caller \r\n", messageText);
 
   try {
     if (nativeChannel.ArchiveMessage(CountedString()) < 0)
-      Log(CountedString("\r\nChannelMessage::Receive: Archive Failed : ") + messageId);
-    Log("\r\nChannelMessage::Receive: Message archived");
+      LogLine("\r\nChannelMessage::Receive: Archive Failed : ", messageId);
+    LogLine("\r\nChannelMessage::Receive: Message archived");
   } catch (...) {
-    Log("\r\nChannelMessage::Receive: Failed - Exception from NativeChannel");
+    LogLine("\r\nChannelMessage::Receive: Failed - Exception from NativeChannel");
   }
 
   bool ackWanted = false;
@@ -394,40 +392,40 @@ int ChannelMessage::Receive(char* buffer, int length, int flag) {
   }
   if (!hasChannelMessage) return -6;
   if (!verified) {
-    Log("\r\n\r\nChannelMessage::Receive: Message Verification Failure");
+    LogLine("\r\n\r\nChannelMessage::Receive: Message Verification Failure");
     return -4;
   }
-  Log(CountedString("\r\nChannelMessage::Receive: Decomposed Message\r\n\tid:datetime:type:ack = ") + messageId + ":" +
-      dateTime + ":" + messageType + (ackWanted ? ":true" : ":false") + "\r\n\tTarget id:name:type = " + peerId + ":" +
-      peerName + ":" + peerType);
+  LogLine("\r\nChannelMessage::Receive: Decomposed Message\r\n\tid:datetime:type:ack = ", messageId, ":",
+      dateTime, ":", messageType, (ackWanted ? ":true" : ":false"), "\r\n\tTarget id:name:type = ", peerId, ":",
+      peerName, ":", peerType);
 
   if (ackWanted) {
     if (Send(ackText, peerId, peerName, peerType, "Ack", false) < 0)
-      Log("\r\nChannelMessage::Receive: Failed send ack");
+      LogLine("\r\nChannelMessage::Receive: Failed send ack");
     else
-      Log("\r\nChannelMessage::Receive: Success send ack");
+      LogLine("\r\nChannelMessage::Receive: Success send ack");
   }
   return needed;
 }
 
 int ChannelMessage::GetArchiveDirectory(char* buffer, int length) {
   if (!initialised) return -1;
-  Log(CountedString("\r\n### ChannelMessage::GetArchiveDirectory \r\n\tparam = <>:") + CountedString(length));
+  LogLine("\r\n### ChannelMessage::GetArchiveDirectory \r\n\tparam = <>:", length);
   CountedString path;
   try {
     if (nativeChannel.GetArchiveDirectory(path) < 0) {
-      Log("\r\nChannelMessage::GetArchiveDirectory: Failed - NativeChannel");
+      LogLine("\r\nChannelMessage::GetArchiveDirectory: Failed - NativeChannel");
       return -1;
     }
   } catch (...) {
-    Log("\r\nChannelMessage::GetArchiveDirectory: Failed - Exception from NativeChannel");
+    LogLine("\r\nChannelMessage::GetArchiveDirectory: Failed - Exception from NativeChannel");
     return -2;
   }
   bool copied = false;
   const int needed = CopyWhenItFits(path, buffer, length, &copied);
   if (copied)
-    Log(CountedString("\r\nChannelMessage::GetArchiveDirectory: Directory copied to caller \r\n") + path);
+    LogLine("\r\nChannelMessage::GetArchiveDirectory: Directory copied to caller \r\n", path);
   else
-    Log("\r\nChannelMessage::GetArchiveDirectory: Insufficient input buffer length");
+    LogLine("\r\nChannelMessage::GetArchiveDirectory: Insufficient input buffer length");
   return needed;
 }

@@ -8,54 +8,52 @@ namespace {
 
 const char buildVersion[] = "1.4.0 $Name:  $ Built: Jul 30 2007 21:18:25";
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 }  // namespace
 
 ChannelPortal::ChannelPortal() : channelMessage(new ChannelMessage) {
   if (!globalLog.IsOpen()) {
     if (globalLog.Open(CountedString(".") + "/" + "WorkArea/channelportal.log", 1000, true) == 1)
-      Log("ChannelPortal v1.0 Log Start");
+      LogLine("ChannelPortal v1.0 Log Start");
   }
-  Log(CountedString("\r\n### ChannelPortal Build Version : ") + (buildVersion[0] != '\0' ? buildVersion : "0.0.0.0"));
-  Log("\r\n### ChannelPortal::ChannelPortal");
-  Log("ChannelPortal: object created");
+  LogLine("\r\n### ChannelPortal Build Version : ", (buildVersion[0] != '\0' ? buildVersion : "0.0.0.0"));
+  LogLine("\r\n### ChannelPortal::ChannelPortal");
+  LogLine("ChannelPortal: object created");
 }
 
 ChannelPortal::~ChannelPortal() {
-  Log("\r\n### ChannelPortal::~ChannelPortal");
+  LogLine("\r\n### ChannelPortal::~ChannelPortal");
   delete channelMessage;
-  Log("ChannelPortal: object destroyed");
+  LogLine("ChannelPortal: object destroyed");
 }
 
 int ChannelPortal::Init(const char* configuration) {
-  Log(CountedString("\r\n### ChannelPortal::Init \r\n\tparam = ") + configuration);
+  LogLine("\r\n### ChannelPortal::Init \r\n\tparam = ", configuration);
   return channelMessage->Init(CountedString(configuration));
 }
 
 int ChannelPortal::Init(const char* configuration, const char* installDirectory) {
-  Log(CountedString("\r\n### ChannelPortal::Init \r\n\tparam = ") + configuration + ":" + installDirectory);
+  LogLine("\r\n### ChannelPortal::Init \r\n\tparam = ", configuration, ":", installDirectory);
   return channelMessage->Init(CountedString(configuration), CountedString(installDirectory));
 }
 
 int ChannelPortal::ReceiveChannelMessage(char* buffer, int length, int flag) {
-  Log("\r\n### ChannelPortal::ReceiveChannelMessage");
+  LogLine("\r\n### ChannelPortal::ReceiveChannelMessage");
   return channelMessage->Receive(buffer, length, flag);
 }
 
 int ChannelPortal::SendChannelMessage(const char* body, const char* receiverId, const char* receiverName,
                                       const char* receiverType, const char* messageType, bool ack) {
-  Log("\r\n### ChannelPortal::SendChannelMessage");
+  LogLine("\r\n### ChannelPortal::SendChannelMessage");
   return channelMessage->Send(body, receiverId, receiverName, receiverType, messageType, ack);
 }
 
 int ChannelPortal::SendToAppServer(const char* body, const char* messageType, bool ack) {
-  Log("\r\n### ChannelPortal::SendToAppServer");
+  LogLine("\r\n### ChannelPortal::SendToAppServer");
   return channelMessage->SendToAppServer(body, messageType, ack);
 }
 
 int ChannelPortal::GetArchiveDirectory(char* buffer, int length) {
-  Log("\r\n### ChannelPortal::GetArchiveDirectory");
+  LogLine("\r\n### ChannelPortal::GetArchiveDirectory");
   return channelMessage->GetArchiveDirectory(buffer, length);
 }
 

@@ -32,3 +32,18 @@ class LogFile {
 // open file, only a path), so no static-order question arises.
 LogFile& GlobalLogInstance();
 #define globalLog (GlobalLogInstance())
+
+// The pieces a log line is joined from: texts, counted strings and numbers.
+inline void AppendLogPiece(CountedString& line, const CountedString& piece) { line += piece; }
+inline void AppendLogPiece(CountedString& line, const char* piece) { line += piece; }
+inline void AppendLogPiece(CountedString& line, int piece) { line += CountedString(piece); }
+
+// One stamped line in the global log, as every module writes its lines. The
+// pieces are joined only when the log is open: a closed log costs no copies.
+template <class... Pieces>
+void LogLine(const Pieces&... pieces) {
+  if (!globalLog.IsOpen()) return;
+  CountedString line;
+  (AppendLogPiece(line, pieces), ...);
+  globalLog.WriteLine(line, true);
+}

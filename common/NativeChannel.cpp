@@ -12,8 +12,6 @@
 
 namespace {
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 CountedString Trimmed(CountedString text) {
   text.TrimLeft(0);
   text.TrimRight(0);
@@ -77,7 +75,7 @@ NativeChannel::NativeChannel() : initialised(false), isAppServer(false), servesC
 NativeChannel::~NativeChannel() = default;
 
 int NativeChannel::Init(const CountedString& configuration) {
-  Log("\r\n### NativeChannel::Init ");
+  LogLine("\r\n### NativeChannel::Init ");
   initialised = false;
   isAppServer = false;
   parentDir = inDir = outDir = archiveDir = typeDir = clientType = lastPicked = CountedString();
@@ -111,7 +109,7 @@ int NativeChannel::Init(const CountedString& configuration) {
       }
     }
   } catch (...) {
-    Log("\r\nNativeChannel::Init: Failed - Exception while reading input params");
+    LogLine("\r\nNativeChannel::Init: Failed - Exception while reading input params");
     return -2;
   }
 
@@ -122,7 +120,7 @@ int NativeChannel::Init(const CountedString& configuration) {
   servesClients = !isAppServer || NamesAnyEntry(clientType);
   if (parentDir.length == 0 || inDir.length == 0 || outDir.length == 0 || archiveDir.length == 0 ||
       typeDir.length == 0 || clientType.length == 0) {
-    Log("\r\nNativeChannel::Init: Failed - missing params");
+    LogLine("\r\nNativeChannel::Init: Failed - missing params");
     return -1;
   }
   typeDir += "/";
@@ -130,9 +128,9 @@ int NativeChannel::Init(const CountedString& configuration) {
   inDir = NativeForm(inDir) + "/";
   outDir = NativeForm(outDir) + "/";
   archiveDir = NativeForm(archiveDir) + "/";
-  Log(CountedString("\r\nNativeChannel::Init: Params from config file : ") +
-      "\r\n\tparent:in:out:archive:sourcetype:clienttypes dirs = " + parentDir + ":" + inDir + ":" + outDir + ":" +
-      archiveDir + ":" + typeDir + ":" + clientType);
+  LogLine("\r\nNativeChannel::Init: Params from config file : ",
+      "\r\n\tparent:in:out:archive:sourcetype:clienttypes dirs = ", parentDir, ":", inDir, ":", outDir, ":",
+      archiveDir, ":", typeDir, ":", clientType);
   initialised = true;
   return 1;
 }
@@ -165,14 +163,14 @@ int NativeChannel::PlaceEnvelope(const CountedString& id, const CountedString& t
                                  const CountedString& targetType) {
   if (!initialised) return -1;
   if (isAppServer && Trimmed(targetType).length == 0) {
-    Log("\r\nNativeChannel::PlaceMessage: Failed to find target-type dir");
+    LogLine("\r\nNativeChannel::PlaceMessage: Failed to find target-type dir");
     return -2;
   }
   typeDir = CountedString();
   int written = fileHandler.WriteOut(parentDir + outDir + id, text);
   if (written == -2) return -3;
   if (written < 0) {
-    Log("\r\nNativeChannel::PlaceMessage: Failed FileHandler");
+    LogLine("\r\nNativeChannel::PlaceMessage: Failed FileHandler");
     return -2;
   }
   return 1;
@@ -273,7 +271,7 @@ int NativeChannel::ReadOldest(const std::string& directory, const std::string& o
     lastPicked = candidate.c_str();
     if (fileHandler.ReadIn(CountedString(directory.c_str()) + lastPicked, text) == 1) return 1;
   }
-  Log("\r\nNativeChannel::PickMessage: Failed to read file from channel");
+  LogLine("\r\nNativeChannel::PickMessage: Failed to read file from channel");
   return -2;
 }
 
@@ -294,7 +292,7 @@ int NativeChannel::PickMessage(const CountedString& id, const CountedString& nam
   else
     missing = !platform::IsDirectory(probe.CStr());
   if (missing) {
-    Log(CountedString("\r\nNativeChannel::PickMessage: Failed to probe channel : ") + probe);
+    LogLine("\r\nNativeChannel::PickMessage: Failed to probe channel : ", probe);
     return -3;
   }
   if (oldest.empty()) return 0;
@@ -309,7 +307,7 @@ int NativeChannel::ArchiveMessage(const CountedString& name) {
   if (fileHandler.Remove(MessageDirectory() + file) < 0) {
     // The text was handed on already: it must not be handed on a second time.
     delivered.insert(file.CStr());
-    Log("\r\nNativeChannel::ArchiveMessage: Failed FileHandler");
+    LogLine("\r\nNativeChannel::ArchiveMessage: Failed FileHandler");
     return -3;
   }
   known.erase(file.CStr());

@@ -24,8 +24,6 @@ const int kMaxProgramPath = 259;
 // How often the wait for an installer's event also looks at the installer.
 const int kEventPollMilliseconds = 50;
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 CountedString TrimmedBothEnds(CountedString text) {
   text.TrimLeft('\0');
   text.TrimRight('\0');
@@ -104,7 +102,7 @@ std::unique_ptr<platform::NamedEvent> CreateWaitEvent(const char* eventName) {
   std::string error;
   std::unique_ptr<platform::NamedEvent> event = platform::NamedEvent::Create(eventName, &error);
   if (!event)
-    Log(CountedString("\r\nCInstallHandler::launchProcess() - event not usable, waiting for the process: ") +
+    LogLine(CountedString("\r\nCInstallHandler::launchProcess() - event not usable, waiting for the process: ") +
         error.c_str());
   return event;
 }
@@ -119,9 +117,9 @@ bool LiesInside(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
-CInstallHandler::CInstallHandler() { Log("\r\nCInstallHandler - constructed"); }
+CInstallHandler::CInstallHandler() { LogLine("\r\nCInstallHandler - constructed"); }
 
-CInstallHandler::~CInstallHandler() { Log("\r\nCInstallHandler - destructed"); }
+CInstallHandler::~CInstallHandler() { LogLine("\r\nCInstallHandler - destructed"); }
 
 int CInstallHandler::compareVersions(const char* expected, const char* installed) {
   // Pair by pair from the left; the first pair that differs decides.
@@ -168,7 +166,7 @@ int CInstallHandler::launchProcess(const char* commandLine, const char* eventNam
   CountedString line(commandLine);
   CountedString programPath = LaunchProgramPath(line);
   if (programPath.length > kMaxProgramPath) {
-    Log(CountedString("\r\nCInstallHandler::launchProcess() - program path longer than 259 characters: ") +
+    LogLine(CountedString("\r\nCInstallHandler::launchProcess() - program path longer than 259 characters: ") +
         programPath);
     return -1;
   }
@@ -186,7 +184,7 @@ int CInstallHandler::launchProcess(const char* commandLine, const char* eventNam
   platform::DebugOutput("\n");
 
   if (!started) {
-    Log(CountedString("\r\nCInstallHandler::launchProcess() - cannot start: ") + error.c_str());
+    LogLine(CountedString("\r\nCInstallHandler::launchProcess() - cannot start: ") + error.c_str());
     return -1;
   }
   // An installer that dies without setting its event must not hold the engine.
@@ -198,7 +196,7 @@ int CInstallHandler::launchProcess(const char* commandLine, const char* eventNam
   }
   int exitCode = 0;
   if (installer.ExitCode(&exitCode))
-    Log(CountedString("\r\nCInstallHandler::launchProcess() - installer exit code ") + CountedString(exitCode));
+    LogLine(CountedString("\r\nCInstallHandler::launchProcess() - installer exit code ") + CountedString(exitCode));
   return 1;
 }
 
@@ -207,7 +205,7 @@ int CInstallHandler::checkInstalledVersion(const CountedString& productCode, con
   MsiLibrary msi;
   int loaded = msi.load();
   if (loaded != 0) {
-    Log(CountedString("\r\nCInstallHandler::checkInstalledVersion() - installer runtime not loaded: ") +
+    LogLine(CountedString("\r\nCInstallHandler::checkInstalledVersion() - installer runtime not loaded: ") +
         CountedString(loaded));
     return 3;
   }
@@ -215,9 +213,9 @@ int CInstallHandler::checkInstalledVersion(const CountedString& productCode, con
   if (platform::IsBracedGuid(productCode.CStr()))
     msi.getProductInfo(productCode.CStr(), "VersionString", buffer);
   else
-    Log(CountedString("\r\nCInstallHandler::checkInstalledVersion() - not a product code: ") + productCode);
+    LogLine(CountedString("\r\nCInstallHandler::checkInstalledVersion() - not a product code: ") + productCode);
   buffer[MsiLibrary::kValueBufferSize - 1] = '\0';
-  Log(CountedString("\r\nCInstallHandler::checkInstalledVersion() - ") + buffer);
+  LogLine(CountedString("\r\nCInstallHandler::checkInstalledVersion() - ") + buffer);
   installedVersion = buffer;
   msi.unload();
   if (installedVersion.length == 0) return 3;
@@ -228,7 +226,7 @@ int CInstallHandler::executeInstall(const CountedString& mediaDirectory, Counted
                                     const CountedString& productCodes, const CountedString& expectedVersion,
                                     const CountedString& /*silentFile*/, const CountedString& /*recordFile*/,
                                     const CountedString& waitObjectName) {
-  Log("\r\nCInstallHandler::executeInstall() - installHandler.executeInstall(" + installerCommand + ", " +
+  LogLine("\r\nCInstallHandler::executeInstall() - installHandler.executeInstall(" + installerCommand + ", " +
       productCodes + ", " + expectedVersion + ");\n");
   installerCommand = TrimmedBothEnds(installerCommand);
   CountedString programPath;
@@ -236,18 +234,18 @@ int CInstallHandler::executeInstall(const CountedString& mediaDirectory, Counted
 
   CountedString chosenPath = mediaDirectory + programPath;
   if (!platform::PathExists(platform::NativePath(chosenPath.CStr()))) {
-    Log("\r\nCInstallHandler::executeInstall() - Invalid Path " + chosenPath + "\"" + programPath + "\"");
+    LogLine("\r\nCInstallHandler::executeInstall() - Invalid Path " + chosenPath + "\"" + programPath + "\"");
     chosenPath = programPath;
   }
   CountedString arguments;
   getArguments(installerCommand, arguments);
   CountedString commandLine = "\"" + chosenPath + "\"" + arguments;
-  Log("\r\nCInstallHandler::executeInstall() - Execute path with commandline args " + commandLine);
+  LogLine("\r\nCInstallHandler::executeInstall() - Execute path with commandline args " + commandLine);
 
   int result = launchProcess(commandLine.CStr(), waitObjectName.CStr());
-  Log(CountedString("\r\nCInstallHandler::executeInstall() Return code - ") + CountedString(result));
+  LogLine(CountedString("\r\nCInstallHandler::executeInstall() Return code - ") + CountedString(result));
   if (result > 0) {
-    Log("\r\nCInstallHandler::executeInstall() - Install done");
+    LogLine("\r\nCInstallHandler::executeInstall() - Install done");
     CountedString installedVersion;
     CountedString productCode;
     for (int i = 0; installedVersion.length == 0 && productCodes.Token(productCode, ",", i) >= 0; ++i)
@@ -260,7 +258,7 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
                                      const CountedString& targetPath) {
   CountedString file;
   getExecutablePath(installerCommand, file);
-  Log("CInstallHandler::saveInstallTool:" + mediaDirectory + "\r\nFrom File:" + installerCommand + "\r\nTo Path:" +
+  LogLine("CInstallHandler::saveInstallTool:" + mediaDirectory + "\r\nFrom File:" + installerCommand + "\r\nTo Path:" +
       targetPath + "\r\nTo File:" + file);
 
   std::string mediaFolder = platform::NativePath(mediaDirectory.CStr());
@@ -274,22 +272,22 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
   if (!platform::FileSize(source, &size)) return -29;
   // Only files of the medium may be copied out: "..\\" or a link must not lead elsewhere.
   if (!LiesInside(source, mediaFolder.empty() ? "." : mediaFolder)) {
-    Log(CountedString("\r\nCInstallHandler::saveInstallTool() - source lies outside the media directory: ") +
+    LogLine(CountedString("\r\nCInstallHandler::saveInstallTool() - source lies outside the media directory: ") +
         platform::FullPath(source).c_str());
     return -39;
   }
   if (!platform::IsRegularFile(source)) return -39;
 
-  Log(CountedString("CInstallHandler::saveInstallTool:") + destination.c_str());
+  LogLine(CountedString("CInstallHandler::saveInstallTool:") + destination.c_str());
   std::uint64_t copied = 0;
   std::string error;
   // The canonical path that was checked is the one that is read.
   platform::FileCopyResult result =
       platform::CopyFileWhole(platform::FullPath(source), destination, INT_MAX, &copied, &error);
-  Log(CountedString("\r\nCInstallHandler::saveInstallTool()-Bytes read:") + CountedString(static_cast<int>(copied)) +
+  LogLine(CountedString("\r\nCInstallHandler::saveInstallTool()-Bytes read:") + CountedString(static_cast<int>(copied)) +
       ":" + CountedString(static_cast<unsigned>(size > UINT_MAX ? UINT_MAX : size)));
   if (result != platform::FileCopyResult::Copied) {
-    Log(CountedString("\r\nCInstallHandler::saveInstallTool() - copy failed, nothing written: ") + error.c_str());
+    LogLine(CountedString("\r\nCInstallHandler::saveInstallTool() - copy failed, nothing written: ") + error.c_str());
     return result == platform::FileCopyResult::WriteFailed ? -49 : -39;
   }
   return static_cast<int>(copied);

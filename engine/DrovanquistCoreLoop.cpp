@@ -13,8 +13,6 @@ namespace {
 constexpr int kErrorPauseMilliseconds = 1000;
 constexpr int kNotInstalled = 3;
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 }  // namespace
 
 int DrovanquistCore::requestLoop() {
@@ -22,7 +20,7 @@ int DrovanquistCore::requestLoop() {
     try {
       uiAdapter.AwaitResult(messageText, messageName);
     } catch (...) {
-      Log("\r\nDrovanquistCore::work () - Exception getting message from UIAdapter");
+      LogLine("\r\nDrovanquistCore::work () - Exception getting message from UIAdapter");
       continue;
     }
     try {
@@ -30,7 +28,7 @@ int DrovanquistCore::requestLoop() {
     } catch (const RequestNotSent&) {
       return kRequestNotSent;
     } catch (...) {
-      Log("\r\nDrovanquistCore::work() - Unexpected error in core");
+      LogLine("\r\nDrovanquistCore::work() - Unexpected error in core");
       return -1;
     }
     if (messageName.length > 0) previousMessageName = messageName;
@@ -51,7 +49,7 @@ bool DrovanquistCore::actOnMessage() {
   } else if (messageName == uimsg::kToolSelection) {
     installOrSaveTool();
   } else if (messageName == uimsg::kLaunchErrorOk) {
-    Log("DrovanquistCore::work() - " + previousMessageName + ":" + messageName);
+    LogLine("DrovanquistCore::work() - " + previousMessageName + ":" + messageName);
     if (previousMessageName == uimsg::kToolSelection)
       sendToolDisplay();
     else
@@ -61,7 +59,7 @@ bool DrovanquistCore::actOnMessage() {
   } else if (messageName == uimsg::kToolSelectionDone) {
     sendProductDisplay(true, messageName);
   } else if (messageName == uimsg::kUIShutdownInput) {
-    Log("\r\nDrovanquistCore::work() - UIShutdownInput");
+    LogLine("\r\nDrovanquistCore::work() - UIShutdownInput");
     return true;
   }
   return false;
@@ -69,7 +67,7 @@ bool DrovanquistCore::actOnMessage() {
 
 void DrovanquistCore::installProduct() {
   const int toolsResult = productHasTools();
-  Log("\r\n DrovanquistCore::work() - " + CountedString(toolsResult) + "\r\n productHasTools = " +
+  LogLine("\r\n DrovanquistCore::work() - " + CountedString(toolsResult) + "\r\n productHasTools = " +
       (hasTools ? "true" : "false"));
   if (hasTools) {
     sendToolDisplay();
@@ -80,7 +78,7 @@ void DrovanquistCore::installProduct() {
   sendRequest(uimsg::kProductInstallationStart, notice);
   const int result = runInstaller(CStateHandler::kProductWakeState, CStateHandler::kProductInstallDetail, productCodes,
                                   productVersion);
-  Log("\r\nDrovanquistCore.work() - " + CountedString(result));
+  LogLine("\r\nDrovanquistCore.work() - " + CountedString(result));
   if (installSucceeded(result, productCodes))
     sendProductDisplay(true, messageName);
   else
@@ -100,7 +98,7 @@ void DrovanquistCore::installOrSaveTool() {
   if (toolToSave) {
     toolToSave = false;
     const int result = installHandler.saveInstallTool(mediaDirectory, installerCommand, toolSavePath);
-    Log("\r\nDrovanquistCore.work()-installHandler.saveInstallTool:" + CountedString(result));
+    LogLine("\r\nDrovanquistCore.work()-installHandler.saveInstallTool:" + CountedString(result));
     if (result >= 0) {
       sendToolDisplay();
       return;
@@ -112,7 +110,7 @@ void DrovanquistCore::installOrSaveTool() {
     return;
   }
   const int result = runInstaller(CStateHandler::kToolWakeState, toolList, toolProductCodes, toolVersion);
-  Log("\r\nDrovanquistCore.work() - " + CountedString(result));
+  LogLine("\r\nDrovanquistCore.work() - " + CountedString(result));
   if (installSucceeded(result, toolProductCodes))
     sendToolDisplay();
   else
@@ -139,7 +137,7 @@ bool DrovanquistCore::installSucceeded(int result, CountedString codes) {
   codes.TrimLeft(0);
   codes.TrimRight(0);
   if (result == kNotInstalled && codes.length > 0) {
-    Log("\r\nDrovanquistCore::work() - Installer ended but nothing of " + codes + " is installed");
+    LogLine("\r\nDrovanquistCore::work() - Installer ended but nothing of " + codes + " is installed");
     return false;
   }
   return true;
@@ -152,7 +150,7 @@ DrovanquistCore::ResumeMarksRemoval::~ResumeMarksRemoval() {
 
 bool DrovanquistCore::trySend(const char* name, const CountedString& request) {
   if (uiAdapter.Send(request) >= 0) return true;
-  Log(CountedString("\r\nDrovanquistCore::work() - Request could not be sent to the user interface: ") + name);
+  LogLine(CountedString("\r\nDrovanquistCore::work() - Request could not be sent to the user interface: ") + name);
   return false;
 }
 

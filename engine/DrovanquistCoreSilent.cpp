@@ -31,8 +31,6 @@ const int kSilentFileNotWellFormed = -32;
 // count reads as success.
 const int kMostFailures = 255;
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 CountedString Expanded(const CountedString& text) {
   return platform::ExpandEnvironmentStrings(text.CStr()).c_str();
 }
@@ -41,7 +39,7 @@ CountedString Expanded(const CountedString& text) {
 
 int DrovanquistCore::runSilent() {
   silentFile = Expanded(silentFile);
-  Log("\r\nDrovanquistCore::runSilent() - silent file \"" + silentFile + "\", record file \"" + recordFile +
+  LogLine("\r\nDrovanquistCore::runSilent() - silent file \"" + silentFile + "\", record file \"" + recordFile +
       "\", program \"" + programFileName + "\", media directory \"" + mediaDirectory + "\"");
   const int mediaResult = readMediaconfigFile();
   // The channel directory is prepared as for the interactive run; no message
@@ -51,7 +49,7 @@ int DrovanquistCore::runSilent() {
   const std::string temp = platform::TempDirectory();
   if (!temp.empty()) silentLog.open(platform::JoinPath(temp, kSilentLogName), std::ios::out | std::ios::trunc);
   if (!silentLog.is_open()) {
-    Log("\r\nDrovanquistCore::runSilent() - cannot open the silent log in \"" + CountedString(temp.c_str()) + "\"");
+    LogLine("\r\nDrovanquistCore::runSilent() - cannot open the silent log in \"" + CountedString(temp.c_str()) + "\"");
   }
 
   FindCurrentArchitecture();
@@ -76,7 +74,7 @@ int DrovanquistCore::runSilent() {
 
 int DrovanquistCore::FindCurrentArchitecture() {
   currentArchitecture = ArchitectureFilter::CurrentArchitecture();
-  Log("\nDrovanquistCore::FindCurrentArchitecture(): Architecture: " + currentArchitecture);
+  LogLine("\nDrovanquistCore::FindCurrentArchitecture(): Architecture: " + currentArchitecture);
   return 0;
 }
 
@@ -87,7 +85,7 @@ int DrovanquistCore::ReadSilentConfiguration() {
 
   std::string content;
   if (!platform::ReadWholeFile(platform::NativePath(silentFile.CStr()), &content)) {
-    Log("\r\nDrovanquistCore::ReadSilentConfiguration: Failed to open silent config file : " + silentFile);
+    LogLine("\r\nDrovanquistCore::ReadSilentConfiguration: Failed to open silent config file : " + silentFile);
     printSilent("Failed to open silent config file : " + silentFile);
     return -11;
   }

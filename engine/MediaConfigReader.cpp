@@ -49,8 +49,6 @@ const CopiedChild* FindCopiedChild(const CountedString& name) {
   return nullptr;
 }
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 void TrimBlanks(CountedString& text) {
   text.TrimLeft(0);
   text.TrimRight(0);
@@ -75,7 +73,7 @@ class ProductReader {
       const CountedString name = NameOf(dom, child);
       if (const CopiedChild* copied = FindCopiedChild(name)) {
         if (!Copy(child, name)) {
-          Log("\r\nException while processing tag " + name);
+          LogLine("\r\nException while processing tag " + name);
           return copied->failureCode;
         }
       } else if (name == "Tool") {
@@ -112,7 +110,7 @@ class ProductReader {
         const CountedString name = NameOf(dom, child);
         if (IsTextOrComment(name)) continue;
         current = name;
-        Log("\r\nDrovanquistCore::readMediaconfigFile()-T: " + current);
+        LogLine("\r\nDrovanquistCore::readMediaconfigFile()-T: " + current);
         if (current == "CodeName") toolCodeName = dom.FirstChildValue(child);
         if (current == "Version") toolVersion = dom.FirstChildValue(child);
         if (current == "InstallerProductCode") toolCodes = dom.FirstChildValue(child);
@@ -120,11 +118,11 @@ class ProductReader {
       current = "Tool";
       CountedString toolInfo;
       lookup(toolCodeName, toolCodes, toolVersion, toolInfo);
-      Log("\r\nDrovanquistCore::readMediaconfigFile()-T: InstalledInfo = " + toolInfo);
+      LogLine("\r\nDrovanquistCore::readMediaconfigFile()-T: InstalledInfo = " + toolInfo);
       if (toolInfo.length > 0) ++installedToolCount;
       return true;
     } catch (...) {
-      Log("\r\nDrovanquistCore::readMediaconfigFile() - Exception while processing tag " + current + ":" + "-220");
+      LogLine("\r\nDrovanquistCore::readMediaconfigFile() - Exception while processing tag " + current + ":" + "-220");
       return false;
     }
   }
@@ -133,7 +131,7 @@ class ProductReader {
   CountedString InstalledInfo() {
     CountedString info;
     lookup(codeName, productCodes, version, info);
-    Log("\r\nDrovanquistCore::readMediaconfigFile() - InstalledInfo = " + info);
+    LogLine("\r\nDrovanquistCore::readMediaconfigFile() - InstalledInfo = " + info);
     TrimBlanks(info);
     if (info.length > 0 || toolCount == 0) return info;
     if (installedToolCount == 0) return Summary("(none)");
@@ -146,7 +144,7 @@ class ProductReader {
       bool present = false;
       for (const std::string& name : seen) present = present || name == needed;
       if (!present)
-        Log("\r\nDrovanquistCore::readMediaconfigFile() - Product " + (codeName.length > 0 ? codeName : "(unnamed)") +
+        LogLine("\r\nDrovanquistCore::readMediaconfigFile() - Product " + (codeName.length > 0 ? codeName : "(unnamed)") +
             " has no " + needed);
     }
   }
@@ -165,7 +163,7 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
   // Read to the end of whatever is there, however long the file is.
   std::string content;
   if (!platform::ReadWholeFile(path.CStr(), &content)) {
-    Log("\r\nDrovanquistCore::readMediaconfigFile: Failed to open mediaconfig file : " + path);
+    LogLine("\r\nDrovanquistCore::readMediaconfigFile: Failed to open mediaconfig file : " + path);
     return kCannotOpen;
   }
   target.mediaConfigText = content.c_str();  // up to the first zero byte
@@ -177,15 +175,15 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
   try {
     DomHelper dom;
     DomDocument doc = dom.ParseText(target.mediaConfigText.CStr());
-    Log("\r\nDrovanquistCore.readMediaconfigFile(): \n" + target.mediaConfigText);
+    LogLine("\r\nDrovanquistCore.readMediaconfigFile(): \n" + target.mediaConfigText);
 
     const CountedString finishText(dom.FirstChildValue(DomHelper::FirstElement(doc.get(), "CustomFinishDialogText")));
     if (finishText.length > 0) target.finishMessagePath = finishText;
 
     const DOMNode* message = DomHelper::FirstElement(doc.get(), "MediaMessage");
     if (!HoldsText(message)) {
-      Log("\r\nDrovanquistCore::readMediaconfigFile() - No MediaMessage element holding text in " + path);
-      Log(notReadable);
+      LogLine("\r\nDrovanquistCore::readMediaconfigFile() - No MediaMessage element holding text in " + path);
+      LogLine(notReadable);
       return kNotReadable;
     }
     target.mediaMessage = dom.FirstChildValue(message);
@@ -194,7 +192,7 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
          node = node->getNextSibling()) {
       const CountedString name = NameOf(dom, node);
       if (node->getNodeType() != DOMNode::ELEMENT_NODE || name != "Product") {
-        Log("\ndomHelper.ToString(&(productNode.getNodeName())) != \"Product\" it is == " + name + " so continue...");
+        LogLine("\ndomHelper.ToString(&(productNode.getNodeName())) != \"Product\" it is == " + name + " so continue...");
         continue;
       }
       ProductReader product(dom, lookup);
@@ -205,9 +203,9 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
     }
     return kRead;
   } catch (const DomParseError& e) {
-    Log("\r\nDrovanquistCore::readMediaconfigFile() - " + CountedString(e.what()));
+    LogLine("\r\nDrovanquistCore::readMediaconfigFile() - " + CountedString(e.what()));
   } catch (...) {
   }
-  Log(notReadable);
+  LogLine(notReadable);
   return kNotReadable;
 }

@@ -10,8 +10,6 @@ using xercesc::DOMNode;
 
 namespace {
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
 
 // Only elements are echoed: text, comments, CDATA sections and processing
@@ -57,14 +55,14 @@ int EchoFirstProduct(const CountedString& messageText, const char* caller, bool 
     doc->normalizeDocument();
     const DOMNode* product = DomHelper::FirstElement(doc.get(), "Product");
     if (product == nullptr) {
-      Log(prefix + " : ");
+      LogLine(prefix + " : ");
       return ReplyReader::kEchoNotReadable;
     }
     CountedString text;
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
       if (!IsElement(child)) continue;
       const CountedString name = NameOf(dom, child);
-      Log(prefix + " - " + name);
+      LogLine(prefix + " - " + name);
       if (toolsAsBlocks && name == "Tool") {
         text += UiMessageText::ToolBlock(EchoChildren(dom, child, ReplyReader::kEchoToolChildFailed));
         continue;
@@ -78,14 +76,13 @@ int EchoFirstProduct(const CountedString& messageText, const char* caller, bool 
     productText = text;
     return 1;
   } catch (const ElementFailure& failure) {
-    Log(prefix + " - Exception while processing tag " + failure.name);
+    LogLine(prefix + " - Exception while processing tag " + failure.name);
     return failure.code;
   } catch (...) {
-    Log(prefix + " : ");
+    LogLine(prefix + " : ");
     return ReplyReader::kEchoNotReadable;
   }
 }
-
 
 }  // namespace
 
@@ -104,7 +101,7 @@ int ReplyReader::ProductCodeName(const CountedString& messageText, CountedString
         found = dom.FirstChildValue(child);
         hasCodeName = true;
       } catch (...) {
-        Log("\r\nDrovanquistCore::processProductSelection() - Exception while processing tag " + name);
+        LogLine("\r\nDrovanquistCore::processProductSelection() - Exception while processing tag " + name);
         hasCodeName = false;
         return kProductCodeNameFailed;
       }
@@ -112,7 +109,7 @@ int ReplyReader::ProductCodeName(const CountedString& messageText, CountedString
     if (hasCodeName) codeName = found;
     return 1;
   } catch (...) {
-    Log("\r\nDrovanquistCore::processProductSelection() - Exception while processing ProductSelection message ");
+    LogLine("\r\nDrovanquistCore::processProductSelection() - Exception while processing ProductSelection message ");
     return kProductNotReadable;
   }
 }
@@ -132,7 +129,7 @@ int ReplyReader::ToolChoice(const CountedString& messageText, CountedString& too
     DomDocument doc = dom.ParseText(messageText.CStr());
     const DOMNode* configuration = DomHelper::FirstElement(doc.get(), "ToolConfiguration");
     if (configuration == nullptr) {
-      Log("\r\nDrovanquistCore::processToolSelection() - Exception while processing ToolSelection message ");
+      LogLine("\r\nDrovanquistCore::processToolSelection() - Exception while processing ToolSelection message ");
       return kToolNotReadable;
     }
     bool toolSeen = false;
@@ -161,10 +158,10 @@ int ReplyReader::ToolChoice(const CountedString& messageText, CountedString& too
     }
     return 1;
   } catch (const DomParseError&) {
-    Log("\r\nDrovanquistCore::processToolSelection() - Exception while processing ToolSelection message ");
+    LogLine("\r\nDrovanquistCore::processToolSelection() - Exception while processing ToolSelection message ");
     return kToolNotReadable;
   } catch (...) {
-    Log("\r\nDrovanquistCore::processToolSelection() - Exception while processing tag " + current);
+    LogLine("\r\nDrovanquistCore::processToolSelection() - Exception while processing tag " + current);
     return failureCode;
   }
 }

@@ -14,8 +14,6 @@ using xercesc::DOMNodeList;
 
 namespace {
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
 
 bool IsTextOrComment(const CountedString& name) { return name == "#text" || name == "#comment"; }
@@ -40,7 +38,7 @@ ToolValues ReadTool(DomHelper& dom, const DOMNode* tool, CountedString& current)
     const CountedString name = NameOf(dom, child);
     if (IsTextOrComment(name)) continue;
     current = name;
-    Log("\nCDialogHandler::ToolDisplay () Tool :- " + name);
+    LogLine("\nCDialogHandler::ToolDisplay () Tool :- " + name);
     const CountedString value(dom.FirstChildValue(child));
     if (name == "DisplayName") values.displayName = value;
     else if (name == "Installer") values.installer = value;
@@ -76,18 +74,18 @@ int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const C
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
       current = NameOf(dom, child);
       if (IsTextOrComment(current)) continue;
-      Log("\nCDialogHandler::ToolDisplay () ProductConfiguration:- " + current);
+      LogLine("\nCDialogHandler::ToolDisplay () ProductConfiguration:- " + current);
       if (current != "Tool") continue;
       ToolValues tool;
       try {
         tool = ReadTool(dom, child, current);
       } catch (...) {
-        Log("\nDrovanquistCore::ReadSilentConfiguration ()- MediaConfig.xml: " +
+        LogLine("\nDrovanquistCore::ReadSilentConfiguration ()- MediaConfig.xml: " +
             ("Exception while processing Tag - " + current));
         return kToolFailed;
       }
       if (tool.saveType) {
-        Log("\nDrovanquistCore::ReadSilentConfiguration() - save-type tool left out: " + tool.displayName);
+        LogLine("\nDrovanquistCore::ReadSilentConfiguration() - save-type tool left out: " + tool.displayName);
       } else if (ArchitectureFilter::Suits(tool.architecture, currentArchitecture)) {
         list.push_back(EntryOf(tool));
       }
@@ -95,7 +93,7 @@ int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const C
     }
     return kDone;
   } catch (...) {
-    Log("\nCDialogHandler::ToolDisplay () -   Exception " + current);
+    LogLine("\nCDialogHandler::ToolDisplay () -   Exception " + current);
     return kMediaConfigurationFailed;
   }
 }
@@ -107,7 +105,7 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
   try {
     doc = dom.ParseText(silentText.CStr());
   } catch (const DomParseError& e) {
-    Log("\nDrovanquistCore::ReadSilentConfiguration() - silent config file is not well-formed: " +
+    LogLine("\nDrovanquistCore::ReadSilentConfiguration() - silent config file is not well-formed: " +
         CountedString(e.what()));
     if (problem != nullptr) *problem = e.what();
     return kSilentFileNotWellFormed;
@@ -120,7 +118,7 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
       for (const DOMNode* child = tools->item(i)->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
         current = NameOf(dom, child);
         if (IsTextOrComment(current)) continue;
-        Log("\nDrovanquistCore::ReadSilenTconfiguration() - " + current);
+        LogLine("\nDrovanquistCore::ReadSilenTconfiguration() - " + current);
         if (current == "DisplayName") displayName = dom.FirstChildValue(child);
         if (current == "Installer") installer = dom.FirstChildValue(child);
       }
@@ -135,7 +133,7 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
     }
     return kDone;
   } catch (...) {
-    Log("\nDrovanquistCore::ReadSilentConfiguration ()- MediaConfig.xml: " +
+    LogLine("\nDrovanquistCore::ReadSilentConfiguration ()- MediaConfig.xml: " +
         ("Exception while processing Tag - " + current));
     return kToolFailed;
   }

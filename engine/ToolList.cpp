@@ -11,8 +11,6 @@ using xercesc::DOMNode;
 
 namespace {
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
 
 // Processing instructions may carry an element's name: only elements count.
@@ -82,7 +80,7 @@ class ListBuilder {
       }
       CountedString installed;
       const int result = lookup(CountedString(), codes, version, installed);
-      Log("\r\nDrovanquistCore::productHasTools() - getInstalledInfoTag " + CountedString(result) + ":" + installed);
+      LogLine("\r\nDrovanquistCore::productHasTools() - getInstalledInfoTag " + CountedString(result) + ":" + installed);
       return UiMessageText::ToolListEntry(type, body, installed);
     } catch (...) {
       throw ElementFailure{"Tool", ToolList::kToolFailed, false};
@@ -113,26 +111,26 @@ int ToolList::Build(const CountedString& mediaConfigText, const CountedString& s
       for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
         if (!IsElement(child) || NameOf(dom, child) != "CodeName") continue;
         const CountedString codeName(dom.FirstChildValue(child));
-        Log("\r\nDrovanquistCore::productHasTools() value: " + codeName);
+        LogLine("\r\nDrovanquistCore::productHasTools() value: " + codeName);
         // A resumed run does not know the interrupted run's selection: every product is listed.
         if (codeName != selectedCodeName && allProducts == false) continue;
         toolList += builder.ProductBlock(child);
-        Log("\r\n" + toolList);
+        LogLine("\r\n" + toolList);
         break;
       }
     }
-    Log("\r\n" + toolList);
+    LogLine("\r\n" + toolList);
     return kBuilt;
   } catch (const ElementFailure& failure) {
-    Log((failure.tableElement ? "\r\nException while processing tag "
+    LogLine((failure.tableElement ? "\r\nException while processing tag "
                               : "\r\nDrovanquistCore::productHasTools() - Exception while processing tag ") +
         failure.name);
     return failure.code;
   } catch (const DomParseError&) {
-    Log("\r\nDrovanquistCore::productHasTools() - Exception while reading the media configuration");
+    LogLine("\r\nDrovanquistCore::productHasTools() - Exception while reading the media configuration");
     return kOtherFailure;
   } catch (...) {
-    Log("\r\nDrovanquistCore::productHasTools() - Exception while processing tag Product");
+    LogLine("\r\nDrovanquistCore::productHasTools() - Exception while processing tag Product");
     return walkCode;
   }
 }

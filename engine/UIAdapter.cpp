@@ -24,8 +24,6 @@ const char* const UIAdapter::kShutdownName = "UIShutdownInput";
 
 namespace {
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 // One argument as a command line shows it: quoted when it holds a blank, a
 // tab or a quote, or is empty.
 std::string Shown(const std::string& argument) {
@@ -52,12 +50,12 @@ CountedString AttributeOf(DomHelper& dom, const xercesc::DOMElement* element, co
 
 UIAdapter::UIAdapter()
     : receiveBufferLength(kInitialBufferLength), receiveBuffer(kInitialBufferLength, '\0'), textUiMode(false) {
-  Log("\r\nUIAdapter - constructed");
+  LogLine("\r\nUIAdapter - constructed");
 }
 
 // The XML library stays initialised: the process-wide XmlPlatform owns it, and
 // documents held elsewhere outlive this object.
-UIAdapter::~UIAdapter() { Log("\r\nUIAdapter::~UIAdapter() - Object destroyed"); }
+UIAdapter::~UIAdapter() { LogLine("\r\nUIAdapter::~UIAdapter() - Object destroyed"); }
 
 CountedString UIAdapter::channelConfiguration() const {
   return "<Drovanquist><Core><ChannelPortal><ControlChannel parentDir=\"" + XmlEscape(channelRoot) +
@@ -72,11 +70,11 @@ int UIAdapter::Init(bool textUi, CountedString media, CountedString channelDirec
   channelRoot = channelDirectory + "/..";
   textUiMode = textUi;
   if (!XmlPlatform::Initialise()) {
-    Log(CountedString("Failed Xerces Init! Exception =\r\n\t") + XmlPlatform::FailureText().c_str());
+    LogLine(CountedString("Failed Xerces Init! Exception =\r\n\t") + XmlPlatform::FailureText().c_str());
     platform::ConsoleWrite("Internal Error - 200 : Failed to Initiate Component Drop \r\n");
   }
   if (channelPortal.Init(channelConfiguration().CStr(), "./") < 0) {
-    Log("\r\nUIAdapter::Init: Channel Init failed");
+    LogLine("\r\nUIAdapter::Init: Channel Init failed");
     return -1;
   }
   return 1;
@@ -90,7 +88,7 @@ int UIAdapter::Send(CountedString body) {
 
 int UIAdapter::checkFileExists(CountedString path) {
   if (path.length > 0 && platform::PathExists(platform::NativePath(path.CStr()))) return 0;
-  Log("\r\nUIAdapter::checkFileExists() -             File does not exist " + path);
+  LogLine("\r\nUIAdapter::checkFileExists() -             File does not exist " + path);
   return -1;
 }
 
@@ -134,7 +132,7 @@ int UIAdapter::startUI(bool silentMode, CountedString silentFile, bool recordMod
   }
   std::vector<std::string> arguments = userInterfaceArguments(found, silentMode, silentFile, recordMode, recordFile);
   const CountedString commandLine = CommandLineOf(arguments);
-  Log(commandLine);
+  LogLine(commandLine);
 
   // Start exactly the file that was checked: a bare name would otherwise be
   // looked up beside the engine or along PATH first.
@@ -142,8 +140,8 @@ int UIAdapter::startUI(bool silentMode, CountedString silentFile, bool recordMod
   userInterface = platform::Process();
   std::string reason;
   const int result = userInterface.Start(arguments, std::string(), &reason) ? 0 : -1;
-  if (result != 0) Log("\r\n UIAdapter::startUI -- " + CountedString(reason.c_str()));
-  Log("\r\n UIAdapter::startUI -- UI Started Result: " + CountedString(result) + ":" + commandLine);
+  if (result != 0) LogLine("\r\n UIAdapter::startUI -- " + CountedString(reason.c_str()));
+  LogLine("\r\n UIAdapter::startUI -- UI Started Result: " + CountedString(result) + ":" + commandLine);
   return result;
 }
 
@@ -152,7 +150,7 @@ int UIAdapter::AwaitResult(CountedString& message, CountedString& name) {
   for (;;) {
     const int n = channelPortal.ReceiveChannelMessage(receiveBuffer.data(), receiveBufferLength, true);
     if (n > receiveBufferLength) {
-      Log(CountedString("\r\nDrovanquist::AwaitResult: Message received but") +
+      LogLine(CountedString("\r\nDrovanquist::AwaitResult: Message received but") +
           "needs more buffer\r\n\thave:needed - " + CountedString(receiveBufferLength) + ":" + CountedString(n));
       receiveBufferLength = n;
       receiveBuffer.assign(static_cast<std::size_t>(n), '\0');
@@ -164,7 +162,7 @@ int UIAdapter::AwaitResult(CountedString& message, CountedString& name) {
       // that was closed.
       int exitCode = 0;
       userInterface.ExitCode(&exitCode);
-      Log("\r\nUIAdapter::AwaitResult: the user interface (process " + CountedString(userInterface.Id()) +
+      LogLine("\r\nUIAdapter::AwaitResult: the user interface (process " + CountedString(userInterface.Id()) +
           ") has ended with exit code " + CountedString(exitCode) + " and no message is waiting: taken as " +
           kShutdownName);
       message = CountedString();
@@ -184,7 +182,7 @@ int UIAdapter::AwaitResult(CountedString& message, CountedString& name) {
 int UIAdapter::takeMessage(int size, CountedString& message, CountedString& name) {
   receiveBuffer[static_cast<std::size_t>(size - 1)] = '\0';
   const char* text = receiveBuffer.data();
-  Log("\r\nUIAdapter::AwaitResult: Message received \r\n\tLength = " +
+  LogLine("\r\nUIAdapter::AwaitResult: Message received \r\n\tLength = " +
       CountedString(static_cast<int>(std::strlen(text))));
   CountedString readName;
   CountedString readType;
@@ -193,7 +191,7 @@ int UIAdapter::takeMessage(int size, CountedString& message, CountedString& name
     DomDocument document = dom.ParseText(text);
     const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), "Response");
     if (element == nullptr) {
-      Log("\r\nNo \"Response\" found.  Trying \"Request\". \r\n");
+      LogLine("\r\nNo \"Response\" found.  Trying \"Request\". \r\n");
       element = DomHelper::FirstElement(document.get(), "Request");
       if (element == nullptr) return -1;
     }
@@ -207,7 +205,7 @@ int UIAdapter::takeMessage(int size, CountedString& message, CountedString& name
   } catch (...) {
     // Not readable as a UI message: reported below with what was read.
   }
-  Log("\r\nUIAdapter::AwaitResult: Message contents \r\n\tname:type:exitcode:failuretitle:comment = " + readName +
+  LogLine("\r\nUIAdapter::AwaitResult: Message contents \r\n\tname:type:exitcode:failuretitle:comment = " + readName +
       ":" + readType + ":" + "0" + ":" + ":" + "\r\n");
   return size;
 }

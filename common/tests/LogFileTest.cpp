@@ -171,4 +171,20 @@ TEST(GlobalLogTest, IsOneInstance) {
   EXPECT_EQ(&globalLog, &globalLog);
 }
 
+// Every module writes through LogLine: its pieces make one stamped line in
+// the global log, and nothing reaches any file while the log is closed.
+TEST(LogLineTest, JoinsItsPiecesIntoOneStampedLineOfTheGlobalLog) {
+  testsupport::ScratchFolder folder;
+  const std::string path = folder / "global.log";
+  ASSERT_EQ(1, globalLog.Open(path.c_str(), 0, false));
+  const CountedString counted("counted");
+  const char* none = nullptr;
+  LogLine("\r\ntext ", counted, " ", 42, " ", -1, none, ".");
+  globalLog.Open("", 0, false);  // closed again
+  LogLine("lost");
+  EXPECT_TRUE(std::regex_match(ReadFile(path),
+                               std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: \r\ntext counted 42 -1.\r\n")))
+      << ReadFile(path);
+}
+
 }  // namespace
