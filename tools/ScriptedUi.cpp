@@ -7,23 +7,29 @@
 //     of "<record folder>/requests.txt";
 //   - (its own process id goes to "<record folder>/pid" at start, so that a
 //     test can end it);
-//   - takes the next unused reply that the script gives for that request name
-//     and sends it to the engine; without one it sends nothing.
-// It ends after it sent a reply whose name is "UIShutdownInput", or after
-// its time limit.
+//   - takes the next unused block that the script gives for that request
+//     name and sends its messages to the engine, in their order; without
+//     one it sends nothing.
+// It ends after it sent a message whose name is "UIShutdownInput", after its
+// time limit, or when the script still expects a request and none has come
+// for its idle limit: it then writes the names of the requests it still
+// expects, in script order, one a line, to "<record folder>/missing.txt".
 //
 // Environment:
 //   QUENMARK_UI_SCRIPT   the script file (required)
 //   QUENMARK_UI_RECORD   the record folder (required; created when missing)
 //   QUENMARK_UI_TIMEOUT  the time limit in seconds (default 60)
+//   QUENMARK_UI_IDLE     the idle limit in seconds (default 10)
 //
 // Script: blocks, each a line "=== <request name>" followed by the reply text
 // (its lines joined with "\n", without the last line end) up to the next
-// "===" line or the end. The blocks of one name are used in their order.
-// A reply "(none)" sends nothing for that request.
+// "===" line or the end. A line "+++" inside a block ends one message and
+// begins the next, sent in answer to the same request. The blocks of one
+// name are used in their order. A reply "(none)" sends nothing for that
+// request.
 //
 // Exit codes: 0 ended after "UIShutdownInput"; 1 wrong set-up; 2 time limit
-// reached; 3 the channel failed.
+// reached; 3 the channel failed; 4 an expected request did not come.
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -46,7 +52,36 @@
 
 namespace {
 
-using Script = std::map<std::string, std::deque<std::string>>;
+// The messages of one block, sent in answer to one request.
+using Replies = std::vector<std::string>;
+
+struct Script {
+  std::map<std::string, std::deque<Replies>> byName;
+  // Every block's request name in script order, with whether it was used.
+  std::vector<std::pair<std::string, bool>> order;
+
+  // The next unused block for that request; false when there is none.
+  bool Take(const std::string& name, Replies* replies) {
+    auto found = byName.find(name);
+    if (found == byName.end() || found->second.empty()) return false;
+    *replies = found->second.front();
+    found->second.pop_front();
+    for (auto& block : order) {
+      if (block.first == name && !block.second) {
+        block.second = true;
+        break;
+      }
+    }
+    return true;
+  }
+  // The names of the blocks not used yet, in script order, one a line.
+  std::string Unused() const {
+    std::string names;
+    for (const auto& block : order)
+      if (!block.second) names += block.first + "\n";
+    return names;
+  }
+};
 
 int Fail(int code, const std::string& text) {
   std::fprintf(stderr, "scripted-ui: %s\n", text.c_str());
@@ -58,9 +93,13 @@ bool ReadScript(const std::string& path, Script* script) {
   if (!platform::ReadWholeFile(path, &content)) return false;
   std::istringstream lines(content);
   std::string line, name, reply;
+  Replies replies;
   bool inBlock = false;
   auto close = [&]() {
-    if (inBlock) (*script)[name].push_back(reply);
+    if (!inBlock) return;
+    replies.push_back(reply);
+    script->byName[name].push_back(replies);
+    script->order.emplace_back(name, false);
   };
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -68,7 +107,11 @@ bool ReadScript(const std::string& path, Script* script) {
       close();
       name = line.substr(4);
       reply.clear();
+      replies.clear();
       inBlock = true;
+    } else if (inBlock && line == "+++") {
+      replies.push_back(reply);
+      reply.clear();
     } else if (inBlock) {
       if (!reply.empty()) reply += "\n";
       reply += line;
@@ -122,6 +165,8 @@ int main() {
     return Fail(1, "QUENMARK_UI_SCRIPT, QUENMARK_UI_RECORD and CHANNEL_PATH must be set");
   int timeoutSeconds = std::atoi(platform::GetEnvOr("QUENMARK_UI_TIMEOUT", "60").c_str());
   if (timeoutSeconds <= 0) timeoutSeconds = 60;
+  int idleSeconds = std::atoi(platform::GetEnvOr("QUENMARK_UI_IDLE", "10").c_str());
+  if (idleSeconds <= 0) idleSeconds = 10;
   Script script;
   if (!ReadScript(scriptPath, &script)) return Fail(1, "cannot read the script " + scriptPath);
   if (!platform::CreateDirectories(recordFolder)) return Fail(1, "cannot create " + recordFolder);
@@ -134,6 +179,7 @@ int main() {
   Recorder recorder(recordFolder);
   std::vector<char> buffer(8192);
   const int pollMs = 5;
+  int idleMs = 0;
   for (int waited = 0; waited < timeoutSeconds * 1000;) {
     const int n = portal.ReceiveChannelMessage(buffer.data(), static_cast<int>(buffer.size()), 1);
     if (n > static_cast<int>(buffer.size())) {
@@ -143,19 +189,26 @@ int main() {
     if (n <= 0) {
       platform::SleepMilliseconds(pollMs);
       waited += pollMs;
+      idleMs += pollMs;
+      const std::string missing = script.Unused();
+      if (!missing.empty() && idleMs >= idleSeconds * 1000) {
+        std::ofstream(platform::JoinPath(recordFolder, "missing.txt"), std::ios::binary) << missing;
+        return Fail(4, "no request came for " + std::to_string(idleSeconds) + " s; still expected:\n" + missing);
+      }
       continue;
     }
+    idleMs = 0;
     std::string name, element;
     if (!ReadUiMessage(buffer.data(), &name, &element)) continue;
     recorder.Record(name, element);
-    auto replies = script.find(name);
-    if (replies == script.end() || replies->second.empty()) continue;
-    const std::string reply = replies->second.front();
-    replies->second.pop_front();
-    if (reply == "(none)") continue;
-    if (portal.SendToAppServer(reply.c_str(), "Request", false) < 0) return Fail(3, "reply to " + name + " not sent");
-    std::string replyName, ignored;
-    if (ReadUiMessage(reply, &replyName, &ignored) && replyName == uimsg::kUIShutdownInput) return 0;
+    Replies replies;
+    if (!script.Take(name, &replies)) continue;
+    for (const std::string& reply : replies) {
+      if (reply == "(none)") continue;
+      if (portal.SendToAppServer(reply.c_str(), "Request", false) < 0) return Fail(3, "reply to " + name + " not sent");
+      std::string replyName, ignored;
+      if (ReadUiMessage(reply, &replyName, &ignored) && replyName == uimsg::kUIShutdownInput) return 0;
+    }
   }
   return Fail(2, "time limit reached");
 }

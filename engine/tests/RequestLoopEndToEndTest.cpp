@@ -36,11 +36,15 @@ const char kAnalyzer[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E02}";
 const char kDesigner[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}";
 constexpr int kEngineSeconds = 60;
 
-// One scripted reply: the request it answers and the reply's text.
+// One scripted reply: the request it answers and the reply's text (one
+// message, or several made with Together).
 struct Reply {
   std::string request;
   std::string text;
 };
+
+// Messages sent one after the other in answer to one request.
+std::string Together(const std::string& first, const std::string& second) { return first + "\n+++\n" + second; }
 
 std::string ProductChoice(const std::string& codeName) {
   return UiReplyText::ProductSelection(UiReplyText::EchoBlock("Product", UiReplyText::EchoElement("CodeName", codeName.c_str())))
@@ -133,7 +137,17 @@ class RequestLoopEndToEndTest : public ::testing::Test {
 
   int RunEngine(const std::vector<Reply>& replies) {
     WriteScript(replies, scratch / "script.txt");
-    return WaitForEngine(StartEngine(scratch / "script.txt", scratch / "record"), kEngineSeconds);
+    const int status = WaitForEngine(StartEngine(scratch / "script.txt", scratch / "record"), kEngineSeconds);
+    ExpectEveryScriptedRequestCame("record");
+    return status;
+  }
+
+  // The scripted user interface gives up when a request that its script
+  // answers does not come; it names those requests.
+  void ExpectEveryScriptedRequestCame(const char* record) {
+    const std::string missing = ReadFile(scratch / (std::string(record) + "/missing.txt"));
+    EXPECT_EQ("", missing) << "the engine never sent these requests, which the script answers:\n" << missing
+                           << "requests received:\n" << Requests(record);
   }
 
   std::string Requests(const char* record = "record") const { return ReadFile(scratch / (std::string(record) + "/requests.txt")); }
@@ -182,6 +196,7 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     WriteScript(replies, scratch / "script2.txt");
     const int status = WaitForEngine(StartEngine(scratch / "script2.txt", scratch / "record2"), kEngineSeconds);
     EndUserInterface("record2");
+    ExpectEveryScriptedRequestCame("record2");
     return status;
   }
 
@@ -280,9 +295,50 @@ TEST_F(RequestLoopEndToEndTest, InstallerThatCannotStartGivesLaunchErrorThenTheP
                       "has exited </Message>\n<Error>You may install at a later time.</Error>\n</ErrorInformation>\n"
                       "</Request>"),
             Request(4, "LaunchError"));
-  EXPECT_NE(std::string::npos, Request(5, "ProductDisplay").find("Thank you for your interest in Quenmark"));
+  // The welcome screen again, exactly: no finish event, nothing was installed.
+  std::string designer = kDesignerBlock;
+  const std::string installer = "Msiexec /qn /i ..\\products\\designer.msi";
+  designer.replace(designer.find(installer), installer.size(), "bin/no-such-installer /q");
+  EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "", designer)), Request(5, "ProductDisplay"));
   EXPECT_FALSE(fs::exists(stateFile()));
   EXPECT_FALSE(RunOnceValueExists());
+}
+
+// A message the loop does not know, between the failed tool install and
+// "LaunchErrorOk", becomes the last message: the product screen follows,
+// not the tool screen.
+TEST_F(RequestLoopEndToEndTest, UnknownMessageBeforeLaunchErrorOkLeadsToTheProductScreen) {
+  EditMedia("<Installer>Msiexec /qn /i ..\\products\\analyzer.msi</Installer>",
+            "<Installer>bin/no-such-installer /q</Installer>");
+  const std::string unknown =
+      testsupport::Body("<Request name=\"SomethingElse\" type=\"DvUiCommunication\"></Request>");
+  const std::string ok = UiReplyText::LaunchErrorOk("Install has exited ", "You may install at a later time.").CStr();
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", ToolChoice("QMANALYZER", "")},
+                          {"LaunchError", Together(unknown, ok)},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nLaunchError\nProductDisplay\n", Requests());
+  EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(6, "ProductDisplay"));
+  EXPECT_FALSE(Installed(kAnalyzer));
+}
+
+// The reply names a product the medium knows and carries commands of its
+// own: only the medium's installer runs.
+TEST_F(RequestLoopEndToEndTest, KnownProductWithAHostileCommandRunsOnlyTheMediumsInstaller) {
+  const std::string ran = scratch / "ran.txt";
+  const std::string hostile = UiReplyText::ProductSelection(UiReplyText::EchoBlock(
+      "Product", UiReplyText::EchoElement("CodeName", "QMDESIGNER") +
+                     UiReplyText::EchoElement("Installer", ("bin/test-installer --record " + ran).c_str()) +
+                     UiReplyText::EchoElement("InstallerProductCode", kAnalyzer))).CStr();
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", hostile},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nProductDisplay\n", Requests());
+  EXPECT_FALSE(fs::exists(ran));
+  EXPECT_TRUE(Installed(kDesigner));
+  EXPECT_FALSE(Installed(kAnalyzer));
+  EXPECT_EQ(Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>")), Request(4, "ProductDisplay"));
 }
 
 TEST_F(RequestLoopEndToEndTest, InstallerThatRegistersNothingGivesLaunchError) {
@@ -357,6 +413,25 @@ TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall
   EXPECT_FALSE(fs::exists(stateFile()));
   // The killed run's run-once value has done its work: the resume removes it.
   EXPECT_FALSE(RunOnceValueExists());
+}
+
+// After a resume the first screen is no longer pending: the wizard's
+// "InitializeUI" answer gets no reply, so the next request is the answer to
+// the message after it.
+TEST_F(RequestLoopEndToEndTest, ResumedRunGivesNoReplyToTheInitializeUIAnswer) {
+  const std::string release = scratch / "release";
+  EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
+            "<Installer>bin/test-installer --wait-for " + release + " 60000</Installer>");
+  KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}}, release);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kDone}, {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nProductDisplay\n", Requests("record2"));
+  std::string designer = kDesignerBlock;
+  const std::string installer = "Msiexec /qn /i ..\\products\\designer.msi";
+  designer.replace(designer.find(installer), installer.size(), "bin/test-installer --wait-for " + release + " 60000");
+  const std::string finish = Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>", designer));
+  EXPECT_EQ(finish, Request(2, "ProductDisplay", "record2"));
+  EXPECT_EQ(finish, Request(3, "ProductDisplay", "record2"));
 }
 
 TEST_F(RequestLoopEndToEndTest, UnknownToolIsRefusedAndTheToolScreenFollows) {
