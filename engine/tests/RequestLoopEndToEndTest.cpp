@@ -226,6 +226,13 @@ const std::string kDesignerBlock =
     "\n<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>"
     "\n<InstallerProductCode>{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}</InstallerProductCode></Product>";
 
+// The designer's block when the medium names another installer for it.
+std::string DesignerBlockWithInstaller(const std::string& installer) {
+  std::string block = kDesignerBlock;
+  const std::string original = "Msiexec /qn /i ..\\products\\designer.msi";
+  return block.replace(block.find(original), original.size(), installer);
+}
+
 std::string ProductDisplayText(const std::string& message, const std::string& event,
                                const std::string& designerBlock = kDesignerBlock) {
   return "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n<Message>" +
@@ -296,10 +303,8 @@ TEST_F(RequestLoopEndToEndTest, InstallerThatCannotStartGivesLaunchErrorThenTheP
                       "</Request>"),
             Request(4, "LaunchError"));
   // The welcome screen again, exactly: no finish event, nothing was installed.
-  std::string designer = kDesignerBlock;
-  const std::string installer = "Msiexec /qn /i ..\\products\\designer.msi";
-  designer.replace(designer.find(installer), installer.size(), "bin/no-such-installer /q");
-  EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "", designer)), Request(5, "ProductDisplay"));
+  EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "", DesignerBlockWithInstaller("bin/no-such-installer /q"))),
+            Request(5, "ProductDisplay"));
   EXPECT_FALSE(fs::exists(stateFile()));
   EXPECT_FALSE(RunOnceValueExists());
 }
@@ -405,9 +410,7 @@ TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}));
   // The resumed finish screen follows InitializeUI; the InitializeUI answer gets no reply.
   EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record2"));
-  std::string designer = kDesignerBlock;
-  const std::string installer = "Msiexec /qn /i ..\\products\\designer.msi";
-  designer.replace(designer.find(installer), installer.size(), "bin/test-installer --wait-for " + release + " 60000");
+  const std::string designer = DesignerBlockWithInstaller("bin/test-installer --wait-for " + release + " 60000");
   EXPECT_EQ(Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>", designer)),
             Request(2, "ProductDisplay", "record2"));
   EXPECT_FALSE(fs::exists(stateFile()));
@@ -426,9 +429,7 @@ TEST_F(RequestLoopEndToEndTest, ResumedRunGivesNoReplyToTheInitializeUIAnswer) {
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kDone}, {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nProductDisplay\n", Requests("record2"));
-  std::string designer = kDesignerBlock;
-  const std::string installer = "Msiexec /qn /i ..\\products\\designer.msi";
-  designer.replace(designer.find(installer), installer.size(), "bin/test-installer --wait-for " + release + " 60000");
+  const std::string designer = DesignerBlockWithInstaller("bin/test-installer --wait-for " + release + " 60000");
   const std::string finish = Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>", designer));
   EXPECT_EQ(finish, Request(2, "ProductDisplay", "record2"));
   EXPECT_EQ(finish, Request(3, "ProductDisplay", "record2"));
