@@ -11,6 +11,10 @@ for arg in "$@"; do
     *) echo "build.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
-cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+# A folder configured earlier keeps the generator it was made with (CMake
+# refuses to switch an existing cache); a new one is made for Ninja.
+generator=(-G Ninja)
+[ -f "$dir/CMakeCache.txt" ] && generator=()
+cmake -S . -B "$dir" "${generator[@]}" "${flags[@]}" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 echo "$dir"
