@@ -22,12 +22,6 @@ namespace {
 // this bounds how long it keeps trying.
 const int placeAttempts = 1000;
 
-CountedString Trimmed(CountedString text) {
-  text.TrimLeft(0);
-  text.TrimRight(0);
-  return text;
-}
-
 DomDocument NewDocument(const char* rootName) {
   DomDocument document = DomHelper::CreateDocument(rootName);
   if (!document) throw DomParseError("cannot create a document");
@@ -69,7 +63,7 @@ ChannelMessage::~ChannelMessage() = default;
 
 int ChannelMessage::Init(const CountedString& configuration, const CountedString& directory) {
   LogLine("\r\n### ChannelMessage::Init (Extended) \r\n\tparam = <x>:", directory);
-  const CountedString trimmed = Trimmed(directory);
+  const CountedString trimmed = directory.Trimmed();
   if (trimmed.length > 0) {
     installDirectory = trimmed;
     platform::SetEnv("Channel_INSTALLDIR", trimmed.CStr());
@@ -209,11 +203,11 @@ int ChannelMessage::Send(CountedString body, CountedString id, CountedString nam
   if (!initialised) return -1;
   LogLine("\r\n### ChannelMessage::Send: \r\n\tparam = ", name, ":", type, ":", kind, ":",
       (ack ? "1" : "0"), ":\r\n", body);
-  body = Trimmed(body);
-  id = Trimmed(id);
-  name = Trimmed(name);
-  type = Trimmed(type);
-  kind = Trimmed(kind);
+  body = body.Trimmed();
+  id = id.Trimmed();
+  name = name.Trimmed();
+  type = type.Trimmed();
+  kind = kind.Trimmed();
   if (body.length == 0 || id.length == 0 || name.length == 0 || type.length == 0 || kind.length == 0) {
     LogLine("\r\nChannelMessage::Send: Failed - Missing Params");
     return -5;

@@ -263,6 +263,13 @@ CountedString& CountedString::TrimRight(char ch) {
   return *this;
 }
 
+CountedString CountedString::Trimmed() const {
+  CountedString copy(*this);
+  copy.TrimLeft(0);
+  copy.TrimRight(0);
+  return copy;
+}
+
 int CountedString::ToUpper() {
   for (int i = 0; i < length; ++i) text[i] = UpperChar(text[i]);
   return 1;

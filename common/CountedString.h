@@ -46,6 +46,8 @@ class CountedString {
 
   CountedString& TrimLeft(char ch);
   CountedString& TrimRight(char ch);
+  // A copy without the blanks and tabs at either end (TrimLeft(0), TrimRight(0)).
+  CountedString Trimmed() const;
   int ToUpper();
   int ToLower();
 

@@ -12,12 +12,6 @@
 
 namespace {
 
-CountedString Trimmed(CountedString text) {
-  text.TrimLeft(0);
-  text.TrimRight(0);
-  return text;
-}
-
 // Configuration paths may be written the Windows way.
 CountedString NativeForm(const CountedString& path) {
   return CountedString(platform::NativePath(path.CStr()).c_str());
@@ -27,7 +21,7 @@ CountedString NativeForm(const CountedString& path) {
 bool NamesAnyEntry(const CountedString& list) {
   CountedString entry;
   for (int n = 0; list.Token(entry, ",", n) >= 0; ++n)
-    if (Trimmed(entry).length > 0) return true;
+    if (entry.Trimmed().length > 0) return true;
   return false;
 }
 
@@ -162,7 +156,7 @@ int NativeChannel::PlaceMessage(const CountedString& id, const CountedString& te
 int NativeChannel::PlaceEnvelope(const CountedString& id, const CountedString& text,
                                  const CountedString& targetType) {
   if (!initialised) return -1;
-  if (isAppServer && Trimmed(targetType).length == 0) {
+  if (isAppServer && targetType.Trimmed().length == 0) {
     LogLine("\r\nNativeChannel::PlaceMessage: Failed to find target-type dir");
     return -2;
   }
@@ -319,7 +313,7 @@ int NativeChannel::GetArchiveDirectory(CountedString& path) {
   if (isAppServer) {
     CountedString first;
     clientType.Token(first, ",", 0);
-    typeDir = Trimmed(first) + "/";
+    typeDir = first.Trimmed() + "/";
   }
   path = parentDir + typeDir + archiveDir;
   return 1;

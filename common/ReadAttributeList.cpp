@@ -7,10 +7,7 @@ void ReadAttributeList(const xercesc::DOMElement* element, const AttributeTarget
   for (const AttributeTarget* entry = table; entry->name != nullptr; ++entry) {
     const xercesc::DOMAttr* attribute = element->getAttributeNode(DomString(entry->name));
     if (attribute == nullptr) continue;
-    CountedString value(DomString::Narrow(attribute->getValue()).c_str());
-    value.TrimLeft(0);
-    value.TrimRight(0);
-    *entry->target = value;
+    *entry->target = CountedString(DomString::Narrow(attribute->getValue()).c_str()).Trimmed();
   }
 }
 

@@ -24,12 +24,6 @@ const int kMaxProgramPath = 259;
 // How often the wait for an installer's event also looks at the installer.
 const int kEventPollMilliseconds = 50;
 
-CountedString TrimmedBothEnds(CountedString text) {
-  text.TrimLeft('\0');
-  text.TrimRight('\0');
-  return text;
-}
-
 // One side of a version comparison: the first two components read as one
 // decimal number, and what follows the second "." (when there is one).
 struct VersionStep {
@@ -138,7 +132,7 @@ int CInstallHandler::compareVersions(const char* expected, const char* installed
 }
 
 int CInstallHandler::getExecutablePath(CountedString command, CountedString& path) {
-  command = TrimmedBothEnds(command);
+  command = command.Trimmed();
   if (command.CharAt(0) == '"') {
     int close = command.Find("\"", 1, true);
     path = close < 0 ? command.SubString(1, -1) : command.SubString(1, close - 1);
@@ -150,7 +144,7 @@ int CInstallHandler::getExecutablePath(CountedString command, CountedString& pat
 }
 
 int CInstallHandler::getArguments(CountedString command, CountedString& arguments) {
-  command = TrimmedBothEnds(command);
+  command = command.Trimmed();
   CountedString path;
   getExecutablePath(command, path);
   path.TrimLeft('"');
@@ -228,7 +222,7 @@ int CInstallHandler::executeInstall(const CountedString& mediaDirectory, Counted
                                     const CountedString& waitObjectName) {
   LogLine("\r\nCInstallHandler::executeInstall() - installHandler.executeInstall(" + installerCommand + ", " +
       productCodes + ", " + expectedVersion + ");\n");
-  installerCommand = TrimmedBothEnds(installerCommand);
+  installerCommand = installerCommand.Trimmed();
   CountedString programPath;
   getExecutablePath(installerCommand, programPath);
 

@@ -134,8 +134,7 @@ bool DrovanquistCore::installSucceeded(int result, CountedString codes) {
   if (result < 0) return false;
   // A product that names its installer product codes and is still not
   // installed afterwards was not installed, whatever the installer did.
-  codes.TrimLeft(0);
-  codes.TrimRight(0);
+  codes = codes.Trimmed();
   if (result == kNotInstalled && codes.length > 0) {
     LogLine("\r\nDrovanquistCore::work() - Installer ended but nothing of " + codes + " is installed");
     return false;

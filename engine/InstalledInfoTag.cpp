@@ -7,11 +7,6 @@ namespace {
 
 constexpr int kNotInstalled = 3;
 
-void TrimBlanks(CountedString& text) {
-  text.TrimLeft(0);
-  text.TrimRight(0);
-}
-
 }  // namespace
 
 int InstalledInfoTag::Build(const VersionCheck& check, const CountedString& productCodes,
@@ -23,13 +18,13 @@ int InstalledInfoTag::Build(const VersionCheck& check, const CountedString& prod
     // A product may be installed under any of its codes; the first one found counts.
     for (int i = 0; found.length == 0 && productCodes.Token(code, ",", i) >= 0; ++i) {
       result = check ? check(code, expectedVersion, found) : kNotInstalled;
-      TrimBlanks(found);
+      found = found.Trimmed();
       globalLog.WriteLine("\r\nDrovanquistCore::getInstalledInfoTag(): checkInstalledVersion result = " +
                               CountedString(result) + ":" + code + ":" + found,
                           true);
       if (result != kNotInstalled) break;
     }
-    TrimBlanks(found);
+    found = found.Trimmed();
     if (result != kNotInstalled && found.length > 0) {
       out += UiMessageText::InstalledInfoElement(found);
       globalLog.WriteLine("DrovanquistCore::getInstalledInfoTag() - \r\n" + out, true);

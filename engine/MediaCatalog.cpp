@@ -48,12 +48,6 @@ void ReadProduct(DomHelper& dom, const DOMNode* product, MediaProduct& out) {
   }
 }
 
-CountedString Trimmed(CountedString text) {
-  text.TrimLeft(0);
-  text.TrimRight(0);
-  return text;
-}
-
 void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
   out = MediaTool();
   CountedString type(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(u"type")));
@@ -71,7 +65,7 @@ void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
     if (name == "WaitObjectName") out.waitObjectName = value;
   }
   // A ToolType decides over the type attribute.
-  toolType = Trimmed(toolType);
+  toolType = toolType.Trimmed();
   if (toolType.length > 0) {
     toolType.ToLower();
     out.toSave = toolType == "file";
@@ -81,7 +75,7 @@ void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
 }  // namespace
 
 bool MediaCatalog::IsSaveType(CountedString typeAttribute) {
-  typeAttribute = Trimmed(typeAttribute);
+  typeAttribute = typeAttribute.Trimmed();
   return typeAttribute.length > 0 && typeAttribute.Compare("Save", -1, false);
 }
 

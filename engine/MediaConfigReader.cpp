@@ -49,11 +49,6 @@ const CopiedChild* FindCopiedChild(const CountedString& name) {
   return nullptr;
 }
 
-void TrimBlanks(CountedString& text) {
-  text.TrimLeft(0);
-  text.TrimRight(0);
-}
-
 CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
 
 bool IsTextOrComment(const CountedString& name) { return name == "#text" || name == "#comment"; }
@@ -132,7 +127,7 @@ class ProductReader {
     CountedString info;
     lookup(codeName, productCodes, version, info);
     LogLine("\r\nDrovanquistCore::readMediaconfigFile() - InstalledInfo = " + info);
-    TrimBlanks(info);
+    info = info.Trimmed();
     if (info.length > 0 || toolCount == 0) return info;
     if (installedToolCount == 0) return Summary("(none)");
     if (installedToolCount < toolCount) return Summary(version + " (partial)");

@@ -37,12 +37,6 @@ CountedString EchoChildren(DomHelper& dom, const DOMNode* parent, int failureCod
   return text;
 }
 
-CountedString Trimmed(CountedString text) {
-  text.TrimLeft(0);
-  text.TrimRight(0);
-  return text;
-}
-
 // productText = each child element of the first Product as "<name>value</name>\n";
 // with toolsAsBlocks a Tool child as "<Tool>" + its children so + "</Tool>\n".
 int EchoFirstProduct(const CountedString& messageText, const char* caller, bool toolsAsBlocks,
@@ -134,7 +128,7 @@ int ReplyReader::ToolChoice(const CountedString& messageText, CountedString& too
     }
     bool toolSeen = false;
     for (const DOMNode* child = configuration->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-      current = Trimmed(NameOf(dom, child));
+      current = NameOf(dom, child).Trimmed();
       if (current == "#text" || current == "#comment") continue;
       if (current == "ToolSavePath") {
         failureCode = kToolSavePathFailed;

@@ -66,9 +66,8 @@ class ListBuilder {
   CountedString ToolEntry(const DOMNode* tool) {
     try {
       hasTools = true;
-      CountedString type(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(u"type")));
-      type.TrimLeft(0);
-      type.TrimRight(0);
+      const CountedString type =
+          CountedString(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(u"type"))).Trimmed();
       CountedString body, codes, version;
       for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
         if (child->getNodeType() != DOMNode::ELEMENT_NODE) continue;

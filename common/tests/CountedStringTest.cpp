@@ -319,6 +319,20 @@ TEST(CountedStringTest, Trims) {
   }
 }
 
+TEST(CountedStringTest, TrimmedDropsBlanksAndTabsAtBothEndsOfACopy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {" \t a b \t ", "a b"}, {"ab", "ab"}, {" \t ", ""}, {"", ""}, {"\na\r", "\na\r"},
+  };
+  for (const auto& [value, result] : cases) {
+    const CountedString original(value);
+    const CountedString trimmed = original.Trimmed();
+    EXPECT_STREQ(result, trimmed.CStr()) << "'" << value << "'";
+    EXPECT_EQ(static_cast<int>(std::string(result).size()), trimmed.length);
+    EXPECT_STREQ(value, original.CStr());  // the original is left as it was
+    if (trimmed.length == 0) ExpectEmpty(trimmed);
+  }
+}
+
 TEST(CountedStringTest, CaseMappingHandlesBytesAboveAscii) {
   CountedString value("aB\xE9z");
   EXPECT_EQ(1, value.ToUpper());
