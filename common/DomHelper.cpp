@@ -314,6 +314,16 @@ const char* DomHelper::FirstChildValue(const DOMNode* node) {
   return ToString(child == nullptr ? nullptr : child->getNodeValue());
 }
 
+CountedString DomHelper::NameOf(const DOMNode* node) {
+  return CountedString(DomString::Narrow(node->getNodeName()).c_str());
+}
+
+bool DomHelper::IsElement(const DOMNode* node) { return node->getNodeType() == DOMNode::ELEMENT_NODE; }
+
+bool DomHelper::IsTextOrComment(const DOMNode* node) {
+  return node->getNodeType() == DOMNode::TEXT_NODE || node->getNodeType() == DOMNode::COMMENT_NODE;
+}
+
 DOMElement* DomHelper::FirstElement(DOMDocument* doc, const char* name) {
   if (doc == nullptr || name == nullptr) return nullptr;
   DOMNodeList* found = doc->getElementsByTagName(DomString(name));

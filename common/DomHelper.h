@@ -27,6 +27,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
 
+#include "common/CountedString.h"
 #include "common/DomParseError.h"
 
 using DomDocument = std::shared_ptr<xercesc::DOMDocument>;
@@ -64,6 +65,12 @@ class DomHelper {
   // The value of the node's first child node ("" when it has none or node is
   // null): the value of an element as every reader of the system takes it.
   const char* FirstChildValue(const xercesc::DOMNode* node);
+  // The node's name as the system's text.
+  static CountedString NameOf(const xercesc::DOMNode* node);
+  // By the node's type: a processing instruction may carry an element's name.
+  static bool IsElement(const xercesc::DOMNode* node);
+  // Text and comment nodes, which every reader of the system passes over.
+  static bool IsTextOrComment(const xercesc::DOMNode* node);
   // The first element of that name in document order; null when there is none.
   static xercesc::DOMElement* FirstElement(xercesc::DOMDocument* doc, const char* name);
 

@@ -10,14 +10,10 @@ using xercesc::DOMNode;
 
 namespace {
 
-CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
-
-bool IsElement(const DOMNode* node) { return node->getNodeType() == DOMNode::ELEMENT_NODE; }
-
 // The value of the first child element of that name; empty when there is none.
 CountedString ChildValue(DomHelper& dom, const DOMNode* parent, const char* name) {
   for (const DOMNode* child = parent->getFirstChild(); child != nullptr; child = child->getNextSibling())
-    if (IsElement(child) && NameOf(dom, child) == name) return CountedString(dom.FirstChildValue(child));
+    if (DomHelper::IsElement(child) && DomHelper::NameOf(child) == name) return CountedString(dom.FirstChildValue(child));
   return CountedString();
 }
 
@@ -27,7 +23,7 @@ template <typename Visit>
 bool ForEachProduct(DomHelper& dom, const DomDocument& doc, Visit visit) {
   for (const DOMNode* node = DomHelper::FirstElement(doc.get(), "Product"); node != nullptr;
        node = node->getNextSibling()) {
-    if (!IsElement(node) || NameOf(dom, node) != "Product") continue;
+    if (!DomHelper::IsElement(node) || DomHelper::NameOf(node) != "Product") continue;
     if (visit(node, ChildValue(dom, node, "CodeName"))) return true;
   }
   return false;
@@ -36,8 +32,8 @@ bool ForEachProduct(DomHelper& dom, const DomDocument& doc, Visit visit) {
 void ReadProduct(DomHelper& dom, const DOMNode* product, MediaProduct& out) {
   out = MediaProduct();
   for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-    if (!IsElement(child)) continue;
-    const CountedString name = NameOf(dom, child);
+    if (!DomHelper::IsElement(child)) continue;
+    const CountedString name = DomHelper::NameOf(child);
     const CountedString value(dom.FirstChildValue(child));
     if (name == "CodeName") out.codeName = value;
     if (name == "DisplayName") out.displayName = value;
@@ -54,8 +50,8 @@ void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
   out.toSave = MediaCatalog::IsSaveType(type);
   CountedString toolType;
   for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-    if (!IsElement(child)) continue;
-    const CountedString name = NameOf(dom, child);
+    if (!DomHelper::IsElement(child)) continue;
+    const CountedString name = DomHelper::NameOf(child);
     const CountedString value(dom.FirstChildValue(child));
     if (name == "CodeName") out.codeName = value;
     if (name == "ToolType") toolType = value;
@@ -104,7 +100,7 @@ int MediaCatalog::FindTool(const CountedString& mediaConfigText, const CountedSt
     const bool found = ForEachProduct(dom, doc, [&](const DOMNode* product, const CountedString& name) {
       if (!allProducts && name != productCodeName) return false;
       for (const DOMNode* tool = product->getFirstChild(); tool != nullptr; tool = tool->getNextSibling()) {
-        if (!IsElement(tool) || NameOf(dom, tool) != "Tool") continue;
+        if (!DomHelper::IsElement(tool) || DomHelper::NameOf(tool) != "Tool") continue;
         if (ChildValue(dom, tool, "CodeName") != toolCodeName) continue;
         ReadTool(dom, tool, out);
         return true;

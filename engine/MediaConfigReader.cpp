@@ -49,10 +49,6 @@ const CopiedChild* FindCopiedChild(const CountedString& name) {
   return nullptr;
 }
 
-CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
-
-bool IsTextOrComment(const CountedString& name) { return name == "#text" || name == "#comment"; }
-
 CountedString Summary(const CountedString& version) {
   return UiMessageText::InstalledInfoElement(version);
 }
@@ -65,7 +61,7 @@ class ProductReader {
   // 1 with block filled; otherwise the failing child's code.
   int Read(const DOMNode* product, CountedString& block) {
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-      const CountedString name = NameOf(dom, child);
+      const CountedString name = DomHelper::NameOf(child);
       if (const CopiedChild* copied = FindCopiedChild(name)) {
         if (!Copy(child, name)) {
           LogLine("\r\nException while processing tag " + name);
@@ -102,8 +98,8 @@ class ProductReader {
       ++toolCount;
       CountedString toolCodeName, toolVersion, toolCodes;
       for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-        const CountedString name = NameOf(dom, child);
-        if (IsTextOrComment(name)) continue;
+        const CountedString name = DomHelper::NameOf(child);
+        if (DomHelper::IsTextOrComment(child)) continue;
         current = name;
         LogLine("\r\nDrovanquistCore::readMediaconfigFile()-T: " + current);
         if (current == "CodeName") toolCodeName = dom.FirstChildValue(child);
@@ -185,7 +181,7 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
 
     for (const DOMNode* node = DomHelper::FirstElement(doc.get(), "Product"); node != nullptr;
          node = node->getNextSibling()) {
-      const CountedString name = NameOf(dom, node);
+      const CountedString name = DomHelper::NameOf(node);
       if (node->getNodeType() != DOMNode::ELEMENT_NODE || name != "Product") {
         LogLine("\ndomHelper.ToString(&(productNode.getNodeName())) != \"Product\" it is == " + name + " so continue...");
         continue;

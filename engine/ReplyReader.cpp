@@ -10,12 +10,6 @@ using xercesc::DOMNode;
 
 namespace {
 
-CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
-
-// Only elements are echoed: text, comments, CDATA sections and processing
-// instructions between them are not values of the reply.
-bool IsElement(const DOMNode* node) { return node->getNodeType() == DOMNode::ELEMENT_NODE; }
-
 // A failure while reading one element, with the result it gives.
 struct ElementFailure {
   CountedString name;
@@ -26,8 +20,8 @@ struct ElementFailure {
 CountedString EchoChildren(DomHelper& dom, const DOMNode* parent, int failureCode) {
   CountedString text;
   for (const DOMNode* child = parent->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-    if (!IsElement(child)) continue;
-    const CountedString name = NameOf(dom, child);
+    if (!DomHelper::IsElement(child)) continue;
+    const CountedString name = DomHelper::NameOf(child);
     try {
       text += UiMessageText::ChildLine(name, dom.FirstChildValue(child));
     } catch (...) {
@@ -54,8 +48,8 @@ int EchoFirstProduct(const CountedString& messageText, const char* caller, bool 
     }
     CountedString text;
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-      if (!IsElement(child)) continue;
-      const CountedString name = NameOf(dom, child);
+      if (!DomHelper::IsElement(child)) continue;
+      const CountedString name = DomHelper::NameOf(child);
       LogLine(prefix + " - " + name);
       if (toolsAsBlocks && name == "Tool") {
         text += UiMessageText::ToolBlock(EchoChildren(dom, child, ReplyReader::kEchoToolChildFailed));
@@ -89,7 +83,7 @@ int ReplyReader::ProductCodeName(const CountedString& messageText, CountedString
     if (product == nullptr) return kNoProduct;
     CountedString found;
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-      const CountedString name = NameOf(dom, child);
+      const CountedString name = DomHelper::NameOf(child);
       if (name != "CodeName") continue;
       try {
         found = dom.FirstChildValue(child);
@@ -128,7 +122,7 @@ int ReplyReader::ToolChoice(const CountedString& messageText, CountedString& too
     }
     bool toolSeen = false;
     for (const DOMNode* child = configuration->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-      current = NameOf(dom, child).Trimmed();
+      current = DomHelper::NameOf(child).Trimmed();
       if (current == "#text" || current == "#comment") continue;
       if (current == "ToolSavePath") {
         failureCode = kToolSavePathFailed;
@@ -137,11 +131,11 @@ int ReplyReader::ToolChoice(const CountedString& messageText, CountedString& too
         failureCode = kToolConfigurationChildFailed;
       } else if (current == "Product" && !toolSeen) {
         for (const DOMNode* tool = child->getFirstChild(); tool != nullptr && !toolSeen; tool = tool->getNextSibling()) {
-          current = NameOf(dom, tool);
+          current = DomHelper::NameOf(tool);
           if (current != "Tool") continue;
           toolSeen = true;
           for (const DOMNode* field = tool->getFirstChild(); field != nullptr; field = field->getNextSibling()) {
-            current = NameOf(dom, field);
+            current = DomHelper::NameOf(field);
             if (current != "CodeName" || field->getFirstChild() == nullptr) continue;
             failureCode = kToolCodeNameFailed;
             toolCodeName = dom.FirstChildValue(field);

@@ -14,10 +14,6 @@ using xercesc::DOMNodeList;
 
 namespace {
 
-CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
-
-bool IsTextOrComment(const CountedString& name) { return name == "#text" || name == "#comment"; }
-
 // The values of one Tool of the media configuration.
 struct ToolValues {
   CountedString displayName, installer, silentInstaller, productCodes, version, waitObjectName, architecture;
@@ -35,8 +31,8 @@ ToolValues ReadTool(DomHelper& dom, const DOMNode* tool, CountedString& current)
   ToolValues values;
   values.saveType = IsSaveType(dom, tool);
   for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-    const CountedString name = NameOf(dom, child);
-    if (IsTextOrComment(name)) continue;
+    const CountedString name = DomHelper::NameOf(child);
+    if (DomHelper::IsTextOrComment(child)) continue;
     current = name;
     LogLine("\nCDialogHandler::ToolDisplay () Tool :- " + name);
     const CountedString value(dom.FirstChildValue(child));
@@ -72,8 +68,8 @@ int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const C
     const DOMElement* product = DomHelper::FirstElement(doc.get(), "Product");
     if (product == nullptr) throw DomParseError("no Product element");
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-      current = NameOf(dom, child);
-      if (IsTextOrComment(current)) continue;
+      current = DomHelper::NameOf(child);
+      if (DomHelper::IsTextOrComment(child)) continue;
       LogLine("\nCDialogHandler::ToolDisplay () ProductConfiguration:- " + current);
       if (current != "Tool") continue;
       ToolValues tool;
@@ -116,8 +112,8 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
     for (XMLSize_t i = 0; tools != nullptr && i < tools->getLength(); ++i) {
       CountedString displayName, installer;
       for (const DOMNode* child = tools->item(i)->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-        current = NameOf(dom, child);
-        if (IsTextOrComment(current)) continue;
+        current = DomHelper::NameOf(child);
+        if (DomHelper::IsTextOrComment(child)) continue;
         LogLine("\nDrovanquistCore::ReadSilenTconfiguration() - " + current);
         if (current == "DisplayName") displayName = dom.FirstChildValue(child);
         if (current == "Installer") installer = dom.FirstChildValue(child);

@@ -11,11 +11,6 @@ using xercesc::DOMNode;
 
 namespace {
 
-CountedString NameOf(DomHelper& dom, const DOMNode* node) { return CountedString(dom.ToString(node->getNodeName())); }
-
-// Processing instructions may carry an element's name: only elements count.
-bool IsElement(const DOMNode* node) { return node->getNodeType() == DOMNode::ELEMENT_NODE; }
-
 // The product's elements that the tool list carries, with the result that an
 // error while reading each gives.
 struct ListedChild {
@@ -47,8 +42,8 @@ class ListBuilder {
   CountedString ProductBlock(const DOMNode* codeNameChild) {
     CountedString part;
     for (const DOMNode* child = codeNameChild; child != nullptr; child = child->getNextSibling()) {
-      if (!IsElement(child)) continue;
-      const CountedString name = NameOf(dom, child);
+      if (!DomHelper::IsElement(child)) continue;
+      const CountedString name = DomHelper::NameOf(child);
       if (const ListedChild* listed = FindListedChild(name)) {
         try {
           part += UiMessageText::ListElement("\r\n", name, dom.FirstChildValue(child));
@@ -71,7 +66,7 @@ class ListBuilder {
       CountedString body, codes, version;
       for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
         if (child->getNodeType() != DOMNode::ELEMENT_NODE) continue;
-        const CountedString name = NameOf(dom, child);
+        const CountedString name = DomHelper::NameOf(child);
         const CountedString value(dom.FirstChildValue(child));
         body += UiMessageText::ListElement("\r\n", name, value);
         if (name == "InstallerProductCode") codes = value;
@@ -105,10 +100,10 @@ int ToolList::Build(const CountedString& mediaConfigText, const CountedString& s
     for (const DOMNode* product = DomHelper::FirstElement(doc.get(), "Product"); product != nullptr;
          product = product->getNextSibling()) {
       walkCode = kProductsFailed;
-      if (!IsElement(product) || NameOf(dom, product) != "Product") continue;
+      if (!DomHelper::IsElement(product) || DomHelper::NameOf(product) != "Product") continue;
       walkCode = kProductChildrenFailed;
       for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-        if (!IsElement(child) || NameOf(dom, child) != "CodeName") continue;
+        if (!DomHelper::IsElement(child) || DomHelper::NameOf(child) != "CodeName") continue;
         const CountedString codeName(dom.FirstChildValue(child));
         LogLine("\r\nDrovanquistCore::productHasTools() value: " + codeName);
         // A resumed run does not know the interrupted run's selection: every product is listed.

@@ -324,6 +324,31 @@ TEST(DomHelperText, FirstChildValueAndFirstElement) {
   EXPECT_STREQ(dom.FirstChildValue(nullptr), "");
 }
 
+// How the readers of the system tell the children of an element apart.
+TEST(DomHelperText, NamesAndKindsOfChildNodes) {
+  DomHelper dom;
+  DomDocument doc = dom.ParseText("<r><e/>t<!--c--><?e v?><![CDATA[x]]></r>");
+  struct Expected {
+    const char* name;
+    bool element;
+    bool textOrComment;
+  };
+  const Expected expected[] = {
+      {"e", true, false}, {"#text", false, true}, {"#comment", false, true},
+      {"e", false, false},  // a processing instruction named like the element
+      {"#cdata-section", false, false},
+  };
+  const xercesc::DOMNode* child = doc->getDocumentElement()->getFirstChild();
+  for (const Expected& e : expected) {
+    ASSERT_NE(nullptr, child) << e.name;
+    EXPECT_STREQ(e.name, DomHelper::NameOf(child).CStr());
+    EXPECT_EQ(e.element, DomHelper::IsElement(child)) << e.name;
+    EXPECT_EQ(e.textOrComment, DomHelper::IsTextOrComment(child)) << e.name;
+    child = child->getNextSibling();
+  }
+  EXPECT_EQ(nullptr, child);
+}
+
 TEST(DomString, ConvertsBothWays) {
   EXPECT_EQ(DomString::Narrow(DomString("a\xC3\xA9\xF0\x9F\x98\x80")), "a\xC3\xA9\xF0\x9F\x98\x80");
   EXPECT_EQ(DomString::Narrow(DomString(static_cast<const char*>(nullptr))), "");
