@@ -71,8 +71,7 @@ int ChannelMessage::Init(const CountedString& configuration, const CountedString
   return Init(configuration);
 }
 
-void ChannelMessage::ReadConfiguration(const xercesc::DOMDocument* document, bool fromFile,
-                                       const CountedString& documentText) {
+void ChannelMessage::ReadConfiguration(const xercesc::DOMDocument* document, bool fromFile) {
   const xercesc::DOMElement* portal =
       DomHelper::FirstElement(const_cast<xercesc::DOMDocument*>(document), "ChannelPortal");
   if (portal == nullptr) throw DomParseError("no ChannelPortal element");
@@ -80,7 +79,7 @@ void ChannelMessage::ReadConfiguration(const xercesc::DOMDocument* document, boo
     if (child->getNodeType() != xercesc::DOMNode::ELEMENT_NODE) continue;
     const xercesc::DOMElement* element = AsElement(child);
     if (IsElementNamed(element, "ControlChannel")) {
-      transportResult = nativeChannel.Init(documentText);
+      transportResult = nativeChannel.Init(document);
     } else if (IsElementNamed(element, "AppServer")) {
       if (fromFile) appServerName = appServerType = CountedString();
       appServerId = "0";
@@ -125,9 +124,9 @@ int ChannelMessage::Init(const CountedString& configuration) {
     DomHelper file;
     DomDocument document = file.ParseFile(path.CStr());
     if (!document) return -1;
-    const CountedString fileText(file.NodeToText(document.get()));
-    LogLine("\r\nChannelMessage::Init: read config file = ", path, "\r\n", fileText);
-    ReadConfiguration(document.get(), true, fileText);
+    if (globalLog.IsOpen())
+      LogLine("\r\nChannelMessage::Init: read config file = ", path, "\r\n", file.NodeToText(document.get()));
+    ReadConfiguration(document.get(), true);
   } catch (...) {
     LogLine("\r\nChannnelMessage::Init: Exception while attempting to read config file : ", path);
     return -1;
@@ -137,7 +136,7 @@ int ChannelMessage::Init(const CountedString& configuration) {
   try {
     DomHelper given;
     DomDocument document = given.ParseText(configuration.CStr());
-    ReadConfiguration(document.get(), false, configuration);
+    ReadConfiguration(document.get(), false);
   } catch (...) {
     LogLine("\r\nChannelMessage::Init: Exception while attempting to read input");
     return -2;

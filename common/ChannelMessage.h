@@ -42,9 +42,10 @@ class ChannelMessage {
   void SetClock(Clock now) { clock = now; }
 
  private:
-  // Reads the first ChannelPortal of a configuration document; fromFile says
-  // which source it is (the two reset different values).
-  void ReadConfiguration(const xercesc::DOMDocument* document, bool fromFile, const CountedString& documentText);
+  // Reads the first ChannelPortal of a configuration document, the transport's
+  // part included; fromFile says which source it is (the two reset different
+  // values).
+  void ReadConfiguration(const xercesc::DOMDocument* document, bool fromFile);
   CountedString ValueReport() const;
   // Builds the envelope for the current message fields; false when the body
   // cannot be used.

@@ -69,6 +69,17 @@ NativeChannel::NativeChannel() : initialised(false), isAppServer(false), servesC
 NativeChannel::~NativeChannel() = default;
 
 int NativeChannel::Init(const CountedString& configuration) {
+  DomDocument document;
+  try {
+    DomHelper helper;
+    document = helper.ParseText(configuration.CStr());
+  } catch (...) {
+    // Not well-formed: Init reports it as a configuration without ChannelPortal.
+  }
+  return Init(document.get());
+}
+
+int NativeChannel::Init(const xercesc::DOMDocument* configuration) {
   LogLine("\r\n### NativeChannel::Init ");
   initialised = false;
   isAppServer = false;
@@ -78,9 +89,8 @@ int NativeChannel::Init(const CountedString& configuration) {
 
   CountedString appServerType;
   try {
-    DomHelper helper;
-    DomDocument document = helper.ParseText(configuration.CStr());
-    const xercesc::DOMElement* portal = DomHelper::FirstElement(document.get(), "ChannelPortal");
+    const xercesc::DOMElement* portal =
+        DomHelper::FirstElement(const_cast<xercesc::DOMDocument*>(configuration), "ChannelPortal");
     if (portal == nullptr) throw DomParseError("no ChannelPortal element");
     int read = 0;
     for (const xercesc::DOMNode* child = portal->getFirstChild(); child != nullptr && read < 3;

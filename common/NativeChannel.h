@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <xercesc/dom/DOM.hpp>
+
 #include "common/CountedString.h"
 #include "common/FileHandler.h"
 
@@ -20,6 +22,8 @@ class NativeChannel {
 
   // 1 configured; -1 a transport value is empty; -2 the text cannot be read.
   int Init(const CountedString& configuration);
+  // Init from a configuration document read already (null: -2).
+  int Init(const xercesc::DOMDocument* configuration);
   // 1 written; -1 not initialised; -2 failed; -3 a message of this id is
   // waiting already (nothing written; the sender picks a new id).
   int PlaceMessage(const CountedString& id, const CountedString& text);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "ChannelFixture.h"
+#include "common/DomHelper.h"
 
 namespace {
 
@@ -48,6 +49,19 @@ TEST_F(NativeChannelTest, InitReadsTransportValuesAndRole) {
   EXPECT_EQ(-2, end.Init("<ChannelPortal><ControlChannel"));
   EXPECT_EQ(-2, end.Init("<Other/>"));
   EXPECT_EQ(-1, end.PlaceMessage("x", "<a/>"));  // a failed Init leaves the end unusable
+}
+
+// The message layer hands over the configuration document it read already.
+TEST_F(NativeChannelTest, InitTakesADocumentReadAlready) {
+  DomHelper dom;
+  DomDocument document = dom.ParseText(CoreConfiguration(Root()).c_str());
+  NativeChannel end;
+  ASSERT_EQ(1, end.Init(document.get()));
+  CountedString path;
+  ASSERT_EQ(1, end.GetArchiveDirectory(path));
+  EXPECT_EQ(Root() + "/GuiComponent/todelete/", path.CStr());
+  EXPECT_EQ(-2, end.Init(static_cast<const xercesc::DOMDocument*>(nullptr)));
+  EXPECT_EQ(-1, end.GetArchiveDirectory(path));
 }
 
 TEST_F(NativeChannelTest, PicksOnlyFilesAddressedToThisEnd) {
