@@ -117,6 +117,8 @@ class DrovanquistCore {
   int productHasTools();
   // out = ToolDisplay with a freshly built tool list. Returns 1.
   int generateToolDisplayMsg(CountedString& out);
+  // ToolDisplay with the tool list as productHasTools left it.
+  CountedString toolDisplayOfCurrentList();
   // Reads the tool chosen in the ToolSelection in messageText: its CodeName,
   // looked up among the listed products' tools in the media configuration, and
   // the chosen save folder. 1 selected; -46 a code name the media

@@ -70,7 +70,8 @@ void DrovanquistCore::installProduct() {
   LogLine("\r\n DrovanquistCore::work() - " + CountedString(toolsResult) + "\r\n productHasTools = " +
       (hasTools ? "true" : "false"));
   if (hasTools) {
-    sendToolDisplay();
+    // The list was built just now: the tool screen shows it as it is.
+    sendRequest(uimsg::kToolDisplay, toolDisplayOfCurrentList());
     return;
   }
   CountedString notice;

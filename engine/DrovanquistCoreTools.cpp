@@ -39,10 +39,14 @@ int DrovanquistCore::productHasTools() {
 
 int DrovanquistCore::generateToolDisplayMsg(CountedString& out) {
   productHasTools();
+  out = toolDisplayOfCurrentList();
+  return 1;
+}
+
+CountedString DrovanquistCore::toolDisplayOfCurrentList() {
   CountedString screenText;
   messageMap.GetMessageGUI(messageName, uimsg::kToolDisplay, screenText, true);
-  out = UiMessageText::ToolDisplayRequest(screenText, toolList);
-  return 1;
+  return UiMessageText::ToolDisplayRequest(screenText, toolList);
 }
 
 int DrovanquistCore::processToolSelection() {

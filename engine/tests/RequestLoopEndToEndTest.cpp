@@ -507,4 +507,20 @@ TEST_F(RequestLoopEndToEndTest, UnusableStateFileGivesAFreshStartAndGoes) {
   EXPECT_FALSE(fs::exists(stateFile()));
 }
 
+// The tool list is built once for each tool screen, also for the first one,
+// which follows the product choice.
+TEST_F(RequestLoopEndToEndTest, ToolListIsBuiltOncePerToolScreen) {
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", ToolChoice("QMANALYZER", "")},
+                          {"ToolDisplay", kDone},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nToolDisplay\nProductDisplay\n", Requests());
+  const std::string log = EngineLog();
+  const std::string built = "productHasTools() value: QMSTUDIO";
+  int builds = 0;
+  for (std::size_t at = log.find(built); at != std::string::npos; at = log.find(built, at + 1)) ++builds;
+  EXPECT_EQ(2, builds);
+}
+
 }  // namespace
