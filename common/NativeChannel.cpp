@@ -84,6 +84,7 @@ int NativeChannel::Init(const xercesc::DOMDocument* configuration) {
   initialised = false;
   isAppServer = false;
   parentDir = inDir = outDir = archiveDir = typeDir = clientType = lastPicked = CountedString();
+  lastPickedInode = 0;
   delivered.clear();
   known.clear();
 
@@ -180,50 +181,39 @@ int NativeChannel::PlaceEnvelope(const CountedString& id, const CountedString& t
   return 1;
 }
 
-std::vector<std::string> NativeChannel::WaitingFiles(const std::string& directory, const std::string& pattern) {
-  std::vector<Age> files;
-  for (const platform::DirectoryEntry& entry : platform::ListDirectory(directory, pattern)) {
-    if (!entry.isRegularFile) continue;  // no folders, links or FIFOs
-    files.push_back(AgeOf(entry.name, entry.lastWriteNs));
-  }
-  std::sort(files.begin(), files.end());
-  std::vector<std::string> names;
-  names.reserve(files.size());
-  for (Age& file : files) names.push_back(std::move(file.name));
-  return names;
-}
-
-std::string NativeChannel::OldestWaiting(const std::string& directory, const std::string& pattern,
-                                         const std::set<std::string>* skip, KnownFiles& files, bool* missing) {
+NativeChannel::FileKey NativeChannel::OldestWaiting(const std::string& directory, const std::string& pattern,
+                                                   const std::set<std::string>* skip, KnownFiles& files,
+                                                   bool* missing) {
   platform::FolderReader folder(directory);
   *missing = folder.Missing();
   const unsigned thisPass = ++pass;
   std::size_t seen = 0;
   const KnownFiles::value_type* oldest = nullptr;
-  std::string name;  // one buffer for every entry's name
+  FileKey key;  // one buffer for every entry's name
   platform::FolderReader::Entry entry;
   while (folder.Next(&entry)) {
     // What the listing tells is enough to pass over folders, links and FIFOs.
     if (entry.kind == platform::FolderReader::Kind::Directory || entry.kind == platform::FolderReader::Kind::Other)
       continue;
     if (!platform::WildcardMatch(pattern, entry.name, entry.length)) continue;
-    name.assign(entry.name, entry.length);
-    if (skip != nullptr && skip->count(name) != 0) continue;
-    auto known = files.find(name);
-    if (known == files.end() || known->second.inode != entry.inode) {
+    key.inode = entry.inode;
+    key.name.assign(entry.name, entry.length);
+    if (skip != nullptr && skip->count(key.name) != 0) continue;
+    auto known = files.find(key);
+    if (known == files.end()) {
       platform::FolderReader::Status status;
       if (!folder.Examine(entry.name, &status)) continue;  // vanished meanwhile
-      const KnownFile file{entry.inode, status.kind == platform::FolderReader::Kind::Regular, status.lastWriteNs, 0};
-      known = files.insert_or_assign(name, file).first;
+      known = files.emplace(key, KnownFile{status.kind == platform::FolderReader::Kind::Regular, status.lastWriteNs, 0})
+                  .first;
     }
     known->second.pass = thisPass;
     ++seen;
     if (known->second.regular &&
         (oldest == nullptr ||
-         IsOlder(known->first, known->second.lastWriteNs, oldest->first, oldest->second.lastWriteNs)))
+         IsOlder(known->first.name, known->second.lastWriteNs, oldest->first.name, oldest->second.lastWriteNs)))
       oldest = &*known;
   }
-  std::string result = oldest == nullptr ? std::string() : oldest->first;
+  FileKey result = oldest == nullptr ? FileKey() : oldest->first;
   // Files that are gone are forgotten once they outnumber those still waiting.
   if (files.size() > 2 * seen + 64) {
     for (auto it = files.begin(); it != files.end();) it = it->second.pass == thisPass ? std::next(it) : files.erase(it);
@@ -234,7 +224,7 @@ std::string NativeChannel::OldestWaiting(const std::string& directory, const std
 CountedString NativeChannel::FindOldestFile(const CountedString& directory, const CountedString& pattern) {
   KnownFiles fresh;
   bool missing = false;
-  return CountedString(OldestWaiting(directory.CStr(), pattern.CStr(), nullptr, fresh, &missing).c_str());
+  return CountedString(OldestWaiting(directory.CStr(), pattern.CStr(), nullptr, fresh, &missing).name.c_str());
 }
 
 void NativeChannel::ForgetVanishedDeliveries(const CountedString& directory) {
@@ -246,34 +236,30 @@ void NativeChannel::ForgetVanishedDeliveries(const CountedString& directory) {
   }
 }
 
-std::string NativeChannel::SearchOnce(const std::string& directory, const CountedString& id,
-                                      const CountedString& name, int flag, bool* missing) {
-  for (const std::string& pattern : PatternsOfOneSearch(id, name, flag)) {
-    std::string found = OldestWaiting(directory, pattern, &delivered, known, missing);
-    if (!found.empty() || *missing) return found;
+NativeChannel::FileKey NativeChannel::SearchOnce(const std::string& directory, const CountedString& id,
+                                                const CountedString& name, int flag, std::string* pattern,
+                                                bool* missing) {
+  for (const std::string& candidate : PatternsOfOneSearch(id, name, flag)) {
+    *pattern = candidate;
+    FileKey found = OldestWaiting(directory, candidate, &delivered, known, missing);
+    if (!found.name.empty() || *missing) return found;
   }
-  return std::string();
+  return FileKey();
 }
 
-int NativeChannel::ReadOldest(const std::string& directory, const std::string& oldest, const CountedString& id,
-                              const CountedString& name, int flag, CountedString& text) {
-  lastPicked = oldest.c_str();
-  if (fileHandler.ReadIn(CountedString(directory.c_str()) + lastPicked, text) == 1) return 1;
-
+int NativeChannel::ReadOldest(const std::string& directory, const std::string& pattern, FileKey oldest,
+                              CountedString& text) {
   // A file that cannot be read now (still being written, unreadable, too
-  // large) must not hold back the messages behind it: the others in order.
-  std::vector<std::string> others;
-  for (const std::string& pattern : PatternsOfOneSearch(id, name, flag)) {
-    others = WaitingFiles(directory, pattern);
-    others.erase(std::remove_if(others.begin(), others.end(),
-                                [this](const std::string& n) { return delivered.count(n) != 0; }),
-                 others.end());
-    if (!others.empty()) break;
-  }
-  for (const std::string& candidate : others) {
-    if (candidate == oldest) continue;
-    lastPicked = candidate.c_str();
+  // large) must not hold back the messages behind it: the next oldest of the
+  // same search is tried, and so on.
+  std::set<std::string> passedOver = delivered;
+  bool missing = false;
+  while (!oldest.name.empty()) {
+    lastPicked = oldest.name.c_str();
+    lastPickedInode = oldest.inode;
     if (fileHandler.ReadIn(CountedString(directory.c_str()) + lastPicked, text) == 1) return 1;
+    passedOver.insert(oldest.name);
+    oldest = OldestWaiting(directory, pattern, &passedOver, known, &missing);
   }
   LogLine("\r\nNativeChannel::PickMessage: Failed to read file from channel");
   return -2;
@@ -289,18 +275,19 @@ int NativeChannel::PickMessage(const CountedString& id, const CountedString& nam
   // message folder, so one search finds them all; a server that names no kind
   // of client receives nothing. The listing itself shows a missing folder.
   bool missing = false;
-  std::string oldest;
+  FileKey oldest;
+  std::string pattern;
   const CountedString probe = directory + ".";
   if (servesClients)
-    oldest = SearchOnce(directory.CStr(), id, name, flag, &missing);
+    oldest = SearchOnce(directory.CStr(), id, name, flag, &pattern, &missing);
   else
     missing = !platform::IsDirectory(probe.CStr());
   if (missing) {
     LogLine("\r\nNativeChannel::PickMessage: Failed to probe channel : ", probe);
     return -3;
   }
-  if (oldest.empty()) return 0;
-  return ReadOldest(directory.CStr(), oldest, id, name, flag, text);
+  if (oldest.name.empty()) return 0;
+  return ReadOldest(directory.CStr(), pattern, oldest, text);
 }
 
 int NativeChannel::ArchiveMessage(const CountedString& name) {
@@ -314,7 +301,9 @@ int NativeChannel::ArchiveMessage(const CountedString& name) {
     LogLine("\r\nNativeChannel::ArchiveMessage: Failed FileHandler");
     return -3;
   }
-  known.erase(file.CStr());
+  // The file is gone; what was known of it must not stand for a new file that
+  // may come to have its name and inode number.
+  if (file == lastPicked) known.erase(FileKey{lastPickedInode, file.CStr()});
   return 1;
 }
 

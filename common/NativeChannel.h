@@ -40,10 +40,6 @@ class NativeChannel {
   // 1 with the path; -1 not initialised.
   int GetArchiveDirectory(CountedString& path);
 
-  // Regular files in directory matching pattern, oldest first: by last-write
-  // time, then by the sending time in the name read as numbers, then by name.
-  static std::vector<std::string> WaitingFiles(const std::string& directory, const std::string& pattern);
-
  private:
   CountedString MessageDirectory() const { return parentDir + inDir; }
   // The type of the first Server in the text's first Target; empty when
@@ -51,28 +47,39 @@ class NativeChannel {
   static CountedString TargetTypeOf(const CountedString& text);
   // What a pick learnt of a waiting file: a message file is written whole
   // under another name and renamed into place, so its last-write time does
-  // not change while it waits and is read once. The inode number tells a
-  // new file of the same name.
-  struct KnownFile {
+  // not change while it waits and is read once. A file is known by its
+  // inode number and name: a new file renamed onto a waiting one's name is
+  // another file.
+  struct FileKey {
     std::uint64_t inode = 0;
+    std::string name;
+    bool operator==(const FileKey& other) const { return inode == other.inode && name == other.name; }
+  };
+  // The inode number alone spreads the files well, and is cheaper to hash
+  // than the name.
+  struct FileKeyHash {
+    std::size_t operator()(const FileKey& key) const { return std::hash<std::uint64_t>()(key.inode); }
+  };
+  struct KnownFile {
     bool regular = false;
     std::int64_t lastWriteNs = 0;
     unsigned pass = 0;  // the latest listing that saw it
   };
-  using KnownFiles = std::unordered_map<std::string, KnownFile>;
+  using KnownFiles = std::unordered_map<FileKey, KnownFile, FileKeyHash>;
 
   // The oldest regular file in the folder matching pattern and not delivered
-  // already, in one pass over the listing; known keeps the last-write times
+  // already, in one pass over the listing; files keeps the last-write times
   // between calls; names in skip are passed over. Empty when there is none;
   // missing tells a missing folder.
-  std::string OldestWaiting(const std::string& directory, const std::string& pattern,
-                            const std::set<std::string>* skip, KnownFiles& files, bool* missing);
-  // The name one search of a pick finds: for the own id, then (flag 0) for id "0".
-  std::string SearchOnce(const std::string& directory, const CountedString& id, const CountedString& name,
-                         int flag, bool* missing);
-  // Reads the oldest file; when it cannot be read now, the others in order.
-  int ReadOldest(const std::string& directory, const std::string& oldest, const CountedString& id,
-                 const CountedString& name, int flag, CountedString& text);
+  FileKey OldestWaiting(const std::string& directory, const std::string& pattern,
+                        const std::set<std::string>* skip, KnownFiles& files, bool* missing);
+  // The name one search of a pick finds: for the own id, then (flag 0) for
+  // id "0"; pattern tells which of the two found it.
+  FileKey SearchOnce(const std::string& directory, const CountedString& id, const CountedString& name, int flag,
+                     std::string* pattern, bool* missing);
+  // Reads the oldest file the search found; when it cannot be read now, the
+  // next oldest of the same pattern, and so on.
+  int ReadOldest(const std::string& directory, const std::string& pattern, FileKey oldest, CountedString& text);
   void ForgetVanishedDeliveries(const CountedString& directory);
 
   CountedString inDir;
@@ -87,6 +94,7 @@ class NativeChannel {
   bool servesClients;
   FileHandler fileHandler;
   CountedString lastPicked;
+  std::uint64_t lastPickedInode = 0;
   // Files delivered already that could not be removed: never delivered again.
   std::set<std::string> delivered;
   KnownFiles known;

@@ -179,6 +179,24 @@ TEST_F(NativeChannelTest, UnreadableOldestFileDoesNotHoldBackTheNext) {
   EXPECT_EQ(-2, core.PickMessage("0", "Core", text, 1));  // only the oversized file is left
 }
 
+TEST_F(NativeChannelTest, EveryUnreadableFileIsPassedOverInTurnWithinItsSearch) {
+  const std::string tooLarge(FileHandler::maxMessageBytes + 1, 'x');
+  Plant("200803111402591,0,DrovanquistGUI,5,Core", tooLarge, 30);
+  Plant("200803111402592,0,DrovanquistGUI,5,Core", tooLarge, 20);
+  Plant("200803111402593,0,DrovanquistGUI,0,Core", "<for any end/>", 40);
+  NativeChannel five;
+  ASSERT_EQ(1, five.Init(CoreConfiguration(Root()).c_str()));
+  CountedString text;
+  // The search for id 5 found files: it does not fall back to id "0" when
+  // none of them can be read.
+  EXPECT_EQ(-2, five.PickMessage("5", "Core", text, 0));
+  Plant("200803111402594,0,DrovanquistGUI,5,Core", "<readable/>", 10);
+  ASSERT_EQ(1, five.PickMessage("5", "Core", text, 0));
+  EXPECT_STREQ("<readable/>", text.CStr());
+  ASSERT_EQ(1, five.ArchiveMessage(""));
+  EXPECT_EQ(3u, Messages().size());  // the unreadable files stay
+}
+
 // Makes a file impossible to delete: a directory without write access for an
 // ordinary user, the immutable flag for the superuser. False when neither works here.
 bool MakeUndeletable(const std::string& dir, const std::string& file) {
