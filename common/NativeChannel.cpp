@@ -1,6 +1,6 @@
 #include "common/NativeChannel.h"
 
-#include <algorithm>
+#include <iterator>
 #include <tuple>
 
 #include "common/DomHelper.h"
