@@ -210,10 +210,20 @@ TEST_F(SelectionTest, UnknownAndEmptyNamesSelectNothing) {
 }
 
 TEST_F(SelectionTest, ATextThatIsNotWellFormedIsReportedAndSelectsNothing) {
-  EXPECT_EQ(SilentConfiguration::kSilentFileNotWellFormed,
-            Apply("<c><Tool><DisplayName>A</DisplayName></Tool>"));
-  EXPECT_GT(problem.length, 0);
-  for (const InstallListEntry& entry : list) EXPECT_FALSE(entry.selected);
+  std::string deep = "<c><Tool><DisplayName>A</DisplayName></Tool>";
+  for (int i = 0; i < 100000; ++i) deep += "<d>";
+  for (int i = 0; i < 100000; ++i) deep += "</d>";
+  const std::string texts[] = {
+      "<c><Tool><DisplayName>A</DisplayName></Tool>",
+      // Entity declarations and deep nesting are refused like malformed text.
+      "<!DOCTYPE c [<!ENTITY a \"A\">]><c><Tool><DisplayName>&a;</DisplayName></Tool></c>",
+      deep + "</c>",
+  };
+  for (const std::string& text : texts) {
+    EXPECT_EQ(SilentConfiguration::kSilentFileNotWellFormed, Apply(text)) << text.substr(0, 60);
+    EXPECT_GT(problem.length, 0);
+    for (const InstallListEntry& entry : list) EXPECT_FALSE(entry.selected);
+  }
   EXPECT_NE(std::string::npos, LogText().find("silent config file is not well-formed"));
 }
 
