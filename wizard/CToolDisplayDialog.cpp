@@ -1,6 +1,8 @@
 #include "wizard/CToolDisplayDialog.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QPainter>
 #include <QTreeWidget>
 #include <QVariant>
@@ -34,6 +36,11 @@ void CToolDisplayDialog::AddScreenControls() {
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setFrameShape(QFrame::StyledPanel);
   tree->setFrameShadow(QFrame::Sunken);
+  // A light selection keeps the check box of the selected tool readable.
+  QPalette colours = tree->palette();
+  colours.setColor(QPalette::Highlight, QColor(0xcc, 0xe4, 0xf7));
+  colours.setColor(QPalette::HighlightedText, colours.color(QPalette::Text));
+  tree->setPalette(colours);
   AddControl(kTreeId, tree, QRect(8, 40, 315, 101));
   connect(tree, &QTreeWidget::currentItemChanged, this, [this] { OnSelChanged(); });
 
