@@ -19,4 +19,6 @@ std::string ProgramDirectory() { return DirectoryOf(ProgramPath()); }
 
 int ProcessId() { return static_cast<int>(::getpid()); }
 
+int ParentProcessId() { return static_cast<int>(::getppid()); }
+
 }  // namespace platform
