@@ -10,6 +10,9 @@
 
 #include "platform/MessageBox.h"
 #include "wizard/CDialogBase.h"
+#include "wizard/CProductDisplayDialog.h"
+#include "wizard/CWizardData.h"
+#include "wizard/QtText.h"
 #include "wizard/WinCompat.h"
 
 namespace {
@@ -20,6 +23,14 @@ QString ButtonState(const CDialogBase& screen, int id) {
   const auto* button = qobject_cast<const QAbstractButton*>(screen.GetDlgItem(id));
   if (button == nullptr) return QStringLiteral("none");
   return QString::number(button->isEnabled() ? 1 : 0) + QLatin1Char(':') + button->text();
+}
+
+// The title the screen's header shows (the product screen's own, else the
+// shared one the error screen draws; the tool screen's is fixed).
+QString HeaderTitleOf(const CDialogBase& screen) {
+  if (const auto* product = dynamic_cast<const CProductDisplayDialog*>(&screen)) return product->HeaderTitle();
+  if (screen.TemplateId() == 107) return ToQString(screen.wizardData->GetScreenTitle());
+  return QString();
 }
 
 int AnswerOf(const QString& word) {
@@ -65,7 +76,7 @@ void ScriptedModalDriver::ScreenShown(CDialogBase& screen) {
   Note(QStringLiteral("screen ") + id + QStringLiteral(" caption=") + screen.windowTitle() +
        QStringLiteral(" next=") + ButtonState(screen, CDialogBase::kNextId) + QStringLiteral(" back=") +
        ButtonState(screen, CDialogBase::kBackId).left(1) + QStringLiteral(" cancel=") +
-       ButtonState(screen, CDialogBase::kCancelId).left(1));
+       ButtonState(screen, CDialogBase::kCancelId).left(1) + QStringLiteral(" title=") + HeaderTitleOf(screen));
   if (!shotFolder.isEmpty()) {
     QDir().mkpath(shotFolder);
     screen.grab().save(QStringLiteral("%1/%2-%3.png").arg(shotFolder).arg(++shots, 2, 10, QLatin1Char('0')).arg(id));
