@@ -4,6 +4,8 @@
 
 #include "wizard/CWizardData.h"
 #include "wizard/tests/ScreenCapture.h"
+#include "wizard/tests/ScriptedModalDriver.h"
+#include "wizard/WinCompat.h"
 
 namespace {
 
@@ -39,6 +41,29 @@ TEST(ErrorDialogTest, EmptyTextsShowAnEmptyBody) {
   screen.Open();
   const QImage image = screentest::Capture(screen, "error-empty");
   EXPECT_EQ(0, screentest::DarkPixels(screentest::ControlArea(image, screen, CErrorDialog::kErrorTextId)));
+}
+
+TEST(ErrorDialogTest, BackEndsWithFourAndCancelOnlyWhenConfirmed) {
+  screentest::Application();
+  struct Case {
+    const char* script;
+    int result;
+  } cases[] = {
+      {"screen 107 back", kBackResult},
+      {"screen 107 cancel\nbox yes", IDCANCEL},
+      {"screen 107 cancel; back\nbox no", kBackResult},
+      {"screen 107 next; back", kBackResult},  // Next is disabled and does nothing
+  };
+  for (const Case& c : cases) {
+    CWizardData data;
+    ScriptedModalDriver driver(QString::fromUtf8(c.script));
+    SetModalDriver(&driver);
+    CErrorDialog screen(&data, nullptr);
+    screen.SetError("You may install at a later time.");
+    EXPECT_EQ(c.result, screen.DoModal()) << c.script;
+    SetModalDriver(nullptr);
+    EXPECT_TRUE(driver.Unused().isEmpty()) << c.script;
+  }
 }
 
 }  // namespace

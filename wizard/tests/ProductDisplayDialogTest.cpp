@@ -14,6 +14,8 @@
 #include "wizard/QtText.h"
 #include "wizard/StringTable.h"
 #include "wizard/tests/ScreenCapture.h"
+#include "wizard/tests/ScriptedModalDriver.h"
+#include "wizard/WinCompat.h"
 
 namespace {
 
@@ -225,6 +227,85 @@ TEST_F(ProductDisplayDialogTest, LinksOpenDocumentsOfTheMediumByTheirFullPathAnd
   EXPECT_EQ(std::filesystem::canonical(scratch.Path() / "medium/docs/studio.txt").string(), shell.Opened()[0]);
   EXPECT_EQ("https://quenmark.example/studio", shell.Opened()[1]);
   EXPECT_TRUE(screen.isVisible());
+}
+
+TEST_F(ProductDisplayDialogTest, RefusedAndFailedLinksNameTheTargetInABox) {
+  testsupport::WriteFile(scratch / "outside.txt", "not of the medium");
+  struct Case {
+    std::string extra;
+    bool shellWorks;
+    std::string shown;   // the target the box names
+    bool reachesShell;
+  } cases[] = {
+      {"\n<Readme>..\\..\\outside.txt</Readme>", true, mediaPath + "..\\..\\outside.txt", false},
+      {"\n<Readme>docs\\missing.txt</Readme>", true, mediaPath + "docs\\missing.txt", false},
+      {"\n<Readme>docs</Readme>", true, mediaPath + "docs", false},
+      {"\n<Readme>readme.txt</Readme>", false,
+       std::filesystem::canonical(scratch.Path() / "medium/readme.txt").string(), true},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedShellOpenRecorder shell(c.shellWorks);
+    ScriptedModalDriver driver(QStringLiteral("box ok"));
+    SetModalDriver(&driver);
+    Screen screen(&data, nullptr, MediaPath());
+    screen.SetProductInfo(ProductEcho(c.extra).c_str());
+    screen.Open();
+    screen.SendCommand(CProductDisplayDialog::kFirstLinkId);
+    SetModalDriver(nullptr);
+    ASSERT_EQ(1, driver.Record().size()) << c.extra;
+    EXPECT_EQ("box caption= text=Failed to start shell for " + c.shown + ". flags=0x0 answer=1",
+              driver.Record()[0].toStdString());
+    EXPECT_EQ(c.reachesShell ? 1u : 0u, shell.Opened().size()) << c.extra;
+    EXPECT_TRUE(screen.isVisible());
+  }
+}
+
+TEST_F(ProductDisplayDialogTest, WebLinksOpenOnlyHttpAndHttpsAddresses) {
+  struct Case {
+    const char* url;
+    bool opens;
+  } cases[] = {
+      {"https://quenmark.example/studio", true}, {"HTTP://quenmark.example/", true},
+      {"javascript:alert(1)", false},            {"file:///etc/passwd", false},
+      {"https://", false},                       {"https:///etc/passwd", false},
+      {"https://quenmark.example/a b", false},   {"ftp://quenmark.example/", false},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedShellOpenRecorder shell;
+    ScriptedModalDriver driver(QStringLiteral("box ok"));
+    SetModalDriver(&driver);
+    Screen screen(&data, nullptr, MediaPath());
+    screen.SetProductInfo(ProductEcho(std::string("\n<SupportUrl>") + c.url + "</SupportUrl>").c_str());
+    screen.OpenLink(1);  // Readme is slot 0, the support site slot 1
+    SetModalDriver(nullptr);
+    EXPECT_EQ(c.opens ? 1u : 0u, shell.Opened().size()) << c.url;
+    EXPECT_EQ(c.opens ? 0 : 1, driver.Record().size()) << c.url;
+  }
+}
+
+TEST_F(ProductDisplayDialogTest, NextOrFinishEndsWithOkAndCancelAsksFirst) {
+  struct Case {
+    bool finish;
+    const char* script;
+    int result;
+    int boxes;
+  } cases[] = {
+      {false, "screen 103 next", IDOK, 0},
+      {true, "screen 103 finish", IDOK, 0},
+      {false, "screen 103 cancel; next\nbox no", IDOK, 1},
+      {false, "screen 103 cancel\nbox yes", IDCANCEL, 1},
+  };
+  for (const Case& c : cases) {
+    ScriptedModalDriver driver(QString::fromUtf8(c.script));
+    SetModalDriver(&driver);
+    CProductDisplayDialog screen(&data, nullptr, MediaPath());
+    screen.SetProductInfo(ProductEcho("").c_str());
+    screen.SetFinishMode(c.finish);
+    EXPECT_EQ(c.result, screen.DoModal()) << c.script;
+    SetModalDriver(nullptr);
+    EXPECT_EQ(c.boxes, driver.Record().filter(QStringLiteral("box caption=Trelliswing")).size()) << c.script;
+    EXPECT_TRUE(driver.Unused().isEmpty()) << c.script;
+  }
 }
 
 }  // namespace

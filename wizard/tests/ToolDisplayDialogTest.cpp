@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
 #include <string>
@@ -11,6 +12,8 @@
 #include "wizard/CToolEntry.h"
 #include "wizard/CWizardData.h"
 #include "wizard/tests/ScreenCapture.h"
+#include "wizard/tests/ScriptedModalDriver.h"
+#include "wizard/WinCompat.h"
 
 namespace {
 
@@ -118,6 +121,64 @@ TEST_F(ToolDisplayDialogTest, DescriptionBoxStartsWithItsHint) {
   Screen screen(&data, nullptr);
   auto* description = qobject_cast<QLabel*>(screen.GetDlgItem(CToolDisplayDialog::kDescriptionId));
   EXPECT_EQ("Select a tool from the list above for more information.", description->text().toStdString());
+}
+
+TEST_F(ToolDisplayDialogTest, NextBackAndTheQuestionWhenNothingIsChecked) {
+  struct Case {
+    bool withTools;
+    const char* script;
+    int result;
+    bool declined;
+    int questions;
+    std::vector<bool> selected;  // Analyzer, Samples
+  } cases[] = {
+      {true, "screen 108 next", IDOK, false, 0, {true, true}},
+      {true, "screen 108 check 0 Install Quenmark Analyzer; next", IDOK, false, 0, {false, true}},
+      {true, "screen 108 check 0 Install Quenmark Analyzer; check 0 Save Quenmark Samples; next\nbox yes", IDOK, true,
+       1, {false, false}},
+      {true, "screen 108 check 0 Install Quenmark Analyzer; check 0 Save Quenmark Samples; next; back\nbox no",
+       kBackResult, false, 1, {true, true}},
+      {true, "screen 108 back", kBackResult, false, 0, {true, true}},
+      {true, "screen 108 cancel\nbox yes", IDCANCEL, false, 0, {true, true}},
+      {false, "screen 108 next\nbox yes", IDOK, true, 1, {}},
+  };
+  for (const Case& c : cases) {
+    data.ClearTools();
+    data.SetToolsDeclined(false);
+    if (c.withTools) {
+      data.AddTool(ToolEcho("Quenmark Analyzer", "").c_str());
+      data.AddTool(ToolEcho("Quenmark Samples", "\n<ToolType>file</ToolType>").c_str());
+    }
+    ScriptedModalDriver driver(QString::fromUtf8(c.script));
+    SetModalDriver(&driver);
+    CToolDisplayDialog screen(&data, nullptr);
+    EXPECT_EQ(c.result, screen.DoModal()) << c.script;
+    SetModalDriver(nullptr);
+    EXPECT_EQ(c.declined, data.GetToolsDeclined()) << c.script;
+    const QStringList questions = driver.Record().filter(
+        QStringLiteral("box caption=Are you sure? text=You have not installed any of the available tools.\\nWould you "
+                       "like to proceed? flags=0x24"));
+    EXPECT_EQ(c.questions, questions.size()) << c.script;
+    std::vector<bool> selected;
+    for (CToolEntry* entry = data.GetFirstTool(); entry != nullptr; entry = entry->next) selected.push_back(entry->selected);
+    EXPECT_EQ(c.selected, selected) << c.script;
+    EXPECT_TRUE(driver.Unused().isEmpty()) << c.script;
+  }
+}
+
+TEST_F(ToolDisplayDialogTest, SpaceOnTheFocusedToolChecksAndUnchecksIt) {
+  data.AddTool(ToolEcho("Quenmark Analyzer", "").c_str());
+  Screen screen(&data, nullptr);
+  screen.Open();
+  screen.activateWindow();
+  QTreeWidgetItem* item = screen.Tree()->topLevelItem(0);
+  screen.Tree()->setCurrentItem(item);
+  ASSERT_EQ(Qt::Checked, item->checkState(0));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QApplication::sendEvent(screen.Tree(), &press);
+  EXPECT_EQ(Qt::Unchecked, item->checkState(0));
+  QApplication::sendEvent(screen.Tree(), &press);
+  EXPECT_EQ(Qt::Checked, item->checkState(0));
 }
 
 }  // namespace
