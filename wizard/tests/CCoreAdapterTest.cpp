@@ -52,6 +52,7 @@ TEST_F(CCoreAdapterTest, InitFailsWithoutTheConfigurationFile) {
 TEST_F(CCoreAdapterTest, RequestsOfAnyTypeCaseAreTakenAndOthersDropped) {
   ASSERT_EQ(1, adapter.Init(ChannelRoot().c_str()));
   SendToWizard("<Request name=\"Wrong\" type=\"DvUi\"/>");
+  SendToWizard("<Other name=\"NoRequest\" type=\"DvUiCommunication\"/>");
   SendToWizard("<Request name=\"InitializeUI\" type=\"dvuicommunication\"> </Request>");
   SendToWizard("<Response name=\"Answer\" type=\"DvUiCommunication\"/>");
   CountedString contents;
@@ -62,6 +63,7 @@ TEST_F(CCoreAdapterTest, RequestsOfAnyTypeCaseAreTakenAndOthersDropped) {
   ASSERT_EQ(1, Receive(contents, name));
   EXPECT_STREQ("Answer", name.CStr());  // a Response when there is no Request
   EXPECT_TRUE(Contains(LogText(), "Invalid message type :DvUi. Expected :DvUiCommunication"));
+  EXPECT_TRUE(Contains(LogText(), "CoreAdapter::GetCoreMessage: Exception while parsing message"));
 }
 
 TEST_F(CCoreAdapterTest, ALongRequestGrowsTheBufferToTheSizeTheChannelNeeds) {

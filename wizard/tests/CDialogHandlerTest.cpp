@@ -218,6 +218,16 @@ TEST_F(CDialogHandlerTest, LaunchErrorBackAnswersWithTheTextsAsReceived) {
   EXPECT_TRUE(EngineToldOfShutdown());
 }
 
+TEST_F(CDialogHandlerTest, LaunchErrorWithoutItsBlockShowsEmptyTexts) {
+  Drive("screen 107 back");
+  data.SetScreenTitle("old");
+  EXPECT_EQ(1, handler.LaunchError(Wrapped("<Request name=\"LaunchError\" type=\"DvUiCommunication\"/>").c_str(),
+                                   reply, name));
+  EXPECT_TRUE(Contains(reply.CStr(), "<Message></Message>\n<Error></Error>")) << reply.CStr();
+  EXPECT_EQ(0, data.GetScreenTitle().length);
+  EXPECT_EQ(1u, Record().size());
+}
+
 TEST_F(CDialogHandlerTest, ToolsAreWorkedOffOnePerRequestWithoutAnotherScreen) {
   Drive("screen 108 next");
   const std::string request = ToolDisplay(kAnalyzer + kProfiler);
