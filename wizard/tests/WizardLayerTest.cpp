@@ -4,12 +4,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include "platform/MessageBox.h"
+#include "tests/support/ScratchFolder.h"
 #include "wizard/DialogUnits.h"
+#include "wizard/SaveFolderDialog.h"
 #include "wizard/StringTable.h"
 #include "wizard/WinCompat.h"
 #include "wizard/WizardMessageBox.h"
@@ -129,6 +133,58 @@ TEST(WizardMessageBoxTest, RealBoxHasTheStyleButtonsIconAndDefault) {
     EXPECT_EQ(c.icon, seen.icon) << c.flags;
     EXPECT_EQ(QStringLiteral("Caption"), seen.title);
   }
+}
+
+// What a real save dialog showed when it came up.
+struct SaveSeen {
+  const QFileDialog* dialog = nullptr;
+  QString title;
+  QString directory;
+  QStringList selected;
+};
+
+// Answers the next real save dialog: chooses path, or cancels when it is empty.
+void AnswerSaveDialog(SaveSeen* seen, const QString& path) {
+  QTimer::singleShot(0, [seen, path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    seen->dialog = dialog;
+    seen->title = dialog->windowTitle();
+    seen->directory = dialog->directory().absolutePath();
+    seen->selected = dialog->selectedFiles();
+    if (path.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+}
+
+TEST(SaveFolderDialogTest, OneRealDialogOffersTheFileAndStartsWhereTheLastChoiceWas) {
+  screentest::Application();
+  SetModalDriver(nullptr);
+  testsupport::ScratchFolder folder;
+  const QString chosenFolder = QDir(QString::fromStdString(folder.Path().string())).canonicalPath();
+  SaveFolderDialog saveDialog;
+  QString path;
+
+  SaveSeen first;
+  AnswerSaveDialog(&first, chosenFolder + QStringLiteral("/tool.exe"));
+  ASSERT_TRUE(saveDialog.Run(QStringLiteral("Specify directory to save tool.exe"), QStringLiteral("tool.exe"), &path));
+  EXPECT_EQ(chosenFolder + QStringLiteral("/tool.exe"), path);
+  EXPECT_EQ(QStringLiteral("Specify directory to save tool.exe"), first.title);
+  ASSERT_EQ(1, first.selected.size());
+  EXPECT_TRUE(first.selected[0].endsWith(QLatin1String("/tool.exe"))) << first.selected[0].toStdString();
+
+  SaveSeen second;
+  AnswerSaveDialog(&second, QString());
+  EXPECT_FALSE(saveDialog.Run(QStringLiteral("Specify directory to save b.txt"), QStringLiteral("b.txt"), &path));
+  EXPECT_EQ(first.dialog, second.dialog);  // the same dialog, reused
+  EXPECT_EQ(chosenFolder, second.directory);
+  ASSERT_EQ(1, second.selected.size());
+  EXPECT_EQ(chosenFolder + QStringLiteral("/b.txt"), second.selected[0]);  // the tool's own name is offered
+  EXPECT_EQ(chosenFolder + QStringLiteral("/tool.exe"), path);             // a cancel leaves the output alone
 }
 
 class WizardMessageBoxDriverTest : public wizardtest::WizardFixture {};
