@@ -81,3 +81,13 @@ LogFile& GlobalLogInstance() {
   static LogFile* const instance = new (storage) LogFile();
   return *instance;
 }
+
+int LogFile::GetCwd(CountedString& cwd) {
+  // The layer answers "." when the directory cannot be read (removed, no access).
+  const std::string current = platform::CurrentDirectory();
+  const bool readable = !current.empty() && current[0] == '/';
+  cwd = readable ? current.c_str() : "";
+  return readable ? 0 : -999;
+}
+
+int LogFile::ChDir(const CountedString& path) { return platform::ChangeDirectory(FileName(path)) ? 0 : -1; }

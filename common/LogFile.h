@@ -21,6 +21,13 @@ class LogFile {
   int Write(const CountedString& text, bool stamp);
   int WriteLine(const CountedString& text, bool stamp);
 
+  // Working-directory helpers of the wizard; they leave the log's own state alone.
+  // GetCwd: the process's current directory (absolute) into cwd; 0, or -999
+  // when it cannot be read (cwd is then empty).
+  int GetCwd(CountedString& cwd);
+  // ChDir: changes the process's current directory; 0, or -1 when it cannot.
+  int ChDir(const CountedString& path);
+
  private:
   CountedString path;
   bool open;

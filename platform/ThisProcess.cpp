@@ -38,4 +38,6 @@ int ProcessId() {
   return id;
 }
 
+int ParentProcessId() { return static_cast<int>(::getppid()); }
+
 }  // namespace platform

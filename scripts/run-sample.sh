@@ -11,8 +11,20 @@
 # (a silent configuration file is named relative to build/medium).
 # The machine state is kept between runs, so a second run finds the tools
 # installed; remove build/sample-machine to start afresh.
+#
+#   scripts/run-sample.sh --launch
+# runs the interactive setup instead: the engine starts the wizard brimlake
+# from build/medium/rovovoz/ and a person clicks through its screens. It needs
+# a display (DISPLAY or WAYLAND_DISPLAY).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+for arg in "$@"; do
+  if [ "$arg" = --launch ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run-sample.sh: --launch shows the wizard's screens and needs a display (DISPLAY or WAYLAND_DISPLAY);" >&2
+    echo "run-sample.sh: without one, run the unattended setup: scripts/run-sample.sh" >&2
+    exit 2
+  fi
+done
 scripts/install-deps.sh
 scripts/build.sh >/dev/null
 build="$PWD/build"

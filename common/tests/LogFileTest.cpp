@@ -187,4 +187,39 @@ TEST(LogLineTest, JoinsItsPiecesIntoOneStampedLineOfTheGlobalLog) {
       << ReadFile(path);
 }
 
+// The working-directory helpers that the wizard calls on the global log.
+class WorkingDirectoryTest : public ::testing::Test {
+ protected:
+  void TearDown() override { std::filesystem::current_path(start); }
+  std::filesystem::path start = std::filesystem::current_path();
+  testsupport::ScratchFolder folder;
+  LogFile log;
+};
+
+TEST_F(WorkingDirectoryTest, ChDirThenGetCwdGivesTheAbsoluteFolderAndLeavesTheLogClosed) {
+  const std::string target = std::filesystem::canonical(folder.Path()).string();
+  EXPECT_EQ(0, log.ChDir(target.c_str()));
+  CountedString cwd = "stale";
+  EXPECT_EQ(0, log.GetCwd(cwd));
+  EXPECT_STREQ(target.c_str(), cwd.CStr());
+  EXPECT_FALSE(log.IsOpen());
+}
+
+TEST_F(WorkingDirectoryTest, ChDirToAMissingFolderFailsAndKeepsTheDirectory) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  EXPECT_EQ(-1, log.ChDir((folder / "missing").c_str()));
+  EXPECT_EQ(-1, log.ChDir(""));
+  EXPECT_EQ(before, std::filesystem::current_path());
+}
+
+TEST_F(WorkingDirectoryTest, GetCwdOfARemovedDirectoryIsMinus999) {
+  const std::string doomed = folder / "doomed";
+  std::filesystem::create_directory(doomed);
+  ASSERT_EQ(0, log.ChDir(doomed.c_str()));
+  std::filesystem::remove(doomed);
+  CountedString cwd = "stale";
+  EXPECT_EQ(-999, log.GetCwd(cwd));
+  EXPECT_EQ(0, cwd.length);
+}
+
 }  // namespace

@@ -76,6 +76,8 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     const fs::path built = fs::path(QUENMARK_BIN_DIR).parent_path() / "medium";
     fs::copy(built, medium(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     fs::create_directories(medium() + "/rovovoz");
+    // The scripted user interface stands in for the medium's own wizard.
+    fs::remove(medium() + "/rovovoz/brimlake");
     fs::create_symlink(std::string(QUENMARK_BIN_DIR) + "/scripted-ui", medium() + "/rovovoz/brimlake");
     fs::create_symlink(std::string(QUENMARK_BIN_DIR) + "/test-installer", medium() + "/bin/test-installer");
     for (const char* folder : {"install/WorkArea", "machine", "temp", "logbase", "record", "out"})

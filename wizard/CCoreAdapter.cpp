@@ -1,0 +1,111 @@
+#include "wizard/CCoreAdapter.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "common/DomHelper.h"
+#include "common/LogFile.h"
+#include "common/UiMessageNames.h"
+#include "platform/Clock.h"
+
+namespace {
+
+void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
+
+CountedString AttributeOf(DomHelper& dom, const xercesc::DOMElement* element, const XMLCh* name) {
+  return dom.ToString(element->getAttribute(name));
+}
+
+}  // namespace
+
+CCoreAdapter::CCoreAdapter() : initialised(false) { Log("\nCCoreAdapter::CCoreAdapter() - constructed"); }
+
+CCoreAdapter::~CCoreAdapter() { Log("\nCCoreAdapter::~CCoreAdapter() - destructed"); }
+
+CountedString CCoreAdapter::ConfigurationText(const CountedString& channelPath) {
+  return "<Drovanquist><Configuration><ChannelPortal><ControlChannel parentDir=\"" + channelPath +
+         "\" inDir=\"msg\" outDir=\"msg\" archiveDir=\"todelete\" /><AppServer name=\"Core\" type=\"DvCore\" />"
+         "<Server name=\"DrovanquistGUI\" type=\"UI\" id=\"0\" geography=\"Global\" clientType=\"GuiComponent\"/>"
+         "<Tool signature=\"DrovanquistGUI v1.0\" /><User wwid=\"00000000\" /></ChannelPortal></Configuration>"
+         "</Drovanquist>";
+}
+
+int CCoreAdapter::Init(const CountedString& channelPath) {
+  Log("\nCCoreAdapter::Init() - attempting");
+  if (ChannelPortal::Init(ConfigurationText(channelPath).CStr()) < 0) {
+    Log("\nCoreAdapter::Init: Channel Init failed");
+    return -1;
+  }
+  initialised = true;
+  Log("\nCCoreAdapter::Init() - initialized");
+  return 1;
+}
+
+void CCoreAdapter::SetEngineWatch(std::function<bool()> engineEnded) { engineWatch = std::move(engineEnded); }
+
+int CCoreAdapter::GetCoreMessage(CountedString& contents, CountedString& name) {
+  if (!initialised) return -10;
+  contents = "";
+  name = "";
+  int size = kFirstBufferSize;
+  std::vector<char> buffer(static_cast<std::size_t>(size), '\0');
+  for (;;) {
+    int result = 0;
+    try {
+      result = ReceiveChannelMessage(buffer.data(), size, 1);
+    } catch (...) {
+      Log("\nCoreAdapter::GetCoreMessage: Exception while waiting for message");
+      return -200;
+    }
+    if (result <= 0) {
+      if (engineWatch && engineWatch()) return kEngineEnded;
+      platform::SleepMilliseconds(1);
+      continue;
+    }
+    if (result > size) {
+      // The message did not fit and is still in the channel: take it with a buffer of its size.
+      Log("\nCoreAdapter::GetCoreMessage: Message received but needs more buffer\n\thave:needed" + CountedString(size) +
+          ":" + CountedString(result));
+      size = result;
+      buffer.assign(static_cast<std::size_t>(size), '\0');
+      continue;
+    }
+    buffer[static_cast<std::size_t>(result - 1)] = '\0';
+    if (TakeRequest(buffer.data(), contents, name) == 1) return 1;
+  }
+}
+
+int CCoreAdapter::TakeRequest(const char* text, CountedString& contents, CountedString& name) {
+  Log("\nCoreAdapter::GetCoreMessage: Message received \n\tLength = " +
+      CountedString(static_cast<int>(std::strlen(text))));
+  try {
+    DomHelper dom;
+    const DomDocument document = dom.ParseText(text);
+    const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), "Request");
+    if (element == nullptr) element = DomHelper::FirstElement(document.get(), "Response");
+    if (element == nullptr) {
+      Log("\nCoreAdapter::GetCoreMessage: Exception while parsing message");
+      return 0;
+    }
+    const CountedString type = AttributeOf(dom, element, u"type");
+    if (!type.Compare(uimsg::kType, -1, false)) {
+      Log("\nCoreAdapter::GetCoreMessage: Invalid message type :" + type + ". Expected :DvUiCommunication");
+      return 0;
+    }
+    name = AttributeOf(dom, element, u"name");
+    contents = text;
+  } catch (...) {
+    Log("\nCoreAdapter::GetCoreMessage: Exception while parsing message");
+    return 0;
+  }
+  Log("\nCoreAdapter::GetCoreMessage: Returning message contents \n\t");
+  return 1;
+}
+
+int CCoreAdapter::SendCoreMessage(const CountedString& reply, const CountedString& /*name*/) {
+  if (!initialised) return -10;
+  if (SendToAppServer(reply.CStr(), "Request", false) >= 0) return 1;
+  Log("\nCoreAdapter::SendCoreMessage: Channel Send failed");
+  return -2;
+}

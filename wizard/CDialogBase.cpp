@@ -1,0 +1,247 @@
+#include "wizard/CDialogBase.h"
+
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "wizard/CWizardData.h"
+#include "wizard/DialogUnits.h"
+#include "wizard/LinkOpener.h"
+#include "wizard/LogoBitmap.h"
+#include "wizard/ModalDriver.h"
+#include "wizard/QtText.h"
+#include "wizard/StringTable.h"
+#include "wizard/WinCompat.h"
+#include "wizard/WizardMessageBox.h"
+
+namespace {
+
+using ItemPainter = std::function<void(QPainter&, const QRect&)>;
+
+// A control whose face its screen paints (an owner-drawn static or button).
+template <typename Base>
+class OwnerDrawn : public Base {
+ public:
+  explicit OwnerDrawn(ItemPainter painter) : paintItem(std::move(painter)) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    paintItem(painter, this->rect());
+  }
+
+ private:
+  ItemPainter paintItem;
+};
+
+constexpr int kTemplateWidth = 332;
+constexpr int kTemplateHeight = 202;
+constexpr int kProductTemplate = 103;
+constexpr int kErrorTemplate = 107;
+
+// The dialog's font with its pixel height changed by delta.
+QFont WithPixelHeightChange(const QFont& font, int delta) {
+  QFont changed = font;
+  const int height = QFontInfo(font).pixelSize();
+  changed.setPixelSize(height + delta > 0 ? height + delta : 1);
+  return changed;
+}
+
+}  // namespace
+
+CDialogBase::CDialogBase(int templateId, CWizardData* wizardData, QWidget* parent)
+    : QDialog(parent),
+      wizardData(wizardData),
+      templateId(templateId),
+      footerText(LoadString(strings::kFooterNotice)),
+      linkText(LoadString(strings::kLinkText)) {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(WizardDialogFont());
+  setWindowTitle(LoadString(strings::kWizardName));
+  setFixedSize(DialogUnitsToPixels(QRect(0, 0, kTemplateWidth, kTemplateHeight)).size());
+  BuildFrame();
+}
+
+CDialogBase::~CDialogBase() = default;
+
+void CDialogBase::BuildFrame() {
+  AddOwnerDrawnStatic(kHeaderId, QRect(0, 0, 332, 37));
+  AddLine(kHeaderLineId, QRect(0, 37, 332, 1));
+  const QRect logoUnits(276, 1, 53, templateId == kProductTemplate ? 34 : 23);
+  auto* logo = new QLabel;
+  AddControl(kLogoId, logo, logoUnits);
+  logo->setPixmap(LoadLogoBitmap(logo->size(), devicePixelRatioF()));
+  logo->setAlignment(Qt::AlignCenter);
+  AddOwnerDrawnStatic(kFooterId, QRect(3, 172, 325, 10));
+  AddLine(kButtonLineId, QRect(0, 180, 332, 1));
+  AddOwnerDrawnButton(kLinkId, QRect(8, 186, 129, 14));
+  AddPushButton(kBackId, QStringLiteral("< &Back"), QRect(170, 184, 50, 14))->setEnabled(templateId != kProductTemplate);
+  QPushButton* next = AddPushButton(kNextId, QStringLiteral("&Next >"), QRect(220, 184, 50, 14));
+  next->setDefault(true);
+  next->setEnabled(templateId != kErrorTemplate);
+  AddPushButton(kCancelId, QStringLiteral("Cancel"), QRect(275, 184, 50, 14));
+}
+
+QPushButton* CDialogBase::AddPushButton(int id, const QString& text, const QRect& dialogUnits) {
+  auto* button = new QPushButton(text);
+  button->setAutoDefault(false);
+  AddControl(id, button, dialogUnits);
+  connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+  return button;
+}
+
+void CDialogBase::AddLine(int id, const QRect& dialogUnits) {
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  QRect pixels = DialogUnitsToPixels(dialogUnits);
+  pixels.setHeight(2);  // a sunken line is two pixels high at any font size
+  line->setParent(this);
+  line->setGeometry(pixels);
+  controls[id] = line;
+}
+
+QWidget* CDialogBase::AddOwnerDrawnStatic(int id, const QRect& dialogUnits) {
+  auto* control =
+      new OwnerDrawn<QWidget>([this, id](QPainter& painter, const QRect& rect) { PaintItem(id, painter, rect); });
+  AddControl(id, control, dialogUnits);
+  return control;
+}
+
+QPushButton* CDialogBase::AddOwnerDrawnButton(int id, const QRect& dialogUnits) {
+  auto* button =
+      new OwnerDrawn<QPushButton>([this, id](QPainter& painter, const QRect& rect) { PaintItem(id, painter, rect); });
+  button->setFlat(true);
+  button->setAutoDefault(false);
+  button->setCursor(Qt::PointingHandCursor);
+  AddControl(id, button, dialogUnits);
+  connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+  return button;
+}
+
+void CDialogBase::AddControl(int id, QWidget* control, const QRect& dialogUnits) {
+  control->setParent(this);
+  control->setGeometry(DialogUnitsToPixels(dialogUnits));
+  controls[id] = control;
+}
+
+QWidget* CDialogBase::GetDlgItem(int id) const {
+  const auto found = controls.find(id);
+  return found == controls.end() ? nullptr : found->second;
+}
+
+int CDialogBase::DoModal() {
+  if (!initialised) {
+    initialised = true;
+    OnInitDialog();
+  }
+  // The driver acts once the screen is up, from inside its event loop.
+  QTimer::singleShot(0, this, [this] {
+    if (ModalDriver* driver = CurrentModalDriver()) driver->ScreenShown(*this);
+  });
+  return exec();
+}
+
+void CDialogBase::EndDialog(int result) { done(result); }
+
+bool CDialogBase::OnInitDialog() {
+  if (wizardData->GetWindowX() >= 0 || wizardData->GetWindowY() >= 0) {
+    move(wizardData->GetWindowX(), wizardData->GetWindowY());
+    update();
+  }
+  DoDataExchange(false);
+  if (wizardData->GetProductName().length > 0) setWindowTitle(ToQString(wizardData->GetProductName()));
+  return true;
+}
+
+void CDialogBase::DoDataExchange(bool) {}
+
+void CDialogBase::OnOK() {
+  DoDataExchange(true);
+  EndDialog(IDOK);
+}
+
+void CDialogBase::OnCancel() {
+  const int answer = ShowMessageBox(this, LoadString(strings::kCloseQuestion), LoadString(strings::kWizardName),
+                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+  if (answer == IDYES) EndDialog(IDCANCEL);
+}
+
+void CDialogBase::reject() { OnCancel(); }
+
+void CDialogBase::OnCommand(int id) {
+  if (id == kCancelId) OnCancel();
+  if (id == kLinkId) OnLinkButton();
+}
+
+void CDialogBase::OnLinkButton() {
+  const QString address = LoadString(strings::kProductWebPage);
+  std::string opened;
+  if (!LinkOpener::Open(address.toStdString(), {}, &opened))
+    ShowMessageBox(this, FormatString(QStringLiteral("Failed to start shell for %s."), address), QString(), MB_OK);
+}
+
+void CDialogBase::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  // A screen being created does not overwrite the place of the last one.
+  if (!isVisible() && wizardData->GetWindowX() >= 0) return;
+  const QPoint corner = frameGeometry().topLeft();
+  wizardData->SetWindowX(corner.x());
+  wizardData->SetWindowY(corner.y());
+}
+
+void CDialogBase::PaintItem(int id, QPainter& painter, const QRect& rect) {
+  painter.setFont(font());
+  painter.setPen(palette().color(QPalette::WindowText));
+  OnDrawItem(id, painter, rect);
+}
+
+void CDialogBase::OnDrawItem(int id, QPainter& painter, const QRect& rect) {
+  painter.setPen(palette().color(QPalette::WindowText));
+  if (id == kFooterId) {
+    painter.setFont(WithPixelHeightChange(font(), -2));
+    painter.setClipRect(rect);
+    painter.drawText(rect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, footerText);
+    painter.setClipping(false);
+  } else if (id == kLinkId) {
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    painter.setFont(underlined);
+    painter.setPen(QColor(0, 0, 255));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, linkText);
+    painter.setPen(palette().color(QPalette::WindowText));
+  }
+}
+
+void CDialogBase::DrawSharedHeader(QPainter& painter, const QRect& rect) {
+  DrawHeaderTexts(painter, rect, ToQString(wizardData->GetScreenTitle()), ToQString(wizardData->GetScreenSubtitle()),
+                  Qt::TextSingleLine);
+}
+
+void CDialogBase::DrawHeader(QPainter& painter, const QRect& rect, const QString& title, const QString& subtitle) {
+  DrawHeaderTexts(painter, rect, title, subtitle, Qt::TextWordWrap);
+}
+
+void CDialogBase::DrawHeaderTexts(QPainter& painter, const QRect& rect, const QString& title,
+                                  const QString& subtitle, int subtitleFlags) {
+  painter.fillRect(rect, palette().color(QPalette::Base));
+  painter.setPen(palette().color(QPalette::Text));
+  QFont bold = font();
+  bold.setWeight(QFont::Bold);
+  painter.setFont(bold);
+  const QRect titleRect(QPoint(rect.left() + 10, rect.top() + 10), QPoint(rect.right() - 80, rect.bottom()));
+  painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+  QFont subtitleFont = font();
+  subtitleFont.setWeight(QFont::Normal);
+  painter.setFont(subtitleFont);
+  const QRect subtitleRect(QPoint(rect.left() + 30, rect.top() + 30), QPoint(rect.right() - 80, rect.bottom()));
+  painter.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignTop | subtitleFlags, subtitle);
+}

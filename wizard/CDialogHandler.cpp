@@ -1,0 +1,386 @@
+#include "wizard/CDialogHandler.h"
+
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "common/DomHelper.h"
+#include "common/LogFile.h"
+#include "common/UiMessageNames.h"
+#include "common/UiReplyText.h"
+#include "wizard/CCoreAdapter.h"
+#include "wizard/CErrorDialog.h"
+#include "wizard/CProductDisplayDialog.h"
+#include "wizard/CToolDisplayDialog.h"
+#include "wizard/CToolEntry.h"
+#include "wizard/CWizardData.h"
+#include "wizard/QtText.h"
+#include "wizard/StringTable.h"
+#include "wizard/WinCompat.h"
+#include "wizard/WizardMessageBox.h"
+
+namespace {
+
+void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
+
+// The child elements of a node in document order (text and comments skipped).
+std::vector<const xercesc::DOMElement*> ChildElements(const xercesc::DOMNode* node) {
+  std::vector<const xercesc::DOMElement*> children;
+  if (node == nullptr) return children;
+  for (const xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+    if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
+      children.push_back(static_cast<const xercesc::DOMElement*>(child));
+  return children;
+}
+
+CountedString NameOf(DomHelper& dom, const xercesc::DOMNode* node) { return dom.ToString(node->getNodeName()); }
+CountedString ValueOf(DomHelper& dom, const xercesc::DOMNode* node) { return dom.FirstChildValue(node); }
+
+// The characters from begin up to, not including, end.
+CountedString Slice(const CountedString& text, int begin, int end) {
+  return end <= begin ? CountedString() : text.SubString(begin, end - 1);
+}
+
+CountedString TrimmedBlanks(CountedString text) {
+  text.TrimLeft('\0');  // '\0': blanks and tabs
+  text.TrimRight('\0');
+  return text;
+}
+
+// A DisplayName element without text: the product or tool cannot be shown.
+struct MissingDisplayName {};
+
+// The echo of a product or tool: its child elements as received, an
+// InstalledInfo child with its own children; each child name is logged.
+CountedString EchoOf(DomHelper& dom, const xercesc::DOMElement* element, const char* blockName,
+                     const CountedString& childLog, const CountedString& versionLog, CountedString* displayName,
+                     CountedString* lastRead) {
+  CountedString inner;
+  for (const xercesc::DOMElement* child : ChildElements(element)) {
+    const CountedString name = NameOf(dom, child);
+    *lastRead = name;
+    Log(childLog + name);
+    if (name == "InstalledInfo") {
+      CountedString installed;
+      for (const xercesc::DOMElement* entry : ChildElements(child)) {
+        const CountedString entryName = NameOf(dom, entry);
+        Log(versionLog + entryName);
+        installed += UiReplyText::EchoElement(entryName, ValueOf(dom, entry));
+      }
+      inner += UiReplyText::EchoBlock("InstalledInfo", installed);
+      continue;
+    }
+    if (name == "DisplayName") {
+      if (child->getFirstChild() == nullptr) throw MissingDisplayName();
+      *displayName = ValueOf(dom, child);
+    }
+    inner += UiReplyText::EchoElement(name, ValueOf(dom, child));
+  }
+  return UiReplyText::EchoBlock(blockName, inner);
+}
+
+enum class ReadOutcome { Read, MissingDisplayName, Failed };
+using ElementVisitor = std::function<void(DomHelper&, const xercesc::DOMElement*)>;
+
+// Visits the child elements of the request's first element named block,
+// logging each name after logPrefix; lastRead keeps the name read last.
+ReadOutcome WalkBlock(const CountedString& request, const char* block, const char* logPrefix,
+                      const ElementVisitor& visit, CountedString& lastRead) {
+  try {
+    DomHelper dom;
+    const DomDocument document = dom.ParseText(request.CStr());
+    for (const xercesc::DOMElement* element : ChildElements(DomHelper::FirstElement(document.get(), block))) {
+      lastRead = NameOf(dom, element);
+      Log(logPrefix + lastRead);
+      visit(dom, element);
+    }
+    return ReadOutcome::Read;
+  } catch (const MissingDisplayName&) {
+    return ReadOutcome::MissingDisplayName;
+  } catch (...) {
+    return ReadOutcome::Failed;
+  }
+}
+
+// The folder part of a chosen path: up to, not including, its last separator.
+CountedString FolderOf(const QString& path) {
+  const int at = static_cast<int>(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))));
+  return at < 0 ? CountedString() : ToCountedString(path.left(at));
+}
+
+}  // namespace
+
+CDialogHandler::CDialogHandler(CWizardData* wizardData) : wizardData(wizardData) {}
+
+CDialogHandler::~CDialogHandler() = default;
+
+int CDialogHandler::Init(const CountedString& channel, const CountedString& base) {
+  channelPath = channel;
+  basePath = base;
+  mediaPath = basePath + "../";
+  saveFolderChosen = false;
+  Log("\nCDialogHandler::Init() - initialized");
+  Log("Base path " + mediaPath);
+  return 1;
+}
+
+int CDialogHandler::SendShutdown() {
+  CCoreAdapter adapter;
+  const int opened = adapter.Init(channelPath);
+  if (opened < 0) {
+    ShowMessageBox(nullptr, QString::asprintf("Error %d\r\r%s", opened, channelPath.CStr()),
+                   QStringLiteral("Core Initialization Failed"), MB_ICONERROR);
+    return opened;
+  }
+  const CountedString name = uimsg::kUIShutdownInput;
+  const CountedString text = UiReplyText::UIShutdownInput();
+  Log("\nMessage type:- " + name + "\nActual message:-\n" + text + "\n");
+  return adapter.SendCoreMessage(text, name);
+}
+
+int CDialogHandler::EndWithShutdown(CountedString& reply, CountedString& replyName, int result) {
+  SendShutdown();
+  reply = "";
+  replyName = "";
+  return result;
+}
+
+int CDialogHandler::EndAfterFailedRead(bool missingDisplayName, const char* handler, const CountedString& failure,
+                                       CountedString& reply, CountedString& replyName) {
+  if (!missingDisplayName) {
+    Log(failure);
+    return EndWithShutdown(reply, replyName, -1);
+  }
+  // A product or tool without a name cannot be shown: the wizard ends.
+  Log(CountedString("\nCDialogHandler::") + handler + ": Exception while processing Tag - DisplayName");
+  return EndWithShutdown(reply, replyName, -2);
+}
+
+int CDialogHandler::CheckTagValue(const CountedString& text, const char* name, CountedString& value) {
+  value = "";
+  try {
+    DomHelper dom;
+    const DomDocument document = dom.ParseText(text.CStr());
+    const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), name);
+    if (element == nullptr) return -1;
+    value = TrimmedBlanks(ValueOf(dom, element));
+    return 0;
+  } catch (...) {
+    Log("\nCDialogHandler::CheckTagValue(): Exception");
+    return -1;
+  }
+}
+
+void CDialogHandler::SetScreenHeader(const CountedString& request) {
+  CountedString text;
+  CheckTagValue(request, "Message", text);
+  const int colon = text.Find(":", 0, true);
+  CountedString title = colon < 0 ? text : Slice(text, 0, colon);
+  CountedString subtitle;
+  const int firstBreak = text.Find("\n", 0, true);
+  if (firstBreak >= 0) {
+    const int secondBreak = text.Find("\n", firstBreak + 1, true);
+    subtitle = Slice(text, firstBreak + 1, secondBreak < 0 ? text.length : secondBreak);
+  }
+  wizardData->SetScreenTitle(TrimmedBlanks(title));
+  wizardData->SetScreenSubtitle(TrimmedBlanks(subtitle));
+}
+
+int CDialogHandler::GetBlockChild(const CountedString& request, CountedString& text, const char* block,
+                                  const char* child, const char* logPrefix, const char* exceptionPrefix) {
+  text = "";
+  CountedString lastRead;
+  try {
+    DomHelper dom;
+    const DomDocument document = dom.ParseText(request.CStr());
+    const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), block);
+    if (element == nullptr) return -1;
+    for (const xercesc::DOMElement* entry : ChildElements(element)) {
+      lastRead = NameOf(dom, entry);
+      Log(logPrefix + lastRead);
+      if (lastRead == child) text = ValueOf(dom, entry);
+    }
+    return 1;
+  } catch (...) {
+    Log(exceptionPrefix + lastRead);
+    return -1;
+  }
+}
+
+int CDialogHandler::GetScreenHeader(const CountedString& request, CountedString& text, const char* block) {
+  return GetBlockChild(request, text, block, "Message", "\nCDialogHandler::GetScreenHeader() - ",
+                       "\nCDialogHandler::GetScreenHeader(): Exception   while processing Tag - ");
+}
+
+int CDialogHandler::GetErrorMessage(const CountedString& request, CountedString& text, const char* block) {
+  return GetBlockChild(request, text, block, "Error", "\nCDialogHandler::GetErrorMessage() - ",
+                       "\nCDialogHandler::GetErrorMessage(): Exception   while processing Tag - ");
+}
+
+int CDialogHandler::ProductDisplay(const CountedString& request, CountedString& reply, CountedString& replyName) {
+  reply = "";
+  replyName = "";
+  SetScreenHeader(request);
+  Log("\nCDialogHandler::ProductDisplay () :-   \n" + request);
+  CountedString event;
+  CountedString finishMessagePath;
+  CountedString names[kSlots];
+  CountedString lastRead;
+  int slot = 0;
+  const ReadOutcome read = WalkBlock(
+      request, "ProductConfiguration", "\nCDialogHandler::ProductDisplay () ProductConfiguration:-   ",
+      [&](DomHelper& dom, const xercesc::DOMElement* element) {
+        if (lastRead == "Event") {
+          event = ValueOf(dom, element);
+        } else if (lastRead == "FinishMessagePath") {
+          finishMessagePath = ValueOf(dom, element);
+        } else if (lastRead == "Product" && slot < kSlots - 1) {
+          ++slot;
+          productXml[slot] = EchoOf(dom, element, "Product", "\nCDialogHandler::ProductDisplay () Product :-   ",
+                                    "\nCDialogHandler::ProductDisplay () Version :-   ", &names[slot], &lastRead);
+          productCount = slot;
+        }
+      },
+      lastRead);
+  if (read != ReadOutcome::Read)
+    return EndAfterFailedRead(read == ReadOutcome::MissingDisplayName, "ProductDisplay ()",
+                              "\nCDialogHandler::ProductDisplay () - Exception " + lastRead, reply, replyName);
+
+  const bool finish = event.Compare("Finish", -1, false);
+  CProductDisplayDialog screen(wizardData, nullptr, mediaPath);
+  screen.SetFinishMessagePath(finishMessagePath);
+  screen.SetProductInfo(productXml[1]);
+  screen.SetFinishMode(finish);
+  if (productCount == 1) wizardData->SetProductName(names[1]);
+  const int result = screen.DoModal();
+  if (result == IDCANCEL || finish) return EndWithShutdown(reply, replyName, -1);
+
+  wizardData->SetProductName(names[1]);
+  selectedProduct = 1;
+  replyName = uimsg::kProductSelection;
+  reply = UiReplyText::ProductSelection(productXml[selectedProduct]);
+  return 1;
+}
+
+int CDialogHandler::ToolDisplay(const CountedString& request, CountedString& reply, CountedString& replyName) {
+  const bool firstDisplay = wizardData->GetFirstTool() == nullptr;
+  reply = "";
+  replyName = "";
+  CountedString productElements;
+  CountedString lastRead;
+  int slot = 0;
+  const ReadOutcome read = WalkBlock(
+      request, "ToolConfiguration", "\nCDialogHandler::ToolDisplay () ProductConfiguration:- ",
+      [&](DomHelper& dom, const xercesc::DOMElement* element) {
+        if (!(lastRead == "Product")) return;
+        for (const xercesc::DOMElement* child : ChildElements(element)) {
+          lastRead = NameOf(dom, child);
+          Log("\nCDialogHandler::ToolDisplay () Product :- " + lastRead);
+          if (!(lastRead == "Tool")) {
+            productElements += UiReplyText::EchoElement(lastRead, ValueOf(dom, child));
+            continue;
+          }
+          if (slot >= kSlots - 1) continue;
+          ++slot;
+          CountedString displayName;
+          toolXml[slot] = EchoOf(dom, child, "Tool", "\nCDialogHandler::ToolDisplay () Tool :- ",
+                                 "\nCDialogHandler::ToolDisplay () Version :- ", &displayName, &lastRead);
+          if (firstDisplay) wizardData->AddTool(toolXml[slot]);
+        }
+      },
+      lastRead);
+  if (read != ReadOutcome::Read)
+    return EndAfterFailedRead(read == ReadOutcome::MissingDisplayName, "ToolDisplay ()",
+                              "\nCDialogHandler::ToolDisplay () -   Exception " + lastRead, reply, replyName);
+
+  if (firstDisplay) {
+    CToolDisplayDialog screen(wizardData, nullptr);
+    const int result = screen.DoModal();
+    if (result == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
+    if (result == kBackResult) {
+      wizardData->ClearTools();
+      replyName = uimsg::kProductSelection;
+      reply = UiReplyText::ProductSelection(productElements);
+      return 0;
+    }
+  }
+  return AnswerWithNextTool(productElements, reply, replyName);
+}
+
+int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, CountedString& reply,
+                                       CountedString& replyName) {
+  for (;;) {
+    CToolEntry* first = wizardData->GetFirstTool();
+    CToolEntry* tool = first == nullptr ? nullptr : first->FindNextSelected();
+    if (tool == nullptr) {
+      wizardData->ClearTools();
+      replyName = uimsg::kToolSelectionDone;
+      reply = UiReplyText::ToolSelectionDone();
+      return 1;
+    }
+    tool->done = true;
+    if (tool->isFile) {
+      saveFolderChosen = ChooseSaveFolder(InstallerFileName(tool->installer)) == 1;
+      // A cancelled save dialog skips the tool: the engine gets no folder the user did not choose.
+      if (!saveFolderChosen) {
+        Log("\nCDialogHandler::ToolDisplay () - save cancelled, tool skipped: " + tool->displayName);
+        continue;
+      }
+    }
+    replyName = uimsg::kToolSelection;
+    reply = UiReplyText::ToolSelection(tool->isFile, saveFolder, productElements, tool->xml);
+    return 1;
+  }
+}
+
+int CDialogHandler::ShowError(const CountedString& request, CountedString& message, CountedString& error) {
+  SetScreenHeader(request);
+  GetScreenHeader(request, message, "ErrorInformation");
+  GetErrorMessage(request, error, "ErrorInformation");
+  CErrorDialog screen(wizardData, nullptr);
+  screen.SetError(error);
+  return screen.DoModal();
+}
+
+int CDialogHandler::LaunchError(const CountedString& request, CountedString& reply, CountedString& replyName) {
+  reply = "";
+  replyName = "";
+  Log("\nCDialogHandler::LaunchError() :-   \n" + request);
+  CountedString message;
+  CountedString error;
+  if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
+  replyName = uimsg::kLaunchErrorOk;
+  reply = UiReplyText::LaunchErrorOk(message, error);
+  return 1;
+}
+
+int CDialogHandler::ToolSaveError(const CountedString& request, const CountedString& lastToolRequest,
+                                  CountedString& reply, CountedString& replyName) {
+  reply = "";
+  replyName = "";
+  Log("\nCDialogHandler::ToolSaveError() :-   \n" + request);
+  CountedString message;
+  CountedString error;
+  if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
+  return ToolDisplay(lastToolRequest, reply, replyName);
+}
+
+CountedString CDialogHandler::InstallerFileName(const CountedString& installer) {
+  int last = -1;
+  for (int i = 0; i < installer.length; ++i)
+    if (installer.CharAt(i) == '\\' || installer.CharAt(i) == '/') last = i;
+  return last <= 0 ? installer : Slice(installer, last + 1, installer.length);
+}
+
+int CDialogHandler::ChooseSaveFolder(const CountedString& fileName) {
+  const QString title = FormatString(LoadString(strings::kSaveFolderTitle), ToQString(fileName));
+  QString path;
+  const bool chosen = saveDialog.Run(title, ToQString(fileName), &path);
+  // The file dialog may have changed the working directory.
+  globalLog.ChDir(basePath);
+  Log("After Save As, cd to " + basePath);
+  if (!chosen) return -1;
+  saveFolder = FolderOf(path);
+  return 1;
+}

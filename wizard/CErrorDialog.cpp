@@ -1,0 +1,41 @@
+#include "wizard/CErrorDialog.h"
+
+#include <QPainter>
+
+#include "wizard/QtText.h"
+#include "wizard/WinCompat.h"
+
+namespace {
+
+// The error text fills the body between the header and the footer.
+const QRect kErrorTextUnits(8, 40, 300, 132);
+
+}  // namespace
+
+CErrorDialog::CErrorDialog(CWizardData* wizardData, QWidget* parent) : CDialogBase(kTemplateId, wizardData, parent) {
+  AddOwnerDrawnStatic(kErrorTextId, kErrorTextUnits);
+}
+
+CErrorDialog::~CErrorDialog() = default;
+
+void CErrorDialog::SetError(const CountedString& text) { errorText = text; }
+
+void CErrorDialog::DoDataExchange(bool) {}
+
+void CErrorDialog::OnCommand(int id) {
+  if (id == kBackId)
+    EndDialog(kBackResult);
+  else
+    CDialogBase::OnCommand(id);
+}
+
+void CErrorDialog::OnDrawItem(int id, QPainter& painter, const QRect& rect) {
+  CDialogBase::OnDrawItem(id, painter, rect);
+  if (id == kHeaderId) {
+    DrawSharedHeader(painter, rect);
+  } else if (id == kErrorTextId) {
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQString(errorText));
+  }
+}

@@ -1,0 +1,156 @@
+#include "wizard/CToolDisplayDialog.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QPalette>
+#include <QPainter>
+#include <QTreeWidget>
+#include <QVariant>
+
+#include "common/LogFile.h"
+#include "platform/ProcessorArchitecture.h"
+#include "wizard/CToolEntry.h"
+#include "wizard/CWizardData.h"
+#include "wizard/QtText.h"
+#include "wizard/StringTable.h"
+#include "wizard/WinCompat.h"
+#include "wizard/WizardMessageBox.h"
+
+CToolDisplayDialog::CToolDisplayDialog(CWizardData* wizardData, QWidget* parent)
+    : CDialogBase(kTemplateId, wizardData, parent),
+      headerSubtitle(LoadString(strings::kToolSubtitle)),
+      headerTitle(LoadString(strings::kToolTitle)),
+      questionCaption(LoadString(strings::kToolQuestionCaption)),
+      questionText(LoadString(strings::kNoToolQuestion)) {
+  AddScreenControls();
+}
+
+CToolDisplayDialog::~CToolDisplayDialog() = default;
+
+void CToolDisplayDialog::AddScreenControls() {
+  tree = new QTreeWidget;
+  tree->setHeaderHidden(true);
+  tree->setRootIsDecorated(false);
+  tree->setColumnCount(1);
+  tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+  tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree->setFrameShape(QFrame::StyledPanel);
+  tree->setFrameShadow(QFrame::Sunken);
+  // A light selection keeps the check box of the selected tool readable.
+  QPalette colours = tree->palette();
+  colours.setColor(QPalette::Highlight, QColor(0xcc, 0xe4, 0xf7));
+  colours.setColor(QPalette::HighlightedText, colours.color(QPalette::Text));
+  tree->setPalette(colours);
+  AddControl(kTreeId, tree, QRect(8, 40, 315, 101));
+  connect(tree, &QTreeWidget::currentItemChanged, this, [this] { OnSelChanged(); });
+
+  descriptionText = new QLabel(QStringLiteral("Select a tool from the list above for more information."));
+  descriptionText->setFrameShape(QFrame::StyledPanel);
+  descriptionText->setFrameShadow(QFrame::Sunken);
+  descriptionText->setWordWrap(true);
+  descriptionText->setTextFormat(Qt::PlainText);
+  descriptionText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  descriptionText->setMargin(2);
+  AddControl(kDescriptionId, descriptionText, QRect(8, 142, 315, 26));
+}
+
+int CToolDisplayDialog::FindCurrentArchitecture() {
+  const QString architecture = QString::fromStdString(platform::ProcessorArchitecture());
+  const QString hostArchitecture = QString::fromStdString(platform::ProcessorArchitectureOfHost());
+  auto either = [&](const char* name) {
+    const QString windowsName = QString::fromUtf8(name);
+    return architecture.compare(windowsName, Qt::CaseInsensitive) == 0 ||
+           hostArchitecture.compare(windowsName, Qt::CaseInsensitive) == 0;
+  };
+  if (either(platform::kZr64ArchitectureName))
+    currentArchitecture = "ZR-64";
+  else if (either(platform::kX64ArchitectureName))
+    currentArchitecture = "ZR64X";
+  else
+    currentArchitecture = "ZR-32";
+  globalLog.Write("\nCToolDisplayDialog::FindCurrentArchitecture(): Architecture: " + currentArchitecture, true);
+  return 0;
+}
+
+bool CToolDisplayDialog::OnInitDialog() {
+  FindCurrentArchitecture();
+  const bool result = CDialogBase::OnInitDialog();
+  tree->show();
+  // Keyboard users start in the list: Space checks the tool, Enter goes on.
+  tree->setFocus();
+  return result;
+}
+
+CToolEntry* CToolDisplayDialog::EntryOf(const QTreeWidgetItem* item) {
+  if (item == nullptr) return nullptr;
+  return static_cast<CToolEntry*>(item->data(0, Qt::UserRole).value<void*>());
+}
+
+QString CToolDisplayDialog::LabelOf(const CToolEntry& entry) const {
+  int format = strings::kInstallTool;
+  if (entry.isFile)
+    format = strings::kSaveTool;
+  else if (entry.installed)
+    format = strings::kUpdateTool;
+  return FormatString(LoadString(format), ToQString(entry.displayName));
+}
+
+void CToolDisplayDialog::DoDataExchange(bool saving) {
+  if (saving)
+    SaveChecks();
+  else
+    FillTree();
+}
+
+void CToolDisplayDialog::FillTree() {
+  tree->clear();
+  for (CToolEntry* entry = wizardData->GetFirstTool(); entry != nullptr; entry = entry->next) {
+    const bool fits = entry->architecture.length == 0 || entry->architecture.Find(currentArchitecture, 0, true) >= 0;
+    if (!fits) {
+      // A tool for another processor is never processed.
+      entry->selected = false;
+      continue;
+    }
+    auto* item = new QTreeWidgetItem(tree, QStringList{LabelOf(*entry)});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, entry->selected ? Qt::Checked : Qt::Unchecked);
+    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry)));
+  }
+}
+
+void CToolDisplayDialog::SaveChecks() {
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tree->topLevelItem(i);
+    if (CToolEntry* entry = EntryOf(item)) entry->selected = item->checkState(0) == Qt::Checked;
+  }
+}
+
+void CToolDisplayDialog::OnCommand(int id) {
+  if (id == kBackId)
+    EndDialog(kBackResult);
+  else if (id == kNextId)
+    OnNext();
+  else
+    CDialogBase::OnCommand(id);
+}
+
+void CToolDisplayDialog::OnNext() {
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    if (tree->topLevelItem(i)->checkState(0) == Qt::Checked) {
+      OnOK();
+      return;
+    }
+  }
+  const int answer = ShowMessageBox(nullptr, questionText, questionCaption, MB_YESNO | MB_ICONQUESTION);
+  wizardData->SetToolsDeclined(answer == IDYES);
+  if (answer == IDYES) OnOK();
+}
+
+void CToolDisplayDialog::OnSelChanged() {
+  if (const CToolEntry* entry = EntryOf(tree->currentItem())) descriptionText->setText(ToQString(entry->description));
+}
+
+void CToolDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& rect) {
+  CDialogBase::OnDrawItem(id, painter, rect);
+  if (id == kHeaderId) DrawHeader(painter, rect, headerTitle, headerSubtitle);
+}

@@ -1,0 +1,74 @@
+#include "wizard/CToolEntry.h"
+
+#include "common/DomHelper.h"
+#include "common/LogFile.h"
+
+namespace {
+
+// The value of the first element of that name anywhere in the document,
+// trimmed of blanks and tabs; empty when there is no such element.
+CountedString TrimmedValue(DomHelper& dom, const DomDocument& document, const char* name) {
+  CountedString value = dom.FirstChildValue(DomHelper::FirstElement(document.get(), name));
+  value.TrimLeft('\0');  // '\0': blanks and tabs
+  value.TrimRight('\0');
+  return value;
+}
+
+// True when the text holds each of the three architecture names, in any letter case:
+// such a tool suits every computer.
+bool NamesEveryArchitecture(const CountedString& text) {
+  for (const char* name : {"ZR-32", "ZR-64", "ZR64X"})
+    if (text.Find(name, 0, false) < 0) return false;
+  return true;
+}
+
+}  // namespace
+
+CToolEntry::CToolEntry(const CountedString& toolEcho, CToolEntry* last) : xml(toolEcho), prev(last) {
+  first = last != nullptr ? last->first : this;
+  if (last != nullptr) last->next = this;
+  ReadEcho();
+}
+
+CToolEntry::~CToolEntry() {
+  if (prev != nullptr) prev->next = next;
+  if (next != nullptr) next->prev = prev;
+}
+
+void CToolEntry::ReadEcho() {
+  try {
+    DomHelper dom;
+    const DomDocument document = dom.ParseText(xml.CStr());
+    CountedString values[7];
+    const char* const names[7] = {"DisplayName", "Description", "InstalledInfo", "DefaultInstall",
+                                  "ToolType",    "Installer",   "Architecture"};
+    for (int i = 0; i < 7; ++i) {
+      values[i] = TrimmedValue(dom, document, names[i]);
+      globalLog.WriteLine(CountedString("\nCToolEntry::CToolEntry(): ") + names[i] + values[i], true);
+    }
+    displayName = values[0];
+    description = values[1];
+    installer = values[5];
+    installed = values[2].length > 0;
+    architecture = NamesEveryArchitecture(values[6]) ? CountedString() : values[6];
+    globalLog.WriteLine("\nCToolEntry::CToolEntry(): Architecture: " + architecture, true);
+    selected = !(values[3] == "false");
+    CountedString toolType = values[4];
+    toolType.ToLower();
+    isFile = toolType == "file";
+  } catch (...) {
+    globalLog.WriteLine("\nCToolEntry::CToolEntry(): Exception", true);
+  }
+}
+
+CToolEntry* CToolEntry::FindNextSelected() const {
+  for (CToolEntry* entry = first; entry != nullptr; entry = entry->next)
+    if (entry->selected && !entry->done) return entry;
+  return nullptr;
+}
+
+bool CToolEntry::AnySelected() const {
+  for (const CToolEntry* entry = first; entry != nullptr; entry = entry->next)
+    if (entry->selected) return true;
+  return false;
+}

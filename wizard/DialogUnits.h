@@ -1,0 +1,21 @@
+// Dialog units, the measure of the screens' templates, turned into pixels.
+// The one rule (docs/platform.md): the dialog font's average character width
+// and height are the base units; x and width are multiplied by the width and
+// divided by 4, y and height by the height and divided by 8, rounded to the
+// nearest pixel.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+// The wizard's dialog font: Arial 8 pt, or the nearest font the system has.
+QFont WizardDialogFont();
+
+// The base units (average character width, character height) of a font.
+QSize DialogBaseUnits(const QFont& font);
+
+// A template rectangle in pixels, for the wizard's dialog font.
+QRect DialogUnitsToPixels(const QRect& dialogUnits);
+// The same for any base units (the rule alone, for tests).
+QRect DialogUnitsToPixels(const QRect& dialogUnits, const QSize& baseUnits);

@@ -1,0 +1,153 @@
+#include "wizard/DrovanquistGUI.h"
+
+#include <QApplication>
+#include <QString>
+#include <string>
+
+#include "common/LogFile.h"
+#include "common/UiMessageNames.h"
+#include "common/UiReplyText.h"
+#include "common/XmlPlatform.h"
+#include "platform/Environment.h"
+#include "platform/Registry.h"
+#include "platform/TempDirectory.h"
+#include "platform/ThisProcess.h"
+#include "wizard/CDialogHandler.h"
+#include "wizard/CWizardData.h"
+#include "wizard/ModalDriver.h"
+#include "wizard/WinCompat.h"
+#include "wizard/WizardMessageBox.h"
+
+namespace {
+
+void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
+
+// Environment values are read as into a buffer of 1024 bytes.
+constexpr std::size_t kValueBuffer = 1023;
+
+std::string Limited(std::string value) {
+  if (value.size() > kValueBuffer) value.resize(kValueBuffer);
+  return value;
+}
+
+std::string RegistryChannelPath() {
+  platform::RegistryKey key;
+  std::string value;
+  if (key.Open(platform::RegistryHive::LocalMachine, "SOFTWARE\\Vexla Corporation\\Channel") != 0) return "";
+  if (key.GetString("ChannelPath", &value) != 0) return "";
+  return Limited(value);
+}
+
+CountedString TempChannelDirectory() {
+  return CountedString(platform::TempDirectory().c_str()) + "/vexla/dv/channel/msg";
+}
+
+}  // namespace
+
+int RunWizardProgram(DrovanquistGUI& app, int argc, char** argv, ModalDriver* driver) {
+  QApplication application(argc, argv);
+  UseWizardMessageBoxes();
+  SetModalDriver(driver);
+  app.InitInstance();
+  SetModalDriver(nullptr);
+  return 0;
+}
+
+const char* WizardBuildVersion() { return "1.4.0 $Name:  $ Built: " __DATE__ " " __TIME__; }
+
+DrovanquistGUI::DrovanquistGUI() : engineProcessId(platform::ParentProcessId()) {}
+
+DrovanquistGUI::~DrovanquistGUI() = default;
+
+bool DrovanquistGUI::InitInstance() {
+  if (!globalLog.IsOpen()) {
+    if (globalLog.Open(CountedString(".") + "/" + "./WorkArea/brimlake.log", 1000, true) == 1)
+      Log("DrovanquistGUI v1.0 Log Start");
+  }
+  const char* version = WizardBuildVersion();
+  Log(CountedString("\n### DrovanquistGUI Build Version : ") + (version[0] != '\0' ? version : "1.4.0"));
+  Log("\n### DrovanquistGUI::InitInstance");
+  if (!XmlPlatform::Initialise()) {
+    Log("Failed Xerces Init! Exception =\n\t" + CountedString(XmlPlatform::FailureText().c_str()));
+    ShowMessageBox(nullptr, QStringLiteral("Internal Error - 200 : Failed to Initiate Component Drop"),
+                   QStringLiteral("Fatal Error"), MB_ICONERROR);
+    return false;
+  }
+  manage();
+  return false;
+}
+
+CountedString DrovanquistGUI::FindChannelDirectory() {
+  try {
+    std::string value = Limited(platform::GetEnvOr("CHANNEL_PATH"));
+    if (value.empty()) value = RegistryChannelPath();
+    if (!value.empty()) return CountedString(value.c_str());
+    return TempChannelDirectory();
+  } catch (...) {
+    return TempChannelDirectory();
+  }
+}
+
+int DrovanquistGUI::manage() {
+  channelPath = FindChannelDirectory();
+  Log("\nDrovanquistGUI::manage() - channel directory " + channelPath);
+  channelPath += "/..";
+  CountedString cwd;
+  globalLog.GetCwd(cwd);
+  basePath = cwd + "/";
+  Log("\nDrovanquistGUI::manage() - base path " + basePath);
+
+  CWizardData wizardData;
+  CDialogHandler handler(&wizardData);
+  handler.Init(channelPath, basePath);
+
+  const int opened = coreAdapter.Init(channelPath);
+  if (opened < 0) {
+    // No request can arrive: say so and end instead of waiting for ever.
+    ShowMessageBox(nullptr, QString::asprintf("Error %d", opened), QStringLiteral("Core Initialization Failed"),
+                   MB_ICONERROR);
+    Log("\nDrovanquistGUI::manage() - the channel could not be opened; the wizard ends");
+    return 1;
+  }
+  // The wizard serves the engine that started it and ends with it.
+  const int engine = engineProcessId;
+  coreAdapter.SetEngineWatch([engine] { return platform::ParentProcessId() != engine; });
+
+  CountedString request;
+  CountedString name;
+  CountedString reply;
+  CountedString replyName;
+  CountedString lastToolName;
+  CountedString lastToolRequest;
+  for (;;) {
+    Log("Top of the for loop in manage, coremessagename = " + name);
+    const int received = coreAdapter.GetCoreMessage(request, name);
+    if (received == CCoreAdapter::kEngineEnded) {
+      Log("\nDrovanquistGUI::manage() - the engine that started the wizard (process " + CountedString(engine) +
+          ") has ended; the wizard ends");
+      break;
+    }
+    if (received < 0) continue;
+
+    if (name == uimsg::kInitializeUI) {
+      replyName = uimsg::kInitializeUI;
+      reply = UiReplyText::InitializeUiResponse();
+    } else if (name == uimsg::kProductDisplay) {
+      handler.ProductDisplay(request, reply, replyName);
+    } else if (name == uimsg::kToolDisplay) {
+      lastToolName = name;
+      lastToolRequest = request;
+      handler.ToolDisplay(request, reply, replyName);
+    } else if (name == uimsg::kToolSaveError) {
+      name = lastToolName;
+      handler.ToolSaveError(request, lastToolRequest, reply, replyName);
+    } else if (name == uimsg::kLaunchError) {
+      handler.LaunchError(request, reply, replyName);
+    } else {
+      continue;  // the installation notices and unknown names get no reply
+    }
+    if (reply.length == 0) break;
+    coreAdapter.SendCoreMessage(reply, replyName);
+  }
+  return 1;
+}

@@ -1,0 +1,48 @@
+// DrovanquistGUI: the wizard application. It has no main window: InitInstance
+// opens the log, starts the XML parser and runs the request loop, which waits
+// for one engine request after another, turns each into a modal screen
+// through the dispatcher and sends the dispatcher's reply back, until a
+// handler leaves the reply empty.
+#pragma once
+
+#include "common/CountedString.h"
+#include "wizard/CCoreAdapter.h"
+
+class DrovanquistGUI {
+ public:
+  DrovanquistGUI();
+  ~DrovanquistGUI();
+  DrovanquistGUI(const DrovanquistGUI&) = delete;
+  DrovanquistGUI& operator=(const DrovanquistGUI&) = delete;
+
+  // Does all of the program's work; always false (no message pump follows).
+  bool InitInstance();
+  // The request loop; 1 when it has ended.
+  int manage();
+
+  // The channel directory: "CHANNEL_PATH", else the registry value
+  // "ChannelPath", else TEMP + "/vexla/dv/channel/msg".
+  static CountedString FindChannelDirectory();
+  // The engine's process id as seen at start: the wizard's parent.
+  int EngineProcessId() const { return engineProcessId; }
+
+  const CountedString& ChannelPath() const { return channelPath; }
+  const CountedString& BasePath() const { return basePath; }
+
+ private:
+  CountedString unused;
+  CountedString channelPath;  // the channel directory + "/..": the folder holding "msg"
+  CountedString basePath;     // the working directory at start + "/"
+  CCoreAdapter coreAdapter;
+  int engineProcessId;
+};
+
+class ModalDriver;
+
+// The program around the application object: the Qt application, the
+// wizard's message boxes, the modal driver (null: a real user answers), then
+// InitInstance. The exit code carries no meaning (the engine does not wait).
+int RunWizardProgram(DrovanquistGUI& app, int argc, char** argv, ModalDriver* driver);
+
+// The wizard's build version text.
+const char* WizardBuildVersion();

@@ -1,0 +1,81 @@
+#include "wizard/WizardMessageBox.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "wizard/ModalDriver.h"
+#include "wizard/WinCompat.h"
+
+namespace {
+
+struct ButtonChoice {
+  QMessageBox::StandardButton button;
+  int answer;
+};
+
+// The buttons of a style, in the order Windows places them.
+std::vector<ButtonChoice> ButtonsOf(unsigned flags) {
+  switch (flags & 0xFu) {
+    case MB_OKCANCEL:
+      return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case platform::kMbAbortRetryIgnore:
+      return {{QMessageBox::Abort, platform::kIdAbort},
+              {QMessageBox::Retry, platform::kIdRetry},
+              {QMessageBox::Ignore, platform::kIdIgnore}};
+    case MB_YESNOCANCEL:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+      return {{QMessageBox::Retry, platform::kIdRetry}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+      return {{QMessageBox::Ok, IDOK}};
+  }
+}
+
+QMessageBox::Icon IconOf(unsigned flags) {
+  switch (flags & 0xF0u) {
+    case MB_ICONERROR:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONWARNING:
+      return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
+  if (ModalDriver* driver = CurrentModalDriver()) return driver->MessageBoxAnswer(text, caption, flags);
+
+  const std::vector<ButtonChoice> choices = ButtonsOf(flags);
+  QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, owner);
+  for (const ButtonChoice& choice : choices) box.addButton(choice.button);
+  // A default button beyond the style's buttons falls back to the first, as on Windows.
+  std::size_t defaultIndex = (flags & 0xF00u) >> 8;
+  if (defaultIndex >= choices.size()) defaultIndex = 0;
+  box.setDefaultButton(choices[defaultIndex].button);
+  // Esc answers as the box's Cancel or No button; a box without either keeps it open.
+  for (const ButtonChoice& choice : choices)
+    if (choice.answer == IDCANCEL || choice.answer == IDNO) box.setEscapeButton(choice.button);
+  if (choices.size() == 1) box.setEscapeButton(choices[0].button);
+  box.exec();
+  const QAbstractButton* clicked = box.clickedButton();
+  for (const ButtonChoice& choice : choices)
+    if (clicked == box.button(choice.button)) return choice.answer;
+  return choices[defaultIndex].answer;
+}
+
+void UseWizardMessageBoxes() {
+  platform::SetMessageBoxPresenter([](const platform::MessageBoxRequest& request) {
+    return ShowMessageBox(nullptr, QString::fromStdString(request.text), QString::fromStdString(request.caption),
+                          request.style);
+  });
+}

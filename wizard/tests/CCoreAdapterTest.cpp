@@ -1,0 +1,103 @@
+// The wizard's end of the channel against a stand-in engine end over a real
+// message folder: configuration, requests of any size, the type check, the
+// reply path and the end of the wait when the engine is gone.
+#include "wizard/CCoreAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/ScratchFolder.h"
+#include "wizard/tests/WizardFixture.h"
+
+namespace {
+
+using wizardtest::Contains;
+
+class CCoreAdapterTest : public wizardtest::WizardFixture {
+ protected:
+  // Waits for one request; fails the test rather than hanging when none is usable.
+  int Receive(CountedString& contents, CountedString& name) {
+    int polls = 0;
+    adapter.SetEngineWatch([&polls] { return ++polls > 3000; });
+    return adapter.GetCoreMessage(contents, name);
+  }
+
+  CCoreAdapter adapter;
+};
+
+TEST_F(CCoreAdapterTest, ConfigurationTextNamesTheWizardsEnd) {
+  EXPECT_STREQ(
+      "<Drovanquist><Configuration><ChannelPortal><ControlChannel parentDir=\"/c/msg/..\" inDir=\"msg\" "
+      "outDir=\"msg\" archiveDir=\"todelete\" /><AppServer name=\"Core\" type=\"DvCore\" /><Server "
+      "name=\"DrovanquistGUI\" type=\"UI\" id=\"0\" geography=\"Global\" clientType=\"GuiComponent\"/><Tool "
+      "signature=\"DrovanquistGUI v1.0\" /><User wwid=\"00000000\" /></ChannelPortal></Configuration></Drovanquist>",
+      CCoreAdapter::ConfigurationText("/c/msg/..").CStr());
+}
+
+TEST_F(CCoreAdapterTest, NothingWorksBeforeInit) {
+  CountedString contents;
+  CountedString name;
+  EXPECT_FALSE(adapter.initialised);
+  EXPECT_EQ(-10, adapter.GetCoreMessage(contents, name));
+  EXPECT_EQ(-10, adapter.SendCoreMessage("<x/>", "x"));
+}
+
+TEST_F(CCoreAdapterTest, InitFailsWithoutTheConfigurationFile) {
+  std::filesystem::remove(WorkFolder() + "/dvapp.config");
+  EXPECT_EQ(-1, adapter.Init(ChannelRoot().c_str()));
+  EXPECT_FALSE(adapter.initialised);
+}
+
+TEST_F(CCoreAdapterTest, RequestsOfAnyTypeCaseAreTakenAndOthersDropped) {
+  ASSERT_EQ(1, adapter.Init(ChannelRoot().c_str()));
+  SendToWizard("<Request name=\"Wrong\" type=\"DvUi\"/>");
+  SendToWizard("<Other name=\"NoRequest\" type=\"DvUiCommunication\"/>");
+  SendToWizard("<Request name=\"InitializeUI\" type=\"dvuicommunication\"> </Request>");
+  SendToWizard("<Response name=\"Answer\" type=\"DvUiCommunication\"/>");
+  CountedString contents;
+  CountedString name;
+  ASSERT_EQ(1, Receive(contents, name));
+  EXPECT_STREQ("InitializeUI", name.CStr());
+  EXPECT_TRUE(Contains(contents.CStr(), "<Request name=\"InitializeUI\""));  // the whole text
+  ASSERT_EQ(1, Receive(contents, name));
+  EXPECT_STREQ("Answer", name.CStr());  // a Response when there is no Request
+  EXPECT_TRUE(Contains(LogText(), "Invalid message type :DvUi. Expected :DvUiCommunication"));
+  EXPECT_TRUE(Contains(LogText(), "CoreAdapter::GetCoreMessage: Exception while parsing message"));
+}
+
+TEST_F(CCoreAdapterTest, ALongRequestGrowsTheBufferToTheSizeTheChannelNeeds) {
+  ASSERT_EQ(1, adapter.Init(ChannelRoot().c_str()));
+  const std::string padding(9000, 'x');
+  SendToWizard("<Request name=\"Big\" type=\"DvUiCommunication\">" + padding + "</Request>");
+  CountedString contents;
+  CountedString name;
+  ASSERT_EQ(1, Receive(contents, name));
+  EXPECT_STREQ("Big", name.CStr());
+  EXPECT_TRUE(Contains(contents.CStr(), padding));
+  const std::string needed = "have:needed8192:" + std::to_string(contents.length + 1);
+  EXPECT_TRUE(Contains(LogText(), needed)) << needed;
+}
+
+TEST_F(CCoreAdapterTest, RepliesReachTheEngineAsRequests) {
+  ASSERT_EQ(1, adapter.Init(ChannelRoot().c_str()));
+  EXPECT_EQ(1, adapter.SendCoreMessage("<Drovanquist><ChannelMessage><Response name=\"InitializeUI\" "
+                                       "type=\"DvUiCommunication\"></Response></ChannelMessage></Drovanquist>",
+                                       "InitializeUI"));
+  const std::string received = ReceiveAtEngine();
+  EXPECT_TRUE(Contains(received, "<Response name=\"InitializeUI\"")) << received;
+}
+
+TEST_F(CCoreAdapterTest, WaitEndsWhenTheEngineWatchSaysItIsGone) {
+  ASSERT_EQ(1, adapter.Init(ChannelRoot().c_str()));
+  int asked = 0;
+  adapter.SetEngineWatch([&asked] { return ++asked == 5; });
+  CountedString contents = "old";
+  CountedString name = "old";
+  EXPECT_EQ(CCoreAdapter::kEngineEnded, adapter.GetCoreMessage(contents, name));
+  EXPECT_EQ(5, asked);
+  EXPECT_EQ(0, contents.length);
+  EXPECT_EQ(0, name.length);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The wizard application: where it finds the channel, its request loop
+// against a stand-in engine end (which requests get replies, which end it),
+// and what it does when the channel cannot be opened.
+#include "wizard/DrovanquistGUI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Registry.h"
+#include "platform/TempDirectory.h"
+#include "wizard/tests/WizardFixture.h"
+
+namespace {
+
+using wizardtest::Contains;
+
+class DrovanquistGUITest : public wizardtest::WizardFixture {
+ protected:
+  void SetUp() override {
+    WizardFixture::SetUp();
+    environment.Set("CHANNEL_PATH", ChannelRoot() + "/msg");
+  }
+  void SetRegistryValue(const std::string& value) {
+    platform::RegistryKey key;
+    ASSERT_EQ(0, key.Create(platform::RegistryHive::LocalMachine, "SOFTWARE\\Vexla Corporation\\Channel"));
+    ASSERT_EQ(0, key.SetString("ChannelPath", value));
+  }
+  // Every message that reached the engine's end, in order.
+  std::vector<std::string> AtEngine() {
+    std::vector<std::string> messages;
+    for (std::string m = ReceiveAtEngine(300); !m.empty(); m = ReceiveAtEngine(300)) messages.push_back(m);
+    return messages;
+  }
+};
+
+TEST_F(DrovanquistGUITest, ChannelDirectoryComesFromTheFirstSourceThatGivesOne) {
+  EXPECT_STREQ((ChannelRoot() + "/msg").c_str(), DrovanquistGUI::FindChannelDirectory().CStr());
+  environment.Set("CHANNEL_PATH", "");
+  const std::string fallback = platform::TempDirectory() + "/vexla/dv/channel/msg";
+  EXPECT_STREQ(fallback.c_str(), DrovanquistGUI::FindChannelDirectory().CStr());
+  SetRegistryValue("/from/registry/msg");
+  EXPECT_STREQ("/from/registry/msg", DrovanquistGUI::FindChannelDirectory().CStr());
+  environment.Unset("CHANNEL_PATH");
+  EXPECT_STREQ("/from/registry/msg", DrovanquistGUI::FindChannelDirectory().CStr());
+}
+
+TEST_F(DrovanquistGUITest, LoopAnswersByExactNameAndEndsWithTheEmptyReply) {
+  Drive("screen 103 cancel\nbox yes");
+  SendToWizard("<Request name=\"InitializeUI\" type=\"DvUiCommunication\"> </Request>");
+  SendToWizard("<Request name=\"productdisplay\" type=\"DvUiCommunication\"/>");
+  SendToWizard("<Request name=\"ToolInstallationStart\" type=\"DvUiCommunication\"/>");
+  SendToWizard("<Request name=\"ProductInstallationStart\" type=\"DvUiCommunication\"/>");
+  SendToWizard("<Request name=\"InitializeUI\" type=\"DvUiCommunication\"> </Request>");
+  SendToWizard("<Request name=\"ProductDisplay\" type=\"DvUiCommunication\"><ProductConfiguration><Product>"
+               "<DisplayName>Quenmark Designer</DisplayName></Product></ProductConfiguration></Request>");
+  DrovanquistGUI app;
+  EXPECT_EQ(1, app.manage());
+  EXPECT_STREQ((ChannelRoot() + "/msg/..").c_str(), app.ChannelPath().CStr());
+  EXPECT_STREQ((std::filesystem::current_path().string() + "/").c_str(), app.BasePath().CStr());
+
+  const std::vector<std::string> messages = AtEngine();
+  ASSERT_EQ(3u, messages.size());
+  for (int i : {0, 1}) EXPECT_TRUE(Contains(messages[i], "<Response name=\"InitializeUI\"")) << messages[i];
+  EXPECT_TRUE(Contains(messages[2], "name=\"UIShutdownInput\"")) << messages[2];
+  ASSERT_EQ(2u, Record().size());  // one screen (and its box): the other names showed nothing
+  EXPECT_TRUE(Contains(Record()[0], "screen 103 caption=Quenmark Designer"));
+}
+
+TEST_F(DrovanquistGUITest, ToolSaveErrorAnswersFromTheLastToolRequest) {
+  const std::string folder = scratch / "out";
+  Drive("screen 108 next\nsave " + folder + "/s.txt\nscreen 107 back\nscreen 103 finish");
+  const std::string tools =
+      "<Product><CodeName>QMSTUDIO</CodeName><Tool><DisplayName>Samples</DisplayName><ToolType>File</ToolType>"
+      "<Installer>tools\\s.txt</Installer></Tool><Tool><DisplayName>Analyzer</DisplayName></Tool></Product>";
+  SendToWizard("<Request name=\"ToolDisplay\" type=\"DvUiCommunication\"><ToolConfiguration>" + tools +
+               "</ToolConfiguration></Request>");
+  SendToWizard("<Request name=\"ToolSaveError\" type=\"DvUiCommunication\"><ErrorInformation><Message>Failed to "
+               "write file</Message><Error>Setup was unable to write the file</Error></ErrorInformation></Request>");
+  SendToWizard("<Request name=\"ProductDisplay\" type=\"DvUiCommunication\"><ProductConfiguration>"
+               "<Event>Finish</Event></ProductConfiguration></Request>");
+  DrovanquistGUI app;
+  app.manage();
+  const std::vector<std::string> messages = AtEngine();
+  ASSERT_EQ(3u, messages.size());
+  EXPECT_TRUE(Contains(messages[0], "<ToolSavePath>" + folder + "</ToolSavePath>")) << messages[0];
+  EXPECT_TRUE(Contains(messages[1], "<DisplayName>Analyzer</DisplayName>")) << messages[1];
+  EXPECT_TRUE(Contains(messages[2], "name=\"UIShutdownInput\"")) << messages[2];
+  EXPECT_TRUE(Contains(Record()[2], "screen 107")) << Record()[2];
+}
+
+TEST_F(DrovanquistGUITest, AChannelThatCannotBeOpenedIsReportedAndEndsTheWizard) {
+  std::filesystem::remove(WorkFolder() + "/dvapp.config");
+  Drive("");
+  DrovanquistGUI app;
+  EXPECT_EQ(1, app.manage());
+  ASSERT_EQ(1u, Record().size());
+  EXPECT_EQ("box caption=Core Initialization Failed text=Error -1 flags=0x10 answer=1", Record()[0]);
+  EXPECT_TRUE(Contains(LogText(), "the channel could not be opened; the wizard ends"));
+}
+
+TEST_F(DrovanquistGUITest, InitInstanceLogsTheBuildVersionAndReturnsFalse) {
+  Drive("");
+  std::filesystem::remove(WorkFolder() + "/dvapp.config");
+  DrovanquistGUI app;
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_TRUE(Contains(LogText(), std::string("### DrovanquistGUI Build Version : 1.4.0 $Name:  $ Built: ")));
+  EXPECT_TRUE(Contains(LogText(), "### DrovanquistGUI::InitInstance"));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The real engine on a copy of the sample medium, started with "--launch", with
+// the driven test build of the wizard in the medium's rovovoz/ folder: the
+// wizard's screens are answered by a script (ScriptedModalDriver.h), the
+// installs go through the Msiexec stand-in into a machine state of the test's
+// own. Test code only.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace wizardtest {
+
+class EngineOnMedium {
+ public:
+  // name: the run's pictures go to build/test-screens/<name>/.
+  explicit EngineOnMedium(const std::string& name) : shots(std::string(QUENMARK_BIN_DIR) + "/../test-screens/" + name) {
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(QUENMARK_BIN_DIR).parent_path() / "medium";
+    fs::copy(built, Medium(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove(Medium() + "/rovovoz/brimlake");
+    fs::create_symlink(std::string(QUENMARK_BIN_DIR) + "/brimlake-driven", Medium() + "/rovovoz/brimlake");
+    for (const char* folder : {"install/WorkArea", "machine", "temp", "logbase", "out"})
+      fs::create_directories(scratch.Path() / folder);
+    fs::remove_all(shots);
+  }
+
+  std::string Medium() const { return scratch / "medium"; }
+  std::string Folder(const std::string& name) const { return scratch / name; }
+
+  // Replaces a text of the medium's configuration; false when it is not there.
+  bool EditMedia(const std::string& from, const std::string& to) {
+    std::string text = testsupport::ReadFile(Medium() + "/mediaconfig.xml");
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    testsupport::WriteFile(Medium() + "/mediaconfig.xml", text);
+    return true;
+  }
+
+  // Runs the engine until it ends, the wizard answered by script; its exit status.
+  int Run(const std::string& script) {
+    testsupport::WriteFile(scratch / "script.txt", script);
+    testsupport::ProgramRun engine;
+    engine.program = Medium() + "/bin/pranzel";
+    engine.argv0 = "bin/pranzel";
+    engine.arguments = {"--launch"};
+    engine.workingFolder = Medium();
+    engine.environment = {
+        {"CHANNEL_INSTALLDIR", scratch / "install"},   {"QUENMARK_MACHINE_ROOT", scratch / "machine"},
+        {"QUENMARK_LOG_BASE", scratch / "logbase"},    {"TEMP", scratch / "temp"},
+        {"QUENMARK_WIZARD_SCRIPT", scratch / "script.txt"}, {"QUENMARK_WIZARD_RECORD", scratch / "record.txt"},
+        {"QUENMARK_WIZARD_SHOTS", shots},              {"QT_QPA_PLATFORM", "offscreen"},
+        {"PROCESSOR_ARCHITECTURE", "AMD64"},
+    };
+    engine.unsetEnvironment = {"CHANNEL_PATH", "PROCESSOR_ARCHITEW6432"};
+    return engine.Run().exitStatus;
+  }
+
+  // What the driver recorded, one entry a line.
+  std::vector<std::string> Record() const {
+    std::vector<std::string> lines;
+    std::istringstream in(testsupport::ReadFile(scratch / "record.txt"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The recorded lines that start with prefix, in order.
+  std::vector<std::string> Recorded(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : Record())
+      if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+    return lines;
+  }
+
+  // Whether the installed-products store of the run holds the product code.
+  bool Installed(const std::string& code) const {
+    testsupport::ProgramRun list;
+    list.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
+    list.arguments = {"list"};
+    list.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
+    return list.Run().output.find("product " + code) != std::string::npos;
+  }
+
+  std::string EngineLog() const { return testsupport::ReadFile(scratch / "install/WorkArea/dvcore.log"); }
+
+ private:
+  testsupport::ScratchFolder scratch;
+  std::string shots;
+};
+
+}  // namespace wizardtest

@@ -1,0 +1,69 @@
+#include "wizard/CErrorDialog.h"
+
+#include <gtest/gtest.h>
+
+#include "wizard/CWizardData.h"
+#include "wizard/tests/ScreenCapture.h"
+#include "wizard/tests/ScriptedModalDriver.h"
+#include "wizard/WinCompat.h"
+
+namespace {
+
+using screentest::Button;
+using Screen = screentest::Opened<CErrorDialog>;
+
+TEST(ErrorDialogTest, ShowsTheSharedHeaderAndTheErrorTextWithBackOnly) {
+  screentest::Application();
+  CWizardData data;
+  data.SetScreenTitle("Install has exited");
+  data.SetScreenSubtitle("");
+  Screen screen(&data, nullptr);
+  screen.SetError("You may install at a later time.");
+  screen.Open();
+  const QImage image = screentest::Capture(screen, "error");
+
+  EXPECT_STREQ("You may install at a later time.", screen.ErrorText().CStr());
+  EXPECT_EQ("Trelliswing", screen.windowTitle().toStdString());
+  EXPECT_TRUE(Button(screen, CDialogBase::kBackId)->isEnabled());
+  EXPECT_FALSE(Button(screen, CDialogBase::kNextId)->isEnabled());
+  EXPECT_TRUE(Button(screen, CDialogBase::kCancelId)->isEnabled());
+  EXPECT_GT(screentest::DarkPixels(screentest::ControlArea(image, screen, CDialogBase::kHeaderId)), 100);
+  EXPECT_GT(screentest::DarkPixels(screentest::ControlArea(image, screen, CErrorDialog::kErrorTextId)), 100);
+  // The error text stays clear of the footer and the buttons.
+  EXPECT_LE(screen.GetDlgItem(CErrorDialog::kErrorTextId)->geometry().bottom(),
+            screen.GetDlgItem(CDialogBase::kFooterId)->geometry().top());
+}
+
+TEST(ErrorDialogTest, EmptyTextsShowAnEmptyBody) {
+  screentest::Application();
+  CWizardData data;
+  Screen screen(&data, nullptr);
+  screen.Open();
+  const QImage image = screentest::Capture(screen, "error-empty");
+  EXPECT_EQ(0, screentest::DarkPixels(screentest::ControlArea(image, screen, CErrorDialog::kErrorTextId)));
+}
+
+TEST(ErrorDialogTest, BackEndsWithFourAndCancelOnlyWhenConfirmed) {
+  screentest::Application();
+  struct Case {
+    const char* script;
+    int result;
+  } cases[] = {
+      {"screen 107 back", kBackResult},
+      {"screen 107 cancel\nbox yes", IDCANCEL},
+      {"screen 107 cancel; back\nbox no", kBackResult},
+      {"screen 107 next; back", kBackResult},  // Next is disabled and does nothing
+  };
+  for (const Case& c : cases) {
+    CWizardData data;
+    ScriptedModalDriver driver(QString::fromUtf8(c.script));
+    SetModalDriver(&driver);
+    CErrorDialog screen(&data, nullptr);
+    screen.SetError("You may install at a later time.");
+    EXPECT_EQ(c.result, screen.DoModal()) << c.script;
+    SetModalDriver(nullptr);
+    EXPECT_TRUE(driver.Unused().isEmpty()) << c.script;
+  }
+}
+
+}  // namespace

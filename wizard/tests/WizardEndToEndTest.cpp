@@ -1,0 +1,100 @@
+// The wizard with the real engine over the real channel: a product without
+// tools installed from a copy of the sample medium, the screens answered by
+// the scripted driver; and the wizard ending by itself when the engine that
+// started it is gone.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/ChannelEnds.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
+#include "wizard/tests/EngineOnMedium.h"
+
+namespace {
+
+const char kDesignerCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The medium's first product, from its "<Product>" to the next one.
+std::string FirstProductBlock(const std::string& mediaConfig) {
+  const std::size_t first = mediaConfig.find("    <Product>");
+  const std::size_t second = mediaConfig.find("    <Product>", first + 1);
+  if (first == std::string::npos || second == std::string::npos) return std::string();
+  return mediaConfig.substr(first, second - first);
+}
+
+TEST(WizardEndToEndTest, ProductWithoutToolsIsInstalledThroughTheWizard) {
+  wizardtest::EngineOnMedium run("product-without-tools");
+  // The wizard offers the first product: let it be the one without tools.
+  const std::string studio = FirstProductBlock(testsupport::ReadFile(run.Medium() + "/mediaconfig.xml"));
+  ASSERT_FALSE(studio.empty());
+  ASSERT_TRUE(run.EditMedia(studio, ""));
+
+  EXPECT_EQ(0, run.Run("screen 103 next\nscreen 103 finish\n"));
+  EXPECT_TRUE(run.Installed(kDesignerCode));
+  const std::vector<std::string> screens = run.Recorded("screen ");
+  ASSERT_EQ(2u, screens.size()) << testsupport::ReadFile(run.Folder("record.txt"));
+  EXPECT_TRUE(Contains(screens[0], "screen 103 caption=Quenmark Designer next=1:&Next > back=0 cancel=1")) << screens[0];
+  EXPECT_TRUE(Contains(screens[1], "next=1:&Finish back=0 cancel=0")) << screens[1];
+  EXPECT_TRUE(Contains(screens[1], "title=Installation is complete")) << screens[1];
+  EXPECT_TRUE(run.Recorded("unexpected").empty());
+  EXPECT_TRUE(Contains(run.EngineLog(), "UIShutdownInput"));
+}
+
+TEST(WizardEndToEndTest, CancelOnTheWelcomeScreenEndsEngineAndWizardWithoutInstalling) {
+  wizardtest::EngineOnMedium run("cancel-on-welcome");
+  EXPECT_EQ(0, run.Run("screen 103 cancel\nbox yes\n"));
+  EXPECT_FALSE(run.Installed(kDesignerCode));
+  EXPECT_FALSE(run.Installed("{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}"));
+  ASSERT_EQ(1u, run.Recorded("box ").size());
+  EXPECT_TRUE(Contains(run.Recorded("box ")[0], "text=Are you sure you want to close the Trelliswing?"));
+}
+
+// True once the process has ended (gone, or a zombie nobody has collected yet).
+bool Ended(int pid) {
+  if (::kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  for (int i = 0; i < 3 && stat >> field; ++i) {
+  }
+  return field == "Z";
+}
+
+TEST(WizardEndToEndTest, WizardEndsWhenTheEngineThatStartedItHasEnded) {
+  testsupport::ScratchFolder scratch;
+  std::filesystem::create_directories(scratch.Path() / "channel/msg");
+  std::filesystem::create_directories(scratch.Path() / "work/WorkArea");
+  testsupport::WriteFile(scratch / "work/dvapp.config", testsupport::PlainConfigFile());
+  // A stand-in engine: a shell that starts the wizard, says its id and ends.
+  testsupport::ProgramRun engine;
+  engine.program = "/bin/sh";
+  engine.arguments = {"-c", "\"$0\" </dev/null >/dev/null 2>&1 & echo $!; sleep 0.3",
+                      std::string(QUENMARK_BIN_DIR) + "/brimlake-driven"};
+  engine.workingFolder = scratch / "work";
+  engine.environment = {{"CHANNEL_PATH", scratch / "channel/msg"},
+                        {"QT_QPA_PLATFORM", "offscreen"},
+                        {"TEMP", scratch / "temp"},
+                        {"QUENMARK_MACHINE_ROOT", scratch / "machine"}};
+  const testsupport::ProgramResult started = engine.Run();
+  ASSERT_EQ(0, started.exitStatus);
+  const int wizard = std::stoi(started.output);
+  ASSERT_GT(wizard, 0);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Ended(wizard) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const bool ended = Ended(wizard);
+  if (!ended) ::kill(wizard, SIGKILL);
+  EXPECT_TRUE(ended);
+  const std::string log = testsupport::ReadFile(scratch / "work/WorkArea/channelportal.log");
+  EXPECT_TRUE(Contains(log, "has ended; the wizard ends")) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+}
+
+}  // namespace

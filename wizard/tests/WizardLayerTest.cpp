@@ -1,0 +1,205 @@
+// The small layer under the screens: dialog units, the string table and the
+// message box with its buttons, icon and default button.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/MessageBox.h"
+#include "tests/support/ScratchFolder.h"
+#include "wizard/DialogUnits.h"
+#include "wizard/SaveFolderDialog.h"
+#include "wizard/StringTable.h"
+#include "wizard/WinCompat.h"
+#include "wizard/WizardMessageBox.h"
+#include "wizard/tests/WizardFixture.h"
+
+namespace {
+
+TEST(DialogUnitsTest, OneRuleTurnsUnitsIntoPixels) {
+  struct Case {
+    QRect units;
+    QSize base;
+    QRect pixels;
+  } cases[] = {
+      {QRect(0, 0, 332, 202), QSize(6, 13), QRect(0, 0, 498, 328)},
+      {QRect(170, 184, 50, 14), QSize(6, 13), QRect(255, 299, 75, 23)},
+      {QRect(3, 172, 325, 10), QSize(5, 16), QRect(4, 344, 406, 20)},  // 3*5/4 = 3.75 rounds to 4
+      {QRect(1, 1, 2, 1), QSize(6, 12), QRect(2, 2, 3, 2)},            // halves round up
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.pixels, DialogUnitsToPixels(c.units, c.base)) << c.units.x();
+}
+
+TEST(DialogUnitsTest, TheWizardFontGivesPlausibleBaseUnits) {
+  screentest::Application();
+  const QSize base = DialogBaseUnits(WizardDialogFont());
+  EXPECT_GE(base.width(), 4);
+  EXPECT_LE(base.width(), 10);
+  EXPECT_GE(base.height(), 9);
+  EXPECT_LE(base.height(), 20);
+  EXPECT_EQ(DialogUnitsToPixels(QRect(8, 40, 315, 101), base), DialogUnitsToPixels(QRect(8, 40, 315, 101)));
+}
+
+TEST(StringTableTest, HoldsTheWizardTexts) {
+  struct Case {
+    int id;
+    const char* text;
+  } cases[] = {
+      {102, "Thank you for your interest in Quenmark"},
+      {103, "Please click the Next button to start the installation."},
+      {105, "Installed Version:  1.4.0"},
+      {106, "Useful Links"},
+      {110, "Trelliswing"},
+      {111, "Quenmark"},
+      {112, "Release Notes"},
+      {113, "Readme"},
+      {114, "Installation Guide"},
+      {115, "Product Web Site"},
+      {116, "Support Web Site"},
+      {118, "Are you sure you want to close the Trelliswing?"},
+      {146, "Select which tools you want to install by checking the box in front of the tool's name."},
+      {147, "Tool Selection"},
+      {148, "Are you sure?"},
+      {150, "&Finish"},
+      {151, "You have not installed any of the available tools.\nWould you like to proceed?"},
+      {152,
+       "Thank you for using Quenmark, tools for \nimproving application performance.  Please click the Finish button "
+       "to exit."},
+      {189, "Installation is complete"},
+      {192, "No action taken"},
+      {198, "Install %s"},
+      {199, "Update %s"},
+      {202, "Save %s"},
+      {203, "Specify directory to save %s"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QString::fromUtf8(c.text), LoadString(c.id)) << c.id;
+  EXPECT_TRUE(LoadString(999).isEmpty());
+  // The settings have sensible defaults.
+  EXPECT_FALSE(LoadString(strings::kFooterNotice).isEmpty());
+  EXPECT_TRUE(LoadString(strings::kProductWebPage).startsWith(QLatin1String("https://")));
+  EXPECT_TRUE(DefaultSupportWebPage().startsWith(QLatin1String("https://")));
+  EXPECT_EQ(QStringLiteral("Save tool.exe"), FormatString(LoadString(202), QStringLiteral("tool.exe")));
+  EXPECT_EQ(QStringLiteral("no marker"), FormatString(QStringLiteral("no marker"), QStringLiteral("x")));
+}
+
+// A real box: which buttons, icon and default button it offers, and the
+// answer for the button pressed.
+struct BoxSeen {
+  QStringList buttons;
+  QString defaultButton;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString title;
+};
+
+int ShowAndPress(unsigned flags, const QString& press, BoxSeen* seen) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    for (QAbstractButton* button : box->buttons()) seen->buttons << button->text().remove(QLatin1Char('&'));
+    seen->defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(QLatin1Char('&')) : QString();
+    seen->icon = box->icon();
+    seen->title = box->windowTitle();
+    for (QAbstractButton* button : box->buttons())
+      if (button->text().remove(QLatin1Char('&')) == press) button->click();
+  });
+  return ShowMessageBox(nullptr, QStringLiteral("Text"), QStringLiteral("Caption"), flags);
+}
+
+TEST(WizardMessageBoxTest, RealBoxHasTheStyleButtonsIconAndDefault) {
+  screentest::Application();
+  struct Case {
+    unsigned flags;
+    const char* press;
+    int answer;
+    const char* defaultButton;
+    QMessageBox::Icon icon;
+    int buttons;
+  } cases[] = {
+      {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, "Yes", IDYES, "No", QMessageBox::Question, 2},
+      {MB_YESNO | MB_ICONQUESTION, "No", IDNO, "Yes", QMessageBox::Question, 2},
+      {MB_OK | MB_ICONERROR, "OK", IDOK, "OK", QMessageBox::Critical, 1},
+      {MB_OKCANCEL | MB_DEFBUTTON3, "Cancel", IDCANCEL, "OK", QMessageBox::NoIcon, 2},
+  };
+  for (const Case& c : cases) {
+    BoxSeen seen;
+    EXPECT_EQ(c.answer, ShowAndPress(c.flags, QString::fromUtf8(c.press), &seen)) << c.flags;
+    EXPECT_EQ(c.buttons, seen.buttons.size()) << c.flags;
+    EXPECT_EQ(QString::fromUtf8(c.defaultButton), seen.defaultButton) << c.flags;
+    EXPECT_EQ(c.icon, seen.icon) << c.flags;
+    EXPECT_EQ(QStringLiteral("Caption"), seen.title);
+  }
+}
+
+// What a real save dialog showed when it came up.
+struct SaveSeen {
+  const QFileDialog* dialog = nullptr;
+  QString title;
+  QString directory;
+  QStringList selected;
+};
+
+// Answers the next real save dialog: chooses path, or cancels when it is empty.
+void AnswerSaveDialog(SaveSeen* seen, const QString& path) {
+  QTimer::singleShot(0, [seen, path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    seen->dialog = dialog;
+    seen->title = dialog->windowTitle();
+    seen->directory = dialog->directory().absolutePath();
+    seen->selected = dialog->selectedFiles();
+    if (path.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+}
+
+TEST(SaveFolderDialogTest, OneRealDialogOffersTheFileAndStartsWhereTheLastChoiceWas) {
+  screentest::Application();
+  SetModalDriver(nullptr);
+  testsupport::ScratchFolder folder;
+  const QString chosenFolder = QDir(QString::fromStdString(folder.Path().string())).canonicalPath();
+  SaveFolderDialog saveDialog;
+  QString path;
+
+  SaveSeen first;
+  AnswerSaveDialog(&first, chosenFolder + QStringLiteral("/tool.exe"));
+  ASSERT_TRUE(saveDialog.Run(QStringLiteral("Specify directory to save tool.exe"), QStringLiteral("tool.exe"), &path));
+  EXPECT_EQ(chosenFolder + QStringLiteral("/tool.exe"), path);
+  EXPECT_EQ(QStringLiteral("Specify directory to save tool.exe"), first.title);
+  ASSERT_EQ(1, first.selected.size());
+  EXPECT_TRUE(first.selected[0].endsWith(QLatin1String("/tool.exe"))) << first.selected[0].toStdString();
+
+  SaveSeen second;
+  AnswerSaveDialog(&second, QString());
+  EXPECT_FALSE(saveDialog.Run(QStringLiteral("Specify directory to save b.txt"), QStringLiteral("b.txt"), &path));
+  EXPECT_EQ(first.dialog, second.dialog);  // the same dialog, reused
+  EXPECT_EQ(chosenFolder, second.directory);
+  ASSERT_EQ(1, second.selected.size());
+  EXPECT_EQ(chosenFolder + QStringLiteral("/b.txt"), second.selected[0]);  // the tool's own name is offered
+  EXPECT_EQ(chosenFolder + QStringLiteral("/tool.exe"), path);             // a cancel leaves the output alone
+}
+
+class WizardMessageBoxDriverTest : public wizardtest::WizardFixture {};
+
+TEST_F(WizardMessageBoxDriverTest, DriverAnswersAndPlatformBoxesReachIt) {
+  Drive("box no");
+  EXPECT_EQ(IDNO, ShowMessageBox(nullptr, QStringLiteral("Q"), QStringLiteral("C"), MB_YESNO));
+  // Unscripted: the style's default answer.
+  EXPECT_EQ(IDNO, ShowMessageBox(nullptr, QStringLiteral("Q"), QStringLiteral("C"), MB_YESNO | MB_DEFBUTTON2));
+  const platform::MessageBoxPresenter previous = platform::SetMessageBoxPresenter(nullptr);
+  UseWizardMessageBoxes();
+  EXPECT_EQ(IDOK, platform::ShowMessageBox("from the platform", "Box", platform::kMbOk));
+  platform::SetMessageBoxPresenter(previous);
+  ASSERT_EQ(3u, Record().size());
+  EXPECT_EQ("box caption=Box text=from the platform flags=0x0 answer=1", Record()[2]);
+}
+
+}  // namespace
