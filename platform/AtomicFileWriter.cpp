@@ -7,13 +7,17 @@
 #include <cstring>
 
 #include "platform/FileSystem.h"
+#include "platform/SystemError.h"
 #include "platform/ThisProcess.h"
 
 namespace platform {
 namespace {
 
-std::string Reason(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
+// Also keeps the failure as the thread's last error code.
+std::string Reason(const std::string& what, const std::string& path, bool creating = false) {
+  const int error = errno;
+  SetLastErrorFromErrno(error, creating);
+  return what + " " + path + ": " + std::strerror(error);
 }
 
 void SetError(std::string* error, const std::string& text) {
@@ -43,16 +47,18 @@ bool AtomicFileWriter::Open(std::string* error) {
       return true;
     }
     if (errno != EEXIST) {
-      SetError(error, Reason("cannot create", candidate));
+      SetError(error, Reason("cannot create", candidate, true));
       return false;
     }
   }
+  SetLastError(kErrorFileExists);
   SetError(error, "no free temporary name beside " + finalPath_);
   return false;
 }
 
 bool AtomicFileWriter::Write(const void* data, std::size_t n, std::string* error) {
   if (fd_ < 0) {
+    SetLastError(kErrorInvalidParameter);
     SetError(error, "not open");
     return false;
   }
@@ -72,6 +78,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t n, std::string* error
 
 bool AtomicFileWriter::Commit(std::string* error) {
   if (fd_ < 0) {
+    SetLastError(kErrorInvalidParameter);
     SetError(error, "not open");
     return false;
   }

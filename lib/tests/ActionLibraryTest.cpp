@@ -80,16 +80,15 @@ TEST_F(ActionLibraryTest, TextsAreFormattedAgainstTheSession) {
   EXPECT_NE(output.find("record: one of 2 for Quenmark\n"), std::string::npos) << output;
 }
 
-TEST_F(ActionLibraryTest, LogLinesKeepTheirPrefixesAndTheirBrackets) {
+TEST_F(ActionLibraryTest, LogLinesKeepTheirPrefixesAndAreFormattedByTheInstaller) {
   const std::string output = Run("LogLines");
   EXPECT_NE(output.find("Result: 0\n"), std::string::npos) << output;
   const std::string lines =
-      "(ShowReleaseNotes) opening C:\\notes\\[NAME]\\readme{1}.txt\n"
-      "CMM_SUBST: replaced tag [SECRET]\n"
+      "(ShowReleaseNotes) opening C:\\notes\\Quenmark\\readme.txt\n"
+      "CMM_SUBST: replaced tag [GREETING] with Hello\n"
       "CMM_SUBST CheckInstall: chained\n"
-      "free line [SECRET]\n";
+      "free line Quenmark\n";
   EXPECT_NE(output.find(lines), std::string::npos) << output;
-  EXPECT_EQ(output.find("hidden value"), std::string::npos) << output;
 }
 
 TEST_F(ActionLibraryTest, TheDebuggerReceivesInformationInPiecesOfAHundred) {

@@ -54,33 +54,35 @@ TEST_F(SessionTest, FormatExpandsPropertiesAndTokens) {
   EXPECT_EQ(U(alone.FormatText()), "x [NAME]");  // no session: property references stay
 }
 
-TEST_F(SessionTest, LogLinesCarryThePrefixAndAreNeverFormatted) {
-  msistd::CSession session(OpenSession({{"SECRET", "hidden"}}));
+// The prefix and text are the record's template: the installer formats them,
+// so property references reach the log and the debugger expanded.
+TEST_F(SessionTest, LogLinesCarryThePrefixAndAreFormattedByTheInstaller) {
+  msistd::CSession session(OpenSession({{"NAME", "World"}}));
   EXPECT_EQ(U(session.SetLogPrefix(T("(A) "))), "");
   EXPECT_EQ(session.Log(T("x")), 0);
-  EXPECT_EQ(session.Log(T("copied C:\\dir\\[SECRET]\\{1}.txt [1] [~]")), 0);
+  EXPECT_EQ(session.Log(T("copied [NAME] to [\\[]NAME[\\]]")), 0);
   EXPECT_EQ(U(session.SetLogPrefix(T("CMM_SUBST"))), "(A) ");
   session.Log(T(": second"));
-  EXPECT_EQ(InstallLogText(), "(A) x\n(A) copied C:\\dir\\[SECRET]\\{1}.txt [1] [~]\n" "CMM_SUBST: second\n");
-  EXPECT_EQ(DebugText(), "(A) x\n(A) copied C:\\dir\\[SECRET]\\{1}.txt [1] [~]\n" "CMM_SUBST: second\n");
+  EXPECT_EQ(InstallLogText(), "(A) x\n(A) copied World to [NAME]\n" "CMM_SUBST: second\n");
+  EXPECT_EQ(DebugText(), "(A) x\n(A) copied World to [NAME]\n" "CMM_SUBST: second\n");
 
   msistd::CSession copy(session);
   EXPECT_EQ(U(copy.LogPrefix()), "CMM_SUBST");
 }
 
 TEST_F(SessionTest, TheFreeLogWritesTheDebuggerTwiceAndTheInstallLogOfTheRunningAction) {
-  const MSIHANDLE install = OpenSession();
+  const MSIHANDLE install = OpenSession({{"LINE", "one"}});
   {
     msistd::CInstallHandleScope scope(install);
     EXPECT_EQ(msistd::InstallHandle(), install);
-    EXPECT_EQ(msistd::Log(T("free [line]")), 0);
+    EXPECT_EQ(msistd::Log(T("free [LINE]")), 0);
   }
   EXPECT_EQ(msistd::InstallHandle(), 0u);  // cleared when the action ends
-  EXPECT_EQ(InstallLogText(), "free [line]\n");
+  EXPECT_EQ(InstallLogText(), "free one\n");
   ASSERT_EQ(DebugPieces().size(), 4u);
-  EXPECT_EQ(DebugPieces()[0], "free [line]");
+  EXPECT_EQ(DebugPieces()[0], "free [LINE]");  // the free Log's own copy, as written
   EXPECT_EQ(DebugPieces()[1], "\n");
-  EXPECT_EQ(DebugPieces()[2], "free [line]");
+  EXPECT_EQ(DebugPieces()[2], "free one");  // the information message, formatted
   EXPECT_EQ(DebugPieces()[3], "\n");
 
   ClearDebug();
