@@ -73,11 +73,8 @@ UINT CheckError(UINT code, const char_type* function, const char_type* call, con
 string FormatErrorMessage(UINT code) {
   char_type text[4096];
   const DWORD length = calls::MsiSystemErrorText(code, text, sizeof text / sizeof text[0]);
-  if (length != 0) return string(text, length);
-  // Codes of file calls that the installer does not know.
-  std::string fileCallText;
-  if (platform::SystemErrorText(code, &fileCallText)) return FromUtf8(fileCallText);
-  return string(MSISTD_TEXT("Unknown error"));
+  if (length == 0) return string(MSISTD_TEXT("Unknown error"));
+  return string(text, length);
 }
 
 int Log(const string& text) {
