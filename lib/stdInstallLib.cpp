@@ -28,9 +28,21 @@ string TextOrEmpty(const char_type* text) { return text != nullptr ? string(text
 
 bool IsPathSeparator(char_type c) { return c == '\\' || c == '/'; }
 
-// A root keeps its separator: "C:\" (three characters) is never shortened.
+// The characters of a path that make its root, with the root's separator:
+// 3 for "C:\", 2 for "C:", 1 for "/"; 1 for a relative path too, so no path
+// is ever shortened to nothing.
+std::size_t RootLength(const string& path) {
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (drive) return path.size() >= 3 && IsPathSeparator(path[2]) ? 3 : 2;
+  return 1;
+}
+
+// A root keeps its separator ("C:\", "/"); every other path loses its
+// trailing separators.
 string WithoutTrailingSeparators(string text) {
-  while (text.size() > 3 && IsPathSeparator(text.back())) text.pop_back();
+  const std::size_t root = RootLength(text);
+  while (text.size() > root && IsPathSeparator(text.back())) text.pop_back();
   return text;
 }
 

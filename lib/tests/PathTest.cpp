@@ -40,6 +40,10 @@ TEST_F(PathTest, FormatSplitsDriveFormsAndPathsOfThisMachine) {
       {"C:/", "C:\\", "C:\\", "C:\\", "_format: can't get pointer to file: C:\\\n"},
       {"/opt/q/notes.txt", "/opt/q/notes.txt", "/opt/q/", "notes.txt", ""},
       {"/opt/q/", "/opt/q", "/opt/", "q", ""},
+      {"/q/", "/q", "/", "q", ""},
+      {"//", "/", "/", "/", "_format: can't get pointer to file: /\n"},
+      {"C:\\\\", "C:\\", "C:\\", "C:\\", "_format: can't get pointer to file: C:\\\n"},
+      {"C:a\\", "C:\\a", "C:\\", "a", ""},
       {"/", "/", "/", "/", "_format: can't get pointer to file: /\n"},
   };
   std::size_t logged = 0;
@@ -69,6 +73,8 @@ TEST_F(PathTest, ARelativePathIsTakenFromTheCurrentDirectory) {
   ASSERT_NE(::getcwd(here, sizeof here), nullptr);
   EXPECT_EQ(U(msistd::FullPath(T("sub\\notes.txt"))), std::string(here) + "/sub/notes.txt");
   EXPECT_EQ(U(msistd::FolderName(T("notes.txt"))), std::string(here) + "/");
+  EXPECT_EQ(U(msistd::FullPath(T("ab\\"))), std::string(here) + "/ab");  // short names lose their separator too
+  EXPECT_EQ(U(msistd::FileName(T("ab/"))), "ab");
   ASSERT_EQ(::chdir(saved), 0);
 }
 
