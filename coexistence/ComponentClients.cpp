@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "coexistence/InstalledState.h"
 #include "coexistence/RuleAttributes.h"
 #include "coexistence/RuleDocument.h"
 #include "coexistence/RuleEvaluation.h"
@@ -55,14 +56,14 @@ bool GetComponentClients(const msistd::CSession& session, RuleNode node) {
       continue;
     }
     log.Log("Component key path: " + path);
-    const std::string version = installer.ProductInfo(product, "VersionString");
+    const std::string version = InstalledState::ProductInfo(session, product, "VersionString");
     log.Log("Product version: " + version);
     if (version.empty() || !CheckVersionRange(version, log, minver, maxver)) {
       log.Log("Version mismatch");
       continue;
     }
     node.SetAttribute("keypath", path);
-    const std::string name = installer.ProductInfo(product, "ProductName");
+    const std::string name = InstalledState::ProductInfo(session, product, "ProductName");
     AppendClient(node, product, name, path, version);
     log.Log("Product name: " + name);
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "coexistence/ComponentClients.h"
+#include "coexistence/InstalledState.h"
 #include "coexistence/RemoveList.h"
 #include "coexistence/RuleAttributes.h"
 #include "coexistence/RuleDocument.h"
@@ -87,6 +88,7 @@ UINT CheckInstall(MSIHANDLE install) {
   msistd::CInstallHandleScope scope(install);
   msistd::CSession session(install);
   session.SetLogPrefix("CheckInstall: ");
+  InstalledState installed;
 
   RuleNode tree = BuildXML(session);
   if (!tree) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "coexistence/InstalledState.h"
 #include "coexistence/RuleAttributes.h"
 #include "platform/Guid.h"
 
@@ -119,10 +120,9 @@ bool GetProductInfo(const msistd::CSession& session, RuleNode node) {
     log.Log("This node is not product");
     return false;
   }
-  const msistd::CInstaller installer = session.GetInstaller();
-  const std::string location = installer.ProductInfo(id, "InstallLocation");
-  const std::string name = installer.ProductInfo(id, "ProductName");
-  const std::string version = installer.ProductInfo(id, "VersionString");
+  const std::string location = InstalledState::ProductInfo(session, id, "InstallLocation");
+  const std::string name = InstalledState::ProductInfo(session, id, "ProductName");
+  const std::string version = InstalledState::ProductInfo(session, id, "VersionString");
   log.Log("Keypath: " + location);
   log.Log("Name: " + name);
   log.Log("Version: " + version);
@@ -167,7 +167,7 @@ bool CheckProduct(const msistd::CSession& session, RuleNode node) {
                                    "No incompatible product in this node... return true...", true};
   // The installed version is asked only where a rule needs it.
   return CheckRule(log, node, kTexts, [&]() {
-    const std::string installed = session.GetInstaller().ProductInfo(id, "VersionString");
+    const std::string installed = InstalledState::ProductInfo(session, id, "VersionString");
     return !installed.empty() && CheckVersionRange(installed, log, attr(node, "minver"), attr(node, "maxver"));
   });
 }
