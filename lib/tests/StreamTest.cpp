@@ -60,6 +60,7 @@ TEST_F(StreamTest, MapStreamGivesTheWholeStreamFollowedByTenZeroBytes) {
   ASSERT_NE(row.MsiHandle(), 0u);
   EXPECT_EQ(U(row[1].Value()), "Notes");
   EXPECT_EQ(U(row[1]), "Notes");
+  EXPECT_EQ(U(row[7].Value()), "");  // no such field
   char* map = row[2].MapStream();
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(Bytes(map, bytes.size()), bytes);
