@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "InstallerTestSupport.h"
-#include "platform/Process.h"
+#include "platform/CommandLine.h"
 
 namespace installer_test {
 namespace {
@@ -42,13 +42,7 @@ class CustomActionTest : public InstallerTest {
   }
   // Runs a command line through the platform's process layer; its full exit code.
   static int RunCommandLine(const std::string& commandLine) {
-    platform::Process process;
-    std::string error;
-    EXPECT_TRUE(process.Start(commandLine, "", &error)) << error;
-    process.Wait();
-    int code = -1;
-    EXPECT_TRUE(process.ExitCode(&code));
-    return code;
+    return RunForExitCode(platform::SplitCommandLine(commandLine));
   }
   static std::string Tool(const std::string& name) { return "\"" + BinDir() + "/" + name + "\""; }
 
@@ -123,6 +117,30 @@ TEST_F(CustomActionTest, ActionHostRunsAnActionByNameAndPrintsTheLog) {
             "Action start: LogHello.\n"
             "(LogHello) hello from Action Product\n"
             "Action ended: LogHello. Return value 0.\n");
+}
+
+TEST_F(CustomActionTest, ActionHostRunsAScriptOfActionsInOneSession) {
+  std::string output;
+  const std::vector<std::string> script = {
+      BinDir() + "/actionhost", package_, "--property", "RESULT=0", "--show", "LOGHELLO_RAN",
+      "--action", "LogHello", "--show", "LOGHELLO_RAN", "--action", "ReturnResult",
+      "--set", "LOGHELLO_RAN=", "--show", "LOGHELLO_RAN", "--set", "RESULT=1602", "--action", "ReturnResult",
+      "--action", "LogHello"};
+  EXPECT_EQ(RunProgram(script, &output), 1602 & 0xFF);
+  const std::string head = output.substr(0, output.find("Install log:"));
+  EXPECT_EQ(head,
+            "Property LOGHELLO_RAN=\nResult: 0\nProperty LOGHELLO_RAN=1\nResult: 0\n"
+            "Property LOGHELLO_RAN=\nResult: 1602\n");
+  // The script ended at the failed action: LogHello ran once.
+  const std::string log = output.substr(output.find("Install log:"));
+  EXPECT_EQ(log.find("Action start: LogHello."), log.rfind("Action start: LogHello.")) << log;
+  std::vector<std::string> withEntry = {BinDir() + "/actionhost", package_, "--library",
+                                        BinDir() + "/libmsitestactions.so", "--entry", "LogHello",
+                                        "--show", "LOGHELLO_RAN"};
+  EXPECT_EQ(RunProgram(withEntry, &output), 0);
+  EXPECT_EQ(output.substr(0, output.find("Install log:")), "Result: 0\nProperty LOGHELLO_RAN=1\n");
+  EXPECT_EQ(RunProgram({BinDir() + "/actionhost", package_, "--action", "LogHello", "--set", "NOVALUE"}, &output),
+            1639 & 0xFF);
 }
 
 TEST_F(CustomActionTest, ActionHostRunsAnEntryOfALibraryWithPropertiesAndAnswers) {
