@@ -27,9 +27,8 @@ args=("$@")
 cd "$build/medium"
 echo "== pranzel ${args[*]} (in $build/medium)"
 set +e
-# The Msiexec stand-in shares the console; its own report lines are left out here.
-bin/pranzel "${args[@]}" </dev/null | { grep -v '^Msiexec: ' || true; }
-rc=${PIPESTATUS[0]}
+bin/pranzel "${args[@]}" </dev/null
+rc=$?
 set -e
 echo "== pranzel exit code: $rc (log: $root/WorkArea/dvcore.log, $TEMP/SilentWUBO.log)"
 echo "== installed-products store ($root):"
