@@ -8,6 +8,9 @@
 namespace installer {
 namespace {
 
+// References longer than this name no property, variable, field or file.
+constexpr std::size_t kMaxReferenceLength = 1024;
+
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 bool AllDigits(const std::string& text) {
@@ -163,13 +166,15 @@ std::string RecordFormatter::ResolveReferences(const std::string& text) const {
         ++i;
         continue;
       }
-      const std::string reference = out.From(frame.start + 1);
+      // A text this long names nothing; it is not copied out to be looked up,
+      // so that brackets nested around long texts stay linear.
       std::string value;
-      const Outcome outcome = Resolve(reference, &value);
-      out.Truncate(frame.start);
+      Outcome outcome = session_ ? Outcome::Missing : Outcome::AsWritten;
+      if (out.Size() - frame.start - 1 <= kMaxReferenceLength) outcome = Resolve(out.From(frame.start + 1), &value);
       if (outcome == Outcome::AsWritten) {
-        out.Append('[' + reference + ']');
+        out.Append(c);  // the opening bracket and the text stay where they are
       } else {
+        out.Truncate(frame.start);
         out.Append(value);
       }
       Frame& group = stack[frame.group];

@@ -200,7 +200,14 @@ TEST_F(SessionTest, DeeplyNestedTextIsFormattedWithoutRecursion) {
     EXPECT_EQ(Format(brackets.c_str(), {}, session_), "");
     const std::string unclosed = std::string(depth, '[') + std::string(depth, '{');
     EXPECT_EQ(Format(unclosed.c_str(), {}, session_), unclosed);
+    // Without a session the outer brackets stay as written around the field.
+    const std::string kept = std::string(depth, '[') + "[1]" + std::string(depth, ']');
+    EXPECT_EQ(Format(kept.c_str(), {"f"}), std::string(depth, '[') + "f" + std::string(depth, ']'));
   }
+  // A reference too long to name anything: blank with a session, as written without.
+  const std::string longName = "<[" + std::string(2000, 'A') + "]>";
+  EXPECT_EQ(Format(longName.c_str(), {}, session_), "<>");
+  EXPECT_EQ(Format(longName.c_str(), {}), longName);
 }
 
 TEST_F(SessionTest, WideFormsOpenAndFormat) {
