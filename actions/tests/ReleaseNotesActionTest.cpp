@@ -27,19 +27,11 @@ class ReleaseNotesTest : public action_test::ActionTest {
     return Run(package_, "ShowReleaseNotes", value.empty() ? std::vector<std::string>{} : std::vector<std::string>{"ReleaseNotesFile=" + value});
   }
 
-  // Runs the check in a session of this process and gives the property afterwards.
-  std::string CheckedValue(const std::string& value, std::string* log) {
-    MSIHANDLE session = 0;
-    EXPECT_EQ(ERROR_SUCCESS, MsiOpenPackageA(package_.c_str(), &session));
-    MsiSetPropertyA(session, "TARGETDIR", TargetDir().c_str());
-    if (!value.empty()) MsiSetPropertyA(session, "ReleaseNotesFile", value.c_str());
-    EXPECT_EQ(ERROR_SUCCESS, MsiDoActionA(session, "CheckForRelnotesFile"));
-    char buffer[1024] = "";
-    DWORD size = sizeof buffer;
-    MsiGetPropertyA(session, "ReleaseNotesFile", buffer, &size);
-    *log = InstallLog(session);
-    MsiCloseHandle(session);
-    return buffer;
+  // Runs the check and shows the property afterwards, in one session.
+  action_test::HostResult Check(const std::string& value) {
+    std::vector<std::string> properties;
+    if (!value.empty()) properties.push_back("ReleaseNotesFile=" + value);
+    return Run(package_, "CheckForRelnotesFile", properties, {"--show", "ReleaseNotesFile"});
   }
 
   std::string package_;
@@ -64,11 +56,23 @@ TEST_F(ReleaseNotesTest, CheckKeepsAnExistingFileAndEmptiesAnythingElse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string log;
-    EXPECT_EQ(c.kept, CheckedValue(c.value, &log));
-    EXPECT_NE(std::string::npos, log.find("(CheckForRelnotesFile) Checking for existence release notes file\n")) << log;
-    EXPECT_NE(std::string::npos, log.find(c.line)) << log;
+    const action_test::HostResult run = Check(c.value);
+    EXPECT_EQ(0, run.exitStatus);
+    EXPECT_EQ(0u, run.output.find("Result: 0\nProperty ReleaseNotesFile=" + c.kept + "\n")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("(CheckForRelnotesFile) Checking for existence release notes file\n"))
+        << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(c.line)) << run.output;
   }
+}
+
+TEST_F(ReleaseNotesTest, ACheckedMissingFileIsNotShown) {
+  const action_test::HostResult run =
+      Run(package_, "CheckForRelnotesFile", {"ReleaseNotesFile=[INSTALLDIR]missing.txt"},
+          {"--action", "ShowReleaseNotes"});
+  EXPECT_EQ(0, run.exitStatus);
+  EXPECT_NE(std::string::npos, run.output.find("(CheckForRelnotesFile) File doesn't exists\n")) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("(ShowReleaseNotes) No ReleaseNotesFile specified\n")) << run.output;
+  EXPECT_EQ("", testsupport::ReadFile(record_));
 }
 
 TEST_F(ReleaseNotesTest, ShowOpensTheResolvedDocument) {
