@@ -97,11 +97,11 @@ void Session::CostFolders() {
   costed_.clear();
   std::map<std::string, std::string> resolved;
   for (const auto& entry : folders_) {
-    const std::string path = ResolveFolder(entry.first, &resolved, 0);
-    if (!properties_.count(entry.first)) {
-      properties_[entry.first] = path;
-      costed_.insert(entry.first);
-    }
+    const bool set = properties_.count(entry.first) != 0;
+    // A folder's property holds its path with a separator at the end, as
+    // after costing, so that "[INSTALLDIR]file" is a path in the folder.
+    properties_[entry.first] = ResolveFolder(entry.first, &resolved, 0);
+    if (!set) costed_.insert(entry.first);
   }
 }
 

@@ -90,8 +90,8 @@ TEST_F(DirectoryCostingTest, SetPropertiesWinAndTheFoldersBelowFollow) {
   EXPECT_EQ(Target("TARGETDIR"), "/opt/target/");
   EXPECT_EQ(Target("DOCS"), "/opt/target/PFiles/Quenmark Maker/App/Documents/");
 
-  ASSERT_EQ(MsiSetPropertyA(session_, "INSTALLDIR", "/srv/quenmark/"), ERROR_SUCCESS);
-  EXPECT_EQ(Formatted("[INSTALLDIR]relnotes.txt"), "/srv/quenmark/relnotes.txt");
+  ASSERT_EQ(MsiSetPropertyA(session_, "INSTALLDIR", "/srv/quenmark"), ERROR_SUCCESS);
+  EXPECT_EQ(Formatted("[INSTALLDIR]relnotes.txt"), "/srv/quenmark/relnotes.txt");  // the separator is added
   EXPECT_EQ(Target("APPDIR"), "/srv/quenmark/App/");
   EXPECT_EQ(Target("MAKER"), "/opt/target/PFiles/Quenmark Maker/");  // above it: unchanged
 
