@@ -18,7 +18,10 @@
 //
 // UI switches: /qn, /q, /quiet (no user interface); /qb, /passive (basic);
 // /qr (reduced); /qf (full, the default); with "+", "-" or "!" after them as
-// well. Messages of the actions are answered by the user interface level:
+// well. "/l[flags] <file>" writes the install log to the file (appended to it
+// with "+" among the flags, else the file starts empty); processes that the
+// actions start write their lines there too. Messages of the actions are
+// answered by the user interface level:
 // none answers 0, the others take the answers scripted in
 // QUENMARK_MSI_ANSWERS or the box's default. Restart switches are accepted.
 // Standard output stays empty. Report lines ("Msiexec: installed <code>")
@@ -37,6 +40,8 @@
 #include <vector>
 
 #include "MsiText.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "platform/installer/InstalledStore.h"
 #include "platform/installer/MsiApi.h"
@@ -53,6 +58,7 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> properties;
   INSTALLUILEVEL uiLevel = INSTALLUILEVEL_FULL;
   std::string logFile;
+  bool appendLog = false;  // "+" among the log-mode letters
 };
 
 std::string Lower(std::string text) {
@@ -97,6 +103,7 @@ bool Parse(const std::vector<std::string>& args, Options* options, std::string* 
       continue;
     } else if (IsLogSwitch(lower)) {
       if (i + 1 >= args.size()) return *problem = args[i] + " needs a log file", false;
+      options->appendLog = lower.find('+') != std::string::npos;
       options->logFile = args[++i];
     } else if (args[i].find('=') != std::string::npos && args[i][0] != '/' && args[i][0] != '=') {
       const std::size_t equals = args[i].find('=');
@@ -339,9 +346,14 @@ int main(int argc, char** argv) {
               << "       Msiexec /x <package or product code> [PROPERTY=value]... [/qn|/qb|/qr|/qf] [/l*v <log file>]\n";
     platform::ExitProcessWithCode(kInvalidCommandLine);
   }
-  if (!options.logFile.empty() && MsiEnableLogA(0, options.logFile.c_str(), INSTALLLOGATTRIBUTES_APPEND) != 0) {
-    std::cerr << "Msiexec: cannot write the log file " << options.logFile << "\n";
-    platform::ExitProcessWithCode(kInvalidCommandLine);
+  if (!options.logFile.empty()) {
+    const std::string logFile = platform::FullPath(platform::NativePath(options.logFile));
+    if (MsiEnableLogA(0, logFile.c_str(), options.appendLog ? INSTALLLOGATTRIBUTES_APPEND : 0) != 0) {
+      std::cerr << "Msiexec: cannot write the log file " << options.logFile << "\n";
+      platform::ExitProcessWithCode(kInvalidCommandLine);
+    }
+    // Processes the actions start (a re-entry through rundll32) log there too.
+    platform::SetEnv("QUENMARK_MSI_LOG", logFile);
   }
   MsiSetInternalUI(options.uiLevel, nullptr);
   int code = ERROR_SUCCESS;

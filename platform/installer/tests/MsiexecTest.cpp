@@ -233,6 +233,17 @@ TEST_F(MsiexecTest, ACachedPackageThatIsGoneStopsTheRemoval) {
   EXPECT_EQ(Msiexec({"/x", "{6A3B1C2D-0008-4A5B-8C9D-0E1F2A3B4C5D}", "/qn"}), 0);
 }
 
+TEST_F(MsiexecTest, TheLogFileStartsEmptyUnlessAppendIsAsked) {
+  const std::string log = PathIn("kept.log");
+  testsupport::WriteFile(log, "earlier run\n");
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn", "/L*V", log}), 0);
+  EXPECT_EQ(ReadFile(log).find("earlier run"), std::string::npos);
+  EXPECT_NE(ReadFile(log).find("Msiexec: installed"), std::string::npos);
+  ASSERT_EQ(Msiexec({"/x", kProduct, "/qn", "/l*v+", log}), 0);
+  EXPECT_NE(ReadFile(log).find("Msiexec: installed"), std::string::npos);
+  EXPECT_NE(ReadFile(log).find("Msiexec: removed"), std::string::npos);
+}
+
 TEST_F(MsiexecTest, WrongCommandLinesAreRefused) {
   EXPECT_EQ(Msiexec({"/i", package_, "/l*v"}), 1639);
   EXPECT_EQ(Msiexec({"/i", package_, "/l*v", PathIn("no/such/folder/x.log")}), 1639);
