@@ -41,6 +41,8 @@ TEST(RuleDocumentTest, StreamsAreReadWholeInTheirOwnEncoding) {
       {"UTF-16 little endian with byte order mark", utf16le, true, "x"},
       {"UTF-16 big endian with byte order mark", Utf16("<or message=\"y\"/>", false), true, "y"},
       {"UTF-16 text beyond ASCII", umlaut, true, "\xC3\xBC"},
+      {"UTF-16 declared, without byte order mark",
+       Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><and message=\"z\"/>", true).substr(2), true, "z"},
       {"encoding declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><and message=\"\xFC\"/>", true,
        "\xC3\xBC"},
       {"zero byte inside the document", std::string("<and message=\"a\0b\"/>", 20), false, ""},
