@@ -142,14 +142,7 @@ TEST_F(SessionTest, SplitDropsEmptyPieces) {
 }
 
 TEST_F(SessionTest, DoActionRunsAnActionAndTheActiveDatabaseReadsTheBinaryTable) {
-  installer_test::PackageBuilder builder(Folder());
-  builder.AddProperties({{"ProductCode", "{3C1D2E4F-0009-4A5B-8C9D-0E1F2A3B4C5D}"}});
-  builder.AddBinary("First", "1");
-  builder.AddBinary("Second", "22");
-  const std::string package = builder.Build("binary.msi");
-  ASSERT_EQ(MsiOpenPackageA(package.c_str(), &session_), ERROR_SUCCESS);
-
-  msistd::CSession session(session_);
+  msistd::CSession session(OpenSession({}, {{"First", "1"}, {"Second", "22"}}));
   msistd::CView view = session.GetActiveDatabase().OpenView(T("SELECT `Name` FROM `Binary` ORDER BY `Name`"));
   ASSERT_EQ(view.Execute(), ERROR_SUCCESS);
   std::vector<std::string> names;
@@ -244,13 +237,7 @@ TEST_F(SessionTest, TargetPathPointsADirectoryElsewhereAndReportsAnUnknownOne) {
 }
 
 TEST_F(SessionTest, ViewsExecuteWithParametersInPlaceOfTheirMarkers) {
-  installer_test::PackageBuilder builder(Folder());
-  builder.AddProperties({{"ProductCode", "{3C1D2E4F-0016-4A5B-8C9D-0E1F2A3B4C5D}"}});
-  builder.AddBinary("it's", "1");
-  builder.AddBinary("plain", "22");
-  const std::string package = builder.Build("parameters.msi");
-  ASSERT_EQ(MsiOpenPackageA(package.c_str(), &session_), ERROR_SUCCESS);
-  msistd::CSession session(session_);
+  msistd::CSession session(OpenSession({}, {{"it's", "1"}, {"plain", "22"}}));
   msistd::CDatabase database = session.GetActiveDatabase();
 
   struct Case {

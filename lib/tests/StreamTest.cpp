@@ -31,12 +31,7 @@ class StreamTest : public MsistdTest {
   // handle is the one of the running action, so free log lines and reports
   // reach its install log.
   msistd::CSession OpenPackageWith(const std::map<std::string, std::string>& binaries) {
-    installer_test::PackageBuilder builder(Folder());
-    builder.AddProperties({{"ProductCode", "{3C1D2E4F-0014-4A5B-8C9D-0E1F2A3B4C5D}"}});
-    for (const auto& [name, bytes] : binaries) builder.AddBinary(name, bytes);
-    const std::string package = builder.Build("streams.msi");
-    EXPECT_EQ(MsiOpenPackageA(package.c_str(), &session_), ERROR_SUCCESS);
-    msistd::SetInstallHandle(session_);
+    msistd::SetInstallHandle(OpenSession({}, binaries));
     return msistd::CSession(session_);
   }
 
