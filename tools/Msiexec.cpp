@@ -348,7 +348,7 @@ int main(int argc, char** argv) {
   }
   if (!options.logFile.empty()) {
     const std::string logFile = platform::FullPath(platform::NativePath(options.logFile));
-    if (MsiEnableLogA(0, logFile.c_str(), options.appendLog ? INSTALLLOGATTRIBUTES_APPEND : 0) != 0) {
+    if (MsiEnableLogA(0, logFile.c_str(), options.appendLog ? DWORD{INSTALLLOGATTRIBUTES_APPEND} : DWORD{0}) != 0) {
       std::cerr << "Msiexec: cannot write the log file " << options.logFile << "\n";
       platform::ExitProcessWithCode(kInvalidCommandLine);
     }

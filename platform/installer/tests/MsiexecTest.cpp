@@ -160,7 +160,9 @@ TEST_F(MsiexecTest, AnActionThatFailsEndsTheRunAndChangesNothing) {
   for (const auto& c : cases) {
     EXPECT_EQ(Msiexec({"/i", package_, "/qn", "GATE=1", c.result}), c.code) << c.result;
     EXPECT_EQ(Installed(), c.installed) << c.result;
-    if (Installed()) ASSERT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+    if (Installed()) {
+      ASSERT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+    }
   }
   // A removal that an action stops leaves the product registered.
   ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
@@ -216,7 +218,9 @@ TEST_F(MsiexecTest, UserInterfaceLevelsTakeTheScriptedAnswers) {
     setenv("QUENMARK_MSI_ANSWERS", c.answers, 1);
     EXPECT_EQ(Msiexec({"/i", package_, c.ui, "ASK=1"}), c.code) << c.ui;
     EXPECT_EQ(Installed(), c.code == 0) << c.ui;
-    if (Installed()) ASSERT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+    if (Installed()) {
+      ASSERT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+    }
   }
 }
 
