@@ -43,7 +43,7 @@ utils::text describe_pairs(const utils::tag_pairs& pairs) {
   return utils::join_pairs(shown, u"=", u"\n");
 }
 
-// Steps 12 and 13: expands the patterns in place and rewrites every file
+// Expands the file patterns in place and rewrites every file
 // they match, in order. An exception ends the walk.
 void process_files(const msistd::CSession& session, const utils::tag_pairs& pairs, utils::text_list* files) {
   session.Log(u"main(): Formatting List of Files");
@@ -68,8 +68,8 @@ void process_files(const msistd::CSession& session, const utils::tag_pairs& pair
   }
 }
 
-// Reads and checks the tag list (failures A and B); false when the action
-// ends here.
+// Reads and checks the tag list, telling the user when it is corrupted;
+// false when the action ends here.
 bool read_pairs(const msistd::CSession& session, const utils::text& tags, const utils::text_list& files,
                 utils::tag_pairs* pairs) {
   session.Log(u"main(): Parsing and formatting CMM_SUBST_TAGS");
