@@ -131,6 +131,10 @@ TEST_F(ProcessTest, FindsWindowsProgramNamesAsStandInsInTheSystemFolder) {
       {"missing.exe", false},
       {"stand-*.exe", false},
       {".exe", false},
+      {Quoted(system / "stand-in.exe") + " --exit 1603", true},   // joined to the system folder
+      {Quoted(system / "STAND-IN.EXE") + " --exit 1603", true},
+      {Quoted(scratch / "stand-in.exe") + " --exit 1603", false},  // another folder: never
+      {Quoted(system / "missing.exe"), false},
   };
   for (const auto& c : cases) {
     platform::Process process;
