@@ -3,6 +3,7 @@
 
 #include "coexistence/InstallCheck.h"
 #include "coexistence/ModuleHandle.h"
+#include "coexistence/RemoveDialogActions.h"
 #include "platform/installer/MsiTypes.h"
 
 #define TANDREL_EXPORT extern "C" __attribute__((visibility("default")))
@@ -27,3 +28,10 @@ __attribute__((constructor)) static void AttachLibrary() {
 }
 
 TANDREL_EXPORT UINT CheckInstall(MSIHANDLE install) { return coexistence::CheckInstall(install); }
+
+// The remove dialog's actions.
+TANDREL_EXPORT UINT PgUp(MSIHANDLE install) { return coexistence::PgUp(install); }
+TANDREL_EXPORT UINT PgDn(MSIHANDLE install) { return coexistence::PgDn(install); }
+TANDREL_EXPORT UINT Import(MSIHANDLE install) { return coexistence::Import(install); }
+TANDREL_EXPORT UINT UpdateControl(MSIHANDLE install) { return coexistence::UpdateControl(install); }
+TANDREL_EXPORT UINT FillUninstallProperty(MSIHANDLE install) { return coexistence::FillUninstallProperty(install); }

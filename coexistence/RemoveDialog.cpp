@@ -20,4 +20,10 @@ void RemoveDialog::ExportPage(const msistd::CSession& session, long first) {
   }
 }
 
+void RemoveDialog::ImportPage(const msistd::CSession& session, long first) {
+  for (long r = 0; r < kPageSize; ++r) {
+    CopyProperty(session, RowProperty("COEXRemoveSelected", first + r), RowProperty("__VALUE__", r));
+  }
+}
+
 }  // namespace coexistence

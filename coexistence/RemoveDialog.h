@@ -16,6 +16,11 @@ class RemoveDialog {
   // Shows list rows first to first + 6 in dialog rows 0 to 6; dialog rows
   // past the end of the list come out blank and unchecked.
   static void ExportPage(const msistd::CSession& session, long first);
+
+  // Saves the checkboxes of dialog rows 0 to 6 into the selection of list
+  // rows first to first + 6; on the last page the blank rows' empty values go
+  // into the rows after the list's end, which end the list anyway.
+  static void ImportPage(const msistd::CSession& session, long first);
 };
 
 }  // namespace coexistence

@@ -11,11 +11,7 @@ namespace coexistence_test {
 namespace {
 
 // A product code of the fixtures' numbered products.
-std::string Code(int n) {
-  char text[64];
-  std::snprintf(text, sizeof text, "{0C0E0000-0000-4000-8000-0000000001%02d}", n);
-  return text;
-}
+std::string Code(int n) { return NumberedCode(1, n); }
 
 class CheckInstallTest : public CoexistenceTest {
  protected:

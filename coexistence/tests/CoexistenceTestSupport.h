@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,13 @@ inline const std::string kProductB = "{0C0E0000-0000-4000-8000-00000000000B}";
 inline const std::string kProductC = "{0C0E0000-0000-4000-8000-00000000000C}";
 inline const std::string kProductD = "{0C0E0000-0000-4000-8000-00000000000D}";
 inline const std::string kComponent = "{0C0E0000-0000-4000-8000-0000000000C1}";
+
+// The product code numbered n (0 to 99) of a series of fixture products.
+inline std::string NumberedCode(int series, int n) {
+  char text[64];
+  std::snprintf(text, sizeof text, "{0C0E0000-0000-4000-8000-000000000%d%02d}", series, n);
+  return text;
+}
 
 using Properties = std::vector<std::pair<std::string, std::string>>;
 using Streams = std::vector<std::pair<std::string, std::string>>;

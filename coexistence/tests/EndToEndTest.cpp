@@ -1,7 +1,6 @@
 // Real installs through the Msiexec stand-in: a product package runs the
 // install check from its InstallExecuteSequence, and its rules decide whether
 // it is installed beside what is on the machine.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -104,9 +103,7 @@ TEST_F(EndToEndTest, TheActionHostShowsWhatTheCheckLeaves) {
   Install(kProductA, "Product A", "5.0", "/opt/a/");
   std::string rules = "<and>" + Rule("incompatible", kProductA, " remove=\"silent\" property=\"APATH\"");
   for (int i = 0; i < 20; ++i) {
-    char code[64];
-    std::snprintf(code, sizeof code, "{0C0E0000-0000-4000-8000-0000000002%02d}", i);
-    rules += Rule("incompatible", code,
+    rules += Rule("incompatible", NumberedCode(2, i),
                   " remove=\"ask\" name=\"Old " + std::to_string(i) + "\"" + (i < 12 ? "" : " optional=\"true\""));
   }
   rules += "</and>";
