@@ -182,5 +182,23 @@ TEST_F(StreamTest, StreamFileFromBinaryOfAMissingRowLogsAndMakesNoFile) {
             "CDatabase::StreamFileFromBinary: Can't fetch data\n");
 }
 
+TEST_F(StreamTest, StreamFileFromBinaryOfAPackageWithoutBinaryTableLogsTheView) {
+  msistd::CSession session = OpenPackageWith({});
+  const std::string path = PathIn("none.txt");
+  EXPECT_FALSE(session.GetActiveDatabase().StreamFileFromBinary(T("Notes"), T(path)));
+  EXPECT_FALSE(platform::PathExists(path));
+  const std::string log = InstallLogText();
+  EXPECT_EQ(log.rfind("CDatabase::StreamFileFromBinary: SELECT * FROM Binary WHERE `Name`='Notes'\n"
+                      "Internal call: error code: ",
+                      0),
+            0u)
+      << log;
+  EXPECT_NE(log.find("call: MsiDatabaseOpenView( MsiHandle(), query.c_str(), &view ), "
+                     "function:msistd::CDatabase::OpenView" + kFileCall + "628\n\n"
+                     "CDatabase::StreamFileFromBinary: Cant' create view\n"),
+            std::string::npos)
+      << log;
+}
+
 }  // namespace
 }  // namespace msistd_test
