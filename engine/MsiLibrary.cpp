@@ -9,7 +9,7 @@
 namespace {
 
 // The runtime's file name in the system folder.
-const char kRuntimeFileName[] = "libmsi.so";
+const char kRuntimeFileName[] = "libqmsi.so";
 const std::size_t kMaxSystemFolderLength = 260;
 
 // The runtime's own declaration gives the type; nothing of it is linked.

@@ -7,31 +7,45 @@
 namespace msistd {
 namespace {
 
-// The counts of the open handles owned in this library. Never destroyed, so
-// holders with static storage may still release their handles at exit.
-std::unordered_map<MSIHANDLE, std::weak_ptr<HandleShare>>& OpenCounts() {
-  static auto* counts = new std::unordered_map<MSIHANDLE, std::weak_ptr<HandleShare>>();
-  return *counts;
+// The counts of the open handles owned in this library. The table goes with
+// the library (at exit, or when the installer unloads a custom-action
+// library), so nothing of it is left behind; holders with static storage that
+// release their handles after it has gone still close them, without the table.
+using CountTable = std::unordered_map<MSIHANDLE, std::weak_ptr<HandleShare>>;
+
+bool g_countsGone = false;  // trivially destructible: readable after the table's end
+
+struct Counts {
+  ~Counts() { g_countsGone = true; }
+  CountTable table;
+};
+
+CountTable* OpenCounts() {
+  static Counts counts;
+  return g_countsGone ? nullptr : &counts.table;
 }
 
 std::shared_ptr<HandleShare> CountOf(MSIHANDLE handle) {
-  auto& counts = OpenCounts();
-  auto found = counts.find(handle);
-  if (found != counts.end()) {
-    std::shared_ptr<HandleShare> share = found->second.lock();
-    if (share && !share->closed) return share;
+  CountTable* counts = OpenCounts();
+  if (counts != nullptr) {
+    auto found = counts->find(handle);
+    if (found != counts->end()) {
+      std::shared_ptr<HandleShare> share = found->second.lock();
+      if (share && !share->closed) return share;
+    }
   }
   auto share = std::make_shared<HandleShare>(handle);
-  counts[handle] = share;
+  if (counts != nullptr) (*counts)[handle] = share;
   return share;
 }
 
 void ForgetCount(const HandleShare& share) {
-  auto& counts = OpenCounts();
-  auto found = counts.find(share.handle);
-  if (found == counts.end()) return;
+  CountTable* counts = OpenCounts();
+  if (counts == nullptr) return;
+  auto found = counts->find(share.handle);
+  if (found == counts->end()) return;
   std::shared_ptr<HandleShare> registered = found->second.lock();
-  if (!registered || registered.get() == &share) counts.erase(found);
+  if (!registered || registered.get() == &share) counts->erase(found);
 }
 
 }  // namespace

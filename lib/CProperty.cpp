@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "lib/CheckedCall.h"
+#include "lib/DecimalText.h"
 #include "lib/MsiCalls.h"
 #include "lib/_CGetString.h"
 
@@ -14,6 +15,9 @@ const CheckedCallSite kSetText{MSISTD_TEXT("msistd::CProperty::Value"),
 const CheckedCallSite kSetNumber{
     MSISTD_TEXT("msistd::CProperty::Value"),
     MSISTD_TEXT("MsiSetProperty( session.MsiHandle(), name.c_str(), valueStream.str().c_str() )"), 263};
+const CheckedCallSite kSetFromProperty{
+    MSISTD_TEXT("msistd::CProperty::Value"),
+    MSISTD_TEXT("MsiSetProperty( session.MsiHandle(), name.c_str(), value.Value().c_str() )"), 268};
 
 }  // namespace
 
@@ -32,6 +36,18 @@ UINT CProperty::Value(int value) {
   valueStream << value;
   const string text = FromUtf8(valueStream.str());
   return CheckCall(calls::MsiSetProperty(session_.MsiHandle(), name_.c_str(), text.c_str()), kSetNumber);
+}
+
+UINT CProperty::Value(const CProperty& other) {
+  const string value = other.Value();
+  return CheckCall(calls::MsiSetProperty(session_.MsiHandle(), name_.c_str(), value.c_str()), kSetFromProperty);
+}
+
+bool CProperty::operator<(int n) const { return LeadingInteger(Value()) < n; }
+
+const char_type* CProperty::c_str() {
+  valueCache_ = Value();
+  return valueCache_.c_str();
 }
 
 }  // namespace msistd

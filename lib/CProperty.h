@@ -21,6 +21,18 @@ class CProperty {
   // reported when it is not 0.
   UINT Value(const string& value);
   UINT Value(int value);
+  // Sets the value to another property's value.
+  UINT Value(const CProperty& other);
+
+  // The value compared with text exactly (case matters).
+  bool operator==(const string& text) const { return Value() == text; }
+  bool operator!=(const string& text) const { return !(*this == text); }
+  // The value read as a decimal integer (leading blanks, an optional sign,
+  // the digits up to the first other character; 0 without digits) is below n.
+  bool operator<(int n) const;
+
+  // The value, kept in this object: valid until the next c_str on it or its end.
+  const char_type* c_str();
 
  private:
   friend class _CGetString;

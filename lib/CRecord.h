@@ -18,7 +18,24 @@ class CRecord : public CMSIHANDLE {
     UINT Value(const string& value);
     UINT Value(int value);
 
+    // The field as text; "" for a null or missing field.
+    string Value() const;
+    operator string() const { return Value(); }
+
+    // Reads up to *length bytes of a stream field into buffer (*length
+    // becomes the count read); the installer's code, reported when not 0.
+    UINT ReadStream(char* buffer, DWORD* length);
+    // The whole stream in a new buffer followed by at least 10 zero bytes,
+    // released with FreeStream; null when the field is empty, the memory is
+    // short or the stream cannot be read whole.
+    char* MapStream();
+    // Writes the whole stream to the file at path, replacing a file there;
+    // a file is never left half-written. False on any failure (logged).
+    bool WriteStreamToFile(const string& path);
+
    private:
+    friend class _CGetString;
+
     CMSIHANDLE record_;
     unsigned field_;
   };

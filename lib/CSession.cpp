@@ -60,8 +60,7 @@ string CSession::SetLogPrefix(const string& prefix) {
 
 int CSession::Log(const string& text) const {
   CRecord record(1);
-  record[0].Value(string(MSISTD_TEXT("[1]")));
-  record[1].Value(logPrefix_ + text);
+  record[0].Value(logPrefix_ + text);
   return Message(INSTALLMESSAGE_INFO, record.MsiHandle());
 }
 
@@ -78,6 +77,12 @@ int CSession::Message(INSTALLMESSAGE type, MSIHANDLE record) const {
 
 int CSession::Message(CRecord& record) const { return Message(INSTALLMESSAGE_INFO, record.MsiHandle()); }
 
+int CSession::Message(INSTALLMESSAGE type, const string& text) const {
+  CRecord record = GetInstaller().CreateRecord(1);
+  record[0].Value(text);
+  return Message(type, record.MsiHandle());
+}
+
 string CSession::Format(const string& text) const {
   CRecord record(1);
   record[0].Value(text);
@@ -89,5 +94,7 @@ string CSession::Format(CRecord& record) const { return _CGetString(_CFormatReco
 UINT CSession::DoAction(const string& action) const {
   return CheckCall(calls::MsiDoAction(MsiHandle(), action.c_str()), kDoAction);
 }
+
+CTargetPath CSession::TargetPath(const string& name) const { return CTargetPath(name, *this); }
 
 }  // namespace msistd

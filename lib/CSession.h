@@ -8,6 +8,7 @@
 #include "lib/CMSIHANDLE.h"
 #include "lib/CProperty.h"
 #include "lib/CRecord.h"
+#include "lib/CTargetPath.h"
 #include "lib/MsiChar.h"
 #include "platform/installer/MsiApi.h"
 
@@ -29,20 +30,27 @@ class CSession : public CMSIHANDLE {
   string SetLogPrefix(const string& prefix);
   const string& LogPrefix() const { return logPrefix_; }
 
-  // Logs prefix and text as an information message. The text is a value of
-  // the record, never its template, so brackets in it stay as written.
+  // Logs prefix and text as an information message. The text is the
+  // record's template (field 0), so the installer formats it: property
+  // references in it are expanded in the install log.
   int Log(const string& text) const;
   // Sends a message; an information message also goes to the debugger output
   // (formatted, in pieces of at most 100 characters). The caller's record is
   // not closed. Returns the installer's answer.
   int Message(INSTALLMESSAGE type, MSIHANDLE record) const;
   int Message(CRecord& record) const;
+  // Sends text (the template, formatted by the installer) as a message of
+  // type; the installer's answer (6 for Yes on a Yes/No box).
+  int Message(INSTALLMESSAGE type, const string& text) const;
 
   // text with its property references and format tokens expanded.
   string Format(const string& text) const;
   string Format(CRecord& record) const;
 
   UINT DoAction(const string& action) const;
+
+  // The target path of directory name of this session.
+  CTargetPath TargetPath(const string& name) const;
 
  private:
   string logPrefix_;

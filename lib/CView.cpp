@@ -9,6 +9,8 @@ namespace {
 const CheckedCallSite kClose{MSISTD_TEXT("msistd::CView::Close"), MSISTD_TEXT("MsiViewClose( MsiHandle() )"), 458};
 const CheckedCallSite kExecute{MSISTD_TEXT("msistd::CView::Execute"), MSISTD_TEXT("MsiViewExecute( MsiHandle(), 0 )"),
                                468};
+const CheckedCallSite kExecuteWith{MSISTD_TEXT("msistd::CView::Execute"),
+                                   MSISTD_TEXT("MsiViewExecute( MsiHandle(), parameters.MsiHandle() )"), 468};
 const CheckedCallSite kFetch{MSISTD_TEXT("msistd::CView::Fetch"), MSISTD_TEXT("MsiViewFetch( MsiHandle(), &record )"),
                              474};
 
@@ -17,6 +19,10 @@ const CheckedCallSite kFetch{MSISTD_TEXT("msistd::CView::Fetch"), MSISTD_TEXT("M
 UINT CView::Close() { return CheckCall(MsiViewClose(MsiHandle()), kClose); }
 
 UINT CView::Execute() { return CheckCall(MsiViewExecute(MsiHandle(), 0), kExecute); }
+
+UINT CView::Execute(const CRecord& parameters) {
+  return CheckCall(MsiViewExecute(MsiHandle(), parameters.MsiHandle()), kExecuteWith);
+}
 
 CRecord CView::Fetch() {
   MSIHANDLE fetched = 0;

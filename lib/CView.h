@@ -14,6 +14,9 @@ class CView : public CMSIHANDLE {
 
   UINT Close();
   UINT Execute();
+  // Executes with the values of parameters in place of the query's "?"
+  // markers, in order, so no value can change what the query does.
+  UINT Execute(const CRecord& parameters);
   // The next row, owned; an empty record when no row is left (reported as 259)
   // or the fetch failed.
   CRecord Fetch();

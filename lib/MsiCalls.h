@@ -15,6 +15,13 @@ inline UINT MsiRecordSetString(MSIHANDLE record, UINT field, const char16_t* val
   return ::MsiRecordSetStringW(record, field, value);
 }
 
+inline UINT MsiRecordGetString(MSIHANDLE record, UINT field, char* buffer, DWORD* length) {
+  return ::MsiRecordGetStringA(record, field, buffer, length);
+}
+inline UINT MsiRecordGetString(MSIHANDLE record, UINT field, char16_t* buffer, DWORD* length) {
+  return ::MsiRecordGetStringW(record, field, buffer, length);
+}
+
 inline UINT MsiDatabaseOpenView(MSIHANDLE database, const char* query, MSIHANDLE* view) {
   return ::MsiDatabaseOpenViewA(database, query, view);
 }
@@ -45,6 +52,40 @@ inline UINT MsiFormatRecord(MSIHANDLE session, MSIHANDLE record, char16_t* buffe
 
 inline UINT MsiDoAction(MSIHANDLE session, const char* action) { return ::MsiDoActionA(session, action); }
 inline UINT MsiDoAction(MSIHANDLE session, const char16_t* action) { return ::MsiDoActionW(session, action); }
+
+inline UINT MsiSetTargetPath(MSIHANDLE session, const char* folder, const char* path) {
+  return ::MsiSetTargetPathA(session, folder, path);
+}
+inline UINT MsiSetTargetPath(MSIHANDLE session, const char16_t* folder, const char16_t* path) {
+  return ::MsiSetTargetPathW(session, folder, path);
+}
+
+inline UINT MsiOpenProduct(const char* product, MSIHANDLE* session) { return ::MsiOpenProductA(product, session); }
+inline UINT MsiOpenProduct(const char16_t* product, MSIHANDLE* session) {
+  return ::MsiOpenProductW(product, session);
+}
+
+inline INSTALLSTATE MsiGetComponentPath(const char* product, const char* component, char* path, DWORD* length) {
+  return ::MsiGetComponentPathA(product, component, path, length);
+}
+inline INSTALLSTATE MsiGetComponentPath(const char16_t* product, const char16_t* component, char16_t* path,
+                                        DWORD* length) {
+  return ::MsiGetComponentPathW(product, component, path, length);
+}
+
+inline UINT MsiGetProductInfo(const char* product, const char* attribute, char* value, DWORD* length) {
+  return ::MsiGetProductInfoA(product, attribute, value, length);
+}
+inline UINT MsiGetProductInfo(const char16_t* product, const char16_t* attribute, char16_t* value, DWORD* length) {
+  return ::MsiGetProductInfoW(product, attribute, value, length);
+}
+
+inline UINT MsiEnumClients(const char* component, DWORD index, char* product) {
+  return ::MsiEnumClientsA(component, index, product);
+}
+inline UINT MsiEnumClients(const char16_t* component, DWORD index, char16_t* product) {
+  return ::MsiEnumClientsW(component, index, product);
+}
 
 inline DWORD MsiSystemErrorText(DWORD code, char* buffer, DWORD size) {
   return ::MsiSystemErrorTextA(code, buffer, size);

@@ -7,7 +7,9 @@
 #include "lib/CRecord.h"
 #include "lib/CSession.h"
 #include "lib/MsiCalls.h"
+#include "lib/_CComponentPath.h"
 #include "lib/_CFormatRecord.h"
+#include "lib/_CProductInfo.h"
 
 namespace msistd {
 
@@ -27,6 +29,26 @@ _CGetString::_CGetString(const _CFormatRecord& arguments)
     : argument_(&arguments), call_([](const void* argument, char_type* buffer, DWORD* length) {
         const auto& pack = *static_cast<const _CFormatRecord*>(argument);
         return calls::MsiFormatRecord(pack.session->MsiHandle(), pack.record->MsiHandle(), buffer, length);
+      }) {}
+
+_CGetString::_CGetString(const CRecord::CRecordField& field)
+    : argument_(&field), call_([](const void* argument, char_type* buffer, DWORD* length) {
+        const auto& f = *static_cast<const CRecord::CRecordField*>(argument);
+        return calls::MsiRecordGetString(f.record_.MsiHandle(), f.field_, buffer, length);
+      }) {}
+
+// The installed state that the call returns is not a code; only the text counts.
+_CGetString::_CGetString(const _CComponentPath& arguments)
+    : argument_(&arguments), call_([](const void* argument, char_type* buffer, DWORD* length) {
+        const auto& pack = *static_cast<const _CComponentPath*>(argument);
+        calls::MsiGetComponentPath(pack.product->c_str(), pack.component->c_str(), buffer, length);
+        return UINT(ERROR_SUCCESS);
+      }) {}
+
+_CGetString::_CGetString(const _CProductInfo& arguments)
+    : argument_(&arguments), call_([](const void* argument, char_type* buffer, DWORD* length) {
+        const auto& pack = *static_cast<const _CProductInfo*>(argument);
+        return calls::MsiGetProductInfo(pack.product->c_str(), pack.attribute->c_str(), buffer, length);
       }) {}
 
 _CGetString::operator string() const {

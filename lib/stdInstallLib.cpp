@@ -4,6 +4,12 @@
 #include "lib/CSession.h"
 #include "lib/MsiCalls.h"
 #include "platform/DebugOutput.h"
+#include "platform/FileSystem.h"
+#include "platform/FullPathName.h"
+#include "platform/SystemError.h"
+#include "platform/UniqueTempFile.h"
+
+#include <cstdlib>
 
 namespace msistd {
 namespace {
@@ -19,6 +25,26 @@ bool g_reporting = false;
 string Decimal(long long value) { return FromUtf8(std::to_string(value)); }
 
 string TextOrEmpty(const char_type* text) { return text != nullptr ? string(text) : string(); }
+
+bool IsPathSeparator(char_type c) { return c == '\\' || c == '/'; }
+
+// The characters of a path that make its root, with the root's separator:
+// 3 for "C:\", 2 for "C:", 1 for "/"; 1 for a relative path too, so no path
+// is ever shortened to nothing.
+std::size_t RootLength(const string& path) {
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (drive) return path.size() >= 3 && IsPathSeparator(path[2]) ? 3 : 2;
+  return 1;
+}
+
+// A root keeps its separator ("C:\", "/"); every other path loses its
+// trailing separators.
+string WithoutTrailingSeparators(string text) {
+  const std::size_t root = RootLength(text);
+  while (text.size() > root && IsPathSeparator(text.back())) text.pop_back();
+  return text;
+}
 
 }  // namespace
 
@@ -71,6 +97,56 @@ int Log(const string& text) {
 
 std::vector<string> Split(const string& text, const string& delimiters) {
   return CInstaller(CMSIHANDLE()).Split(text, delimiters);
+}
+
+void FreeStream(char* buffer) { std::free(buffer); }
+
+string MakeTempFileName(const string& folder, const string& prefix, const string& suffix) {
+  std::string name;
+  if (!platform::CreateUniqueTempFile(ToUtf8(folder), ToUtf8(prefix), &name)) {
+    Log(MSISTD_TEXT("Can't generate temp file name"));
+    return string();
+  }
+  // Only the name is wanted: whoever makes a file there later creates it anew.
+  platform::DeleteFile(name);
+  return FromUtf8(name) + suffix;
+}
+
+bool _format(const string& path, string& fullPath, string& folder, string& fileName) {
+  const string text = WithoutTrailingSeparators(path);
+  platform::FullPathNameResult full;
+  if (!platform::FullPathName(ToUtf8(text), &full)) {
+    Log(MSISTD_TEXT("_format: GetFullPathName() returns error: ") + FormatErrorMessage(platform::LastError()));
+    fullPath = folder = fileName = text;
+    return false;
+  }
+  fullPath = FromUtf8(full.path);
+  if (full.filePart == std::string::npos) {
+    Log(MSISTD_TEXT("_format: can't get pointer to file: ") + fullPath);
+    folder = fileName = fullPath;
+    return true;
+  }
+  folder = FromUtf8(full.path.substr(0, full.filePart));
+  fileName = FromUtf8(full.path.substr(full.filePart));
+  return true;
+}
+
+string FullPath(const string& path) {
+  string fullPath, folder, fileName;
+  _format(path, fullPath, folder, fileName);
+  return fullPath;
+}
+
+string FileName(const string& path) {
+  string fullPath, folder, fileName;
+  _format(path, fullPath, folder, fileName);
+  return fileName;
+}
+
+string FolderName(const string& path) {
+  string fullPath, folder, fileName;
+  _format(path, fullPath, folder, fileName);
+  return folder;
 }
 
 }  // namespace msistd

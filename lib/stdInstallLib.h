@@ -36,4 +36,23 @@ std::vector<string> Split(const string& text, const string& delimiters);
 // Writes text to the debugger output in one piece.
 void DebugOutput(const string& text);
 
+// Releases a buffer of CRecordField::MapStream; null is ignored.
+void FreeStream(char* buffer);
+
+// A unique file name in folder: prefix (its first three characters), a
+// number, ".tmp", then suffix. No file is left at the name; a file made there
+// must be created so that nothing already at the name is opened (as
+// WriteStreamToFile does). "" when no name can be made (logged).
+string MakeTempFileName(const string& folder, const string& prefix, const string& suffix);
+
+// Splits path into its full path, its folder (ending with the separator) and
+// its file name. Trailing separators are removed first, except the one of a
+// root ("C:"). False when no full path can be made: all three are then the
+// path without its trailing separators. A root has no file name: all three
+// are the root.
+bool _format(const string& path, string& fullPath, string& folder, string& fileName);
+string FullPath(const string& path);
+string FileName(const string& path);
+string FolderName(const string& path);
+
 }  // namespace msistd

@@ -13,6 +13,13 @@
 namespace platform {
 namespace {
 
+// Also keeps the failure as the thread's last error code.
+std::string Reason(const std::string& what, const std::string& path, bool creating = false) {
+  const int error = errno;
+  SetLastErrorFromErrno(error, creating);
+  return PathErrorText(what, path, error);
+}
+
 void SetError(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
 }
@@ -40,37 +47,40 @@ bool AtomicFileWriter::Open(std::string* error) {
       return true;
     }
     if (errno != EEXIST) {
-      SetError(error, SystemErrorText("cannot create", candidate));
+      SetError(error, Reason("cannot create", candidate, true));
       return false;
     }
   }
+  SetLastError(kErrorFileExists);
   SetError(error, "no free temporary name beside " + finalPath_);
   return false;
 }
 
 bool AtomicFileWriter::Write(const void* data, std::size_t n, std::string* error) {
   if (fd_ < 0) {
+    SetLastError(kErrorInvalidParameter);
     SetError(error, "not open");
     return false;
   }
   if (WriteAll(fd_, data, n)) return true;
-  SetError(error, SystemErrorText("cannot write", tempPath_));
+  SetError(error, Reason("cannot write", tempPath_));
   return false;
 }
 
 bool AtomicFileWriter::Commit(std::string* error) {
   if (fd_ < 0) {
+    SetLastError(kErrorInvalidParameter);
     SetError(error, "not open");
     return false;
   }
   nameTaken_ = false;
   bool ok = !options_.flushToDisk || ::fsync(fd_) == 0;
-  if (!ok) SetError(error, SystemErrorText("cannot flush", tempPath_));
+  if (!ok) SetError(error, Reason("cannot flush", tempPath_));
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && ok) {
     ok = false;
-    SetError(error, SystemErrorText("cannot close", tempPath_));
+    SetError(error, Reason("cannot close", tempPath_));
   }
   if (ok) ok = MoveIntoPlace(error);
   if (!ok) {
@@ -84,7 +94,7 @@ bool AtomicFileWriter::Commit(std::string* error) {
 bool AtomicFileWriter::MoveIntoPlace(std::string* error) {
   if (options_.replace) {
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) == 0) return true;
-    SetError(error, SystemErrorText("cannot rename onto", finalPath_));
+    SetError(error, Reason("cannot rename onto", finalPath_));
     return false;
   }
   if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -98,7 +108,7 @@ bool AtomicFileWriter::MoveIntoPlace(std::string* error) {
     }
   }
   nameTaken_ = errno == EEXIST;
-  SetError(error, SystemErrorText(nameTaken_ ? "name taken:" : "cannot rename onto", finalPath_));
+  SetError(error, Reason(nameTaken_ ? "name taken:" : "cannot rename onto", finalPath_));
   return false;
 }
 

@@ -18,7 +18,7 @@ namespace {
 bool ReadNames(int fd, const std::string& shownPath, std::vector<std::string>* names, std::string* error) {
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
-    *error = SystemErrorText("cannot list", shownPath, errno);
+    *error = PathErrorText("cannot list", shownPath, errno);
     ::close(fd);
     return false;
   }
@@ -30,7 +30,7 @@ bool ReadNames(int fd, const std::string& shownPath, std::vector<std::string>* n
   const int listError = errno;
   ::closedir(dir);
   if (listError != 0) {
-    *error = SystemErrorText("cannot list", shownPath, listError);
+    *error = PathErrorText("cannot list", shownPath, listError);
     return false;
   }
   return true;
@@ -41,13 +41,13 @@ bool RemoveEntry(int parentFd, const std::string& name, const std::string& shown
   struct stat st;
   if (::fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return true;
-    *error = SystemErrorText("cannot examine", shownPath, errno);
+    *error = PathErrorText("cannot examine", shownPath, errno);
     return false;
   }
   if (S_ISDIR(st.st_mode)) {
     const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-      *error = SystemErrorText("cannot open", shownPath, errno);
+      *error = PathErrorText("cannot open", shownPath, errno);
       return false;
     }
     // The names are read before anything is removed, so the listing is not
@@ -55,7 +55,7 @@ bool RemoveEntry(int parentFd, const std::string& name, const std::string& shown
     std::vector<std::string> names;
     const int listFd = ::dup(fd);
     if (listFd < 0) {
-      *error = SystemErrorText("cannot open", shownPath, errno);
+      *error = PathErrorText("cannot open", shownPath, errno);
       ::close(fd);
       return false;
     }
@@ -64,13 +64,13 @@ bool RemoveEntry(int parentFd, const std::string& name, const std::string& shown
     ::close(fd);
     if (!ok) return false;
     if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
-      *error = SystemErrorText("cannot remove folder", shownPath, errno);
+      *error = PathErrorText("cannot remove folder", shownPath, errno);
       return false;
     }
     return true;
   }
   if (::unlinkat(parentFd, name.c_str(), 0) != 0 && errno != ENOENT) {
-    *error = SystemErrorText("cannot remove", shownPath, errno);
+    *error = PathErrorText("cannot remove", shownPath, errno);
     return false;
   }
   return true;
@@ -103,7 +103,7 @@ bool DeleteDirectoryTree(const std::string& path, std::string* error) {
   const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (parentFd < 0) {
     if (errno == ENOENT) return true;  // nothing there
-    *error = SystemErrorText("cannot open", parent, errno);
+    *error = PathErrorText("cannot open", parent, errno);
     return false;
   }
   const bool ok = RemoveEntry(parentFd, name, trimmed, error);

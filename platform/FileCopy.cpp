@@ -18,7 +18,7 @@ FileCopyResult CopyFileWhole(const std::string& source, const std::string& desti
   if (copied != nullptr) *copied = 0;
   FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
-    *error = SystemErrorText("cannot open", source);
+    *error = PathErrorText("cannot open", source);
     return FileCopyResult::ReadFailed;
   }
   AtomicFileWriter writer(destination);
@@ -28,7 +28,7 @@ FileCopyResult CopyFileWhole(const std::string& source, const std::string& desti
     ssize_t n = ::read(in.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      *error = SystemErrorText("cannot read", source);
+      *error = PathErrorText("cannot read", source);
       return FileCopyResult::ReadFailed;  // the writer deletes the partial copy
     }
     if (n == 0) break;

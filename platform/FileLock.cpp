@@ -12,7 +12,7 @@ namespace platform {
 FileLock::FileLock(const std::string& lockFilePath, Mode mode) {
   const int fd = ::open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
-    error_ = SystemErrorText("cannot open lock file", lockFilePath);
+    error_ = PathErrorText("cannot open lock file", lockFilePath);
     return;
   }
   const int operation = mode == Mode::Exclusive ? LOCK_EX : LOCK_SH;
@@ -21,7 +21,7 @@ FileLock::FileLock(const std::string& lockFilePath, Mode mode) {
     rc = ::flock(fd, operation);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
-    error_ = SystemErrorText("cannot lock", lockFilePath);
+    error_ = PathErrorText("cannot lock", lockFilePath);
     ::close(fd);
     return;
   }

@@ -15,6 +15,7 @@
 
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/ThisProcess.h"
@@ -64,6 +65,38 @@ std::vector<std::string> SearchFolders() {
   return folders;
 }
 
+// A Windows program name that the system writes into its command lines
+// ("rundll32.exe", "msiexec.exe", or such a name joined to the system folder):
+// the stand-ins carry no ".exe" and live in the system folder, where the name
+// without the suffix is looked up without regard to letter case (as Windows
+// compares file names).
+bool ResolveWindowsProgramName(const std::string& name, std::string* resolved) {
+  constexpr std::size_t kSuffixLength = 4;  // ".exe"
+  if (name.size() <= kSuffixLength || name.find_first_of("*?/") != std::string::npos ||
+      !WildcardMatch(".exe", name.substr(name.size() - kSuffixLength))) {
+    return false;
+  }
+  const std::string stem = name.substr(0, name.size() - kSuffixLength);
+  const std::string folder = SystemLibraryDirectory();
+  const std::string exact = JoinPath(folder, stem);
+  if (IsRunnable(exact)) {
+    *resolved = exact;
+    return true;
+  }
+  for (const DirectoryEntry& entry : ListDirectory(folder, stem)) {
+    const std::string candidate = JoinPath(folder, entry.name);
+    if (entry.isRegularFile && IsRunnable(candidate)) {
+      *resolved = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsInSystemFolder(const std::string& absolutePath) {
+  return FullPath(DirectoryOf(absolutePath)) == FullPath(SystemLibraryDirectory());
+}
+
 bool ResolveProgram(const std::string& program, std::string* resolved, std::string* error) {
   if (program.find('/') != std::string::npos) {
     std::string absolute = program[0] == '/' ? program : JoinPath(CurrentDirectory(), program);
@@ -71,6 +104,7 @@ bool ResolveProgram(const std::string& program, std::string* resolved, std::stri
       *resolved = absolute;
       return true;
     }
+    if (IsInSystemFolder(absolute) && ResolveWindowsProgramName(FileNameOf(absolute), resolved)) return true;
     *error = "no runnable program at " + absolute;
     return false;
   }
@@ -81,6 +115,7 @@ bool ResolveProgram(const std::string& program, std::string* resolved, std::stri
       return true;
     }
   }
+  if (ResolveWindowsProgramName(program, resolved)) return true;
   *error = "program " + program + " not found";
   return false;
 }

@@ -4,8 +4,13 @@
 // A command line is split by SplitCommandLine and started without a shell: the
 // program path (first element) names the program, "\\" read as "/"; a relative
 // path is taken from the current directory, a bare name is looked up beside
-// the running program, then in the current directory, then in PATH. The other
-// arguments reach the program as they were split.
+// the running program, then in the current directory, then in PATH; a bare
+// Windows program name ending in ".exe" (any letter case) that is not found
+// so, or such a name joined to the system folder (SystemLibraryDirectory)
+// that names no runnable file, is the stand-in of that name without the
+// suffix in the system folder, its letter case not minded: "rundll32.exe"
+// starts "<system folder>/rundll32", "msiexec.exe" "<system folder>/Msiexec".
+// The other arguments reach the program as they were split.
 //
 // Exit codes: POSIX carries 8 bits. A child that ends through
 // ExitProcessWithCode also hands its full code to the parent through a pipe

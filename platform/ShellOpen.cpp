@@ -1,15 +1,49 @@
 #include "platform/ShellOpen.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <utility>
 
+#include "platform/DebugOutput.h"
+#include "platform/Environment.h"
 #include "platform/Process.h"
 
 namespace platform {
+
+const char* const kShellRecordVariable = "QUENMARK_SHELL_RECORD";
+const char* const kShellResultVariable = "QUENMARK_SHELL_RESULT";
+
 namespace {
 
 ShellOpener& Opener() {
   static ShellOpener opener;
   return opener;
+}
+
+// The file that the variable names while a test records what a process it
+// started would open; empty otherwise.
+std::string RecordFile() {
+  std::string record;
+  if (!GetEnv(kShellRecordVariable, &record)) return std::string();
+  return record;
+}
+
+bool Record(const std::string& record, const std::string& target, std::string* error) {
+  std::ofstream out(record, std::ios::app | std::ios::binary);
+  out << "open " << target << "\n";
+  if (!out) *error = "cannot write the record " + record;
+  return static_cast<bool>(out);
+}
+
+int RecordedResult() {
+  std::string text;
+  if (!GetEnv(kShellResultVariable, &text) || text.empty()) return kShellOpened;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return (end && *end == '\0') ? static_cast<int>(value) : kShellOpened;
 }
 
 bool OpenWithDesktopHandler(const std::string& target, std::string* error) {
@@ -29,6 +63,8 @@ bool ShellOpen(const std::string& target, std::string* error) {
     return false;
   }
   if (Opener()) return Opener()(target, error);
+  const std::string record = RecordFile();
+  if (!record.empty()) return Record(record, target, error);
   return OpenWithDesktopHandler(target, error);
 }
 
@@ -43,5 +79,22 @@ ScopedShellOpenRecorder::ScopedShellOpenRecorder(bool succeed) {
 }
 
 ScopedShellOpenRecorder::~ScopedShellOpenRecorder() { SetShellOpener(std::move(previous_)); }
+
+int ShellOpenDocument(const std::string& path) {
+  // realpath: an existing entry, links resolved, never an address.
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  struct stat st;
+  if (!resolved || ::stat(resolved.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kShellFileNotFound;
+  if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0) return kShellAccessDenied;
+  const std::string document = resolved.get();
+  std::string error;
+  if (!Opener()) {
+    const std::string record = RecordFile();
+    if (!record.empty()) return Record(record, document, &error) ? RecordedResult() : kShellNoAssociation;
+  }
+  if (ShellOpen(document, &error)) return kShellOpened;
+  DebugOutput("ShellOpenDocument: cannot start xdg-open: " + error + "\n");
+  return kShellNoAssociation;
+}
 
 }  // namespace platform

@@ -1,8 +1,21 @@
 // Opening a document or a web address with the desktop's handler (Windows:
 // ShellExecuteEx with the verb "open"). The target is handed to xdg-open as
 // one element of an argument vector, never through a shell command line, so
-// no character in it can change what is run. The caller decides which targets
-// may be opened at all.
+// no character in it can change what is run, and the handler is not waited
+// for, as the shell returns without waiting.
+//
+// Two ways in: ShellOpen opens any target the caller has decided may be
+// opened (the wizard's links); ShellOpenDocument opens only documents: the
+// path is made canonical (links resolved) and must name an existing regular
+// file that no one may execute, so a value that names an address, a folder or
+// a program opens nothing (the release-notes action).
+//
+// Test hooks: an opener set in the process (SetShellOpener, or the scoped
+// recorder) takes every target; and while the variable QUENMARK_SHELL_RECORD
+// names a file (for a process a test starts, such as the action host),
+// nothing is started: each request appends the line "open <target>" to that
+// file and succeeds, or gives QUENMARK_SHELL_RESULT's number to
+// ShellOpenDocument.
 #pragma once
 #include <functional>
 #include <string>
@@ -34,5 +47,19 @@ class ScopedShellOpenRecorder {
   std::vector<std::string> opened_;
   ShellOpener previous_;
 };
+
+
+// Results with the meaning of ShellExecute's: above 32 means success.
+constexpr int kShellOpened = 42;
+constexpr int kShellFileNotFound = 2;     // SE_ERR_FNF: no existing regular file
+constexpr int kShellAccessDenied = 5;     // SE_ERR_ACCESSDENIED: the file is a program
+constexpr int kShellNoAssociation = 31;   // SE_ERR_NOASSOC: no program to open it with
+
+extern const char* const kShellRecordVariable;  // "QUENMARK_SHELL_RECORD"
+extern const char* const kShellResultVariable;  // "QUENMARK_SHELL_RESULT"
+
+// Opens document (a path); returns kShellOpened when the opener was started.
+// The canonical path is what the opener (or the test record) receives.
+int ShellOpenDocument(const std::string& document);
 
 }  // namespace platform

@@ -17,6 +17,13 @@ std::string Utf16ToUtf8(const std::u16string& text);
 // Same, for a zero-terminated text; a null pointer gives "".
 std::string Utf16ToUtf8(const char16_t* text);
 
+// Strict forms, for text that is written back to files: false (and *out left
+// as it was) when the input holds anything that is not well-formed, instead of
+// replacing it. (Windows: MB_ERR_INVALID_CHARS / WC_ERR_INVALID_CHARS, which
+// fail with ERROR_NO_UNICODE_TRANSLATION.)
+bool Utf8ToUtf16Strict(const std::string& text, std::u16string* out);
+bool Utf16ToUtf8Strict(const std::u16string& text, std::string* out);
+
 // Length of a zero-terminated UTF-16 text, without the terminator; 0 for null.
 std::size_t Utf16Length(const char16_t* text);
 

@@ -1,19 +1,26 @@
-// actionhost: runs one custom action the way the installer does, for tests and
+// actionhost: runs custom actions the way the installer does, for tests and
 // for trying actions by hand. It opens a package, makes a session with the UI
-// level, properties and scripted answers of its command line, runs one action
-// - an action of the package by name (as MsiDoAction runs it) or an entry of a
-// given library, called with the session handle - and prints the result and
-// the session's install log.
+// level, run modes and scripted answers of its command line, and runs either
+// a script of actions of the package by name (as MsiDoAction runs them, as a
+// dialog's events would: several actions in one session, with property
+// changes in between) or one entry of a given library, called with the session
+// handle. It prints the results and the session's install log.
 //
 //   actionhost <package> (--action <name> | --library <file> --entry <name>)
 //              [--ui <level>] [--property <Name>=<value>]... [--answer <n>]...
-//              [--mode <n>]...
+//              [--mode <n>]... [--set <Name>=<value>]... [--show <Name>]...
 //
-// Output: "Result: <code>", then "Install log:" and the log's lines.
-// Exit code: the action's result (the full code reaches a parent that started
-// the host through the platform's process layer); 1639 for a wrong command
-// line, 1619 when the package cannot be opened, 1603 when the library or its
-// entry cannot be loaded.
+// The --property values are set before anything runs. --action, --set and
+// --show are steps taken in the order given: an action runs, a property is
+// set (an empty value deletes it), a property's value is printed. The script
+// stops after an action whose result is not 0.
+// Output: "Result: <code>" for each action run and "Property <Name>=<value>"
+// for each --show, in order, then "Install log:" and the log's lines.
+// Exit code: the result of the last action run (the full code reaches a
+// parent that started the host through the platform's process layer); 1639
+// for a wrong command line, 1619 when the package cannot be opened, 1603 when
+// the library or its entry cannot be loaded.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -31,15 +38,24 @@ constexpr int kInvalidCommandLine = 1639;
 
 const char* const kUsage =
     "usage: actionhost <package> (--action <name> | --library <file> --entry <name>)\n"
-    "                  [--ui <level>] [--property <Name>=<value>]... [--answer <n>]... [--mode <n>]...\n";
+    "                  [--ui <level>] [--property <Name>=<value>]... [--answer <n>]... [--mode <n>]...\n"
+    "                  [--set <Name>=<value>]... [--show <Name>]...   (--action, --set and --show run in order)\n";
+
+// One step of the script: set a property, run an action, show a property.
+struct Step {
+  enum class Kind { Property, Action, Show };
+  Kind kind;
+  std::string name;
+  std::string value;
+};
 
 struct Options {
   std::string package;
-  std::string action;
   std::string library;
   std::string entry;
   INSTALLUILEVEL uiLevel = INSTALLUILEVEL_NONE;
   std::vector<std::pair<std::string, std::string>> properties;
+  std::vector<Step> steps;
   std::vector<INT> answers;
   std::vector<UINT> modes;
 };
@@ -62,15 +78,21 @@ bool Parse(const std::vector<std::string>& args, Options* options, std::string* 
     const std::string& value = args[++i];
     long number = 0;
     if (arg == "--action") {
-      options->action = value;
+      options->steps.push_back(Step{Step::Kind::Action, value, ""});
+    } else if (arg == "--show") {
+      options->steps.push_back(Step{Step::Kind::Show, value, ""});
     } else if (arg == "--library") {
       options->library = value;
     } else if (arg == "--entry") {
       options->entry = value;
-    } else if (arg == "--property") {
+    } else if (arg == "--property" || arg == "--set") {
       const std::size_t equals = value.find('=');
-      if (equals == std::string::npos || equals == 0) return *problem = "--property needs Name=value", false;
-      options->properties.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+      if (equals == std::string::npos || equals == 0) return *problem = arg + " needs Name=value", false;
+      if (arg == "--set") {
+        options->steps.push_back(Step{Step::Kind::Property, value.substr(0, equals), value.substr(equals + 1)});
+      } else {
+        options->properties.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+      }
     } else if (arg == "--ui" && ParseNumber(value, &number) && number >= 1 && number <= 5) {
       options->uiLevel = static_cast<INSTALLUILEVEL>(number);
     } else if (arg == "--answer" && ParseNumber(value, &number)) {
@@ -82,7 +104,8 @@ bool Parse(const std::vector<std::string>& args, Options* options, std::string* 
     }
   }
   if (options->package.empty()) return *problem = "no package named", false;
-  const bool byName = !options->action.empty();
+  bool byName = false;
+  for (const Step& step : options->steps) byName = byName || step.kind == Step::Kind::Action;
   const bool byEntry = !options->library.empty() || !options->entry.empty();
   if (byName == byEntry) return *problem = "name either --action or --library with --entry", false;
   if (byEntry && (options->library.empty() || options->entry.empty())) {
@@ -109,6 +132,27 @@ UINT RunLibraryEntry(MSIHANDLE session, const Options& options) {
   return entry(session);
 }
 
+// Takes the steps in order; the result of the last action run (0 when none ran).
+UINT RunScript(MSIHANDLE session, const Options& options) {
+  UINT result = ERROR_SUCCESS;
+  for (const Step& step : options.steps) {
+    switch (step.kind) {
+      case Step::Kind::Property:
+        MsiSetPropertyA(session, step.name.c_str(), step.value.c_str());
+        break;
+      case Step::Kind::Show:
+        std::cout << "Property " << step.name << "=" << hosttext::Property(session, step.name) << "\n";
+        break;
+      case Step::Kind::Action:
+        result = MsiDoActionA(session, step.name.c_str());
+        std::cout << "Result: " << result << "\n";
+        if (result != ERROR_SUCCESS) return result;  // a failed action ends the run, as in a dialog
+        break;
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,9 +175,24 @@ int main(int argc, char** argv) {
   }
   for (UINT mode : options.modes) QmMsiSetRunMode(session, static_cast<MSIRUNMODE>(mode), 1);
 
-  const UINT result = options.action.empty() ? RunLibraryEntry(session, options)
-                                             : MsiDoActionA(session, options.action.c_str());
-  std::cout << "Result: " << result << "\n";
+  UINT result = ERROR_SUCCESS;
+  if (options.library.empty()) {
+    result = RunScript(session, options);
+  } else {
+    // One entry: the properties are set before it, the shown ones after it.
+    Options before = options;
+    Options after = options;
+    auto keep = [](std::vector<Step>* steps, Step::Kind kind) {
+      steps->erase(std::remove_if(steps->begin(), steps->end(), [kind](const Step& s) { return s.kind != kind; }),
+                   steps->end());
+    };
+    keep(&before.steps, Step::Kind::Property);
+    keep(&after.steps, Step::Kind::Show);
+    RunScript(session, before);
+    result = RunLibraryEntry(session, options);
+    std::cout << "Result: " << result << "\n";
+    RunScript(session, after);
+  }
   std::cout << "Install log:\n" << hosttext::InstallLog(session);
   std::cout.flush();
   MsiCloseHandle(session);

@@ -23,6 +23,10 @@ std::string Property(MSIHANDLE session, const std::string& name) {
   return ReadText([&](char* buffer, DWORD* length) { return MsiGetPropertyA(session, name.c_str(), buffer, length); });
 }
 
+std::string TargetPath(MSIHANDLE session, const std::string& folder) {
+  return ReadText([&](char* buffer, DWORD* length) { return MsiGetTargetPathA(session, folder.c_str(), buffer, length); });
+}
+
 std::string Field(MSIHANDLE record, UINT field) {
   return ReadText([&](char* buffer, DWORD* length) { return MsiRecordGetStringA(record, field, buffer, length); });
 }

@@ -1,27 +1,46 @@
 // Msiexec: installs and removes packages in the installed-products store, as
-// far as the system needs it. Installing registers the product from the
-// package's Property table (ProductCode, ProductName, ProductVersion and the
-// install location), registers every component of the Component table that
-// has a ComponentId with its key path, and keeps a copy of the package as the
-// product's cached package. No files are copied and no actions run.
+// far as the system needs it. Both run the package's InstallExecuteSequence
+// first: its custom actions of type 1 (a library in the Binary table) run in
+// Sequence order when their conditions hold; standard actions and other
+// custom-action types are skipped. An action that ends with 1602 or 1603 ends
+// the run with that code and nothing is registered or removed.
+// Installing then registers the product from the session's properties
+// (ProductCode, ProductName, ProductVersion and the install location),
+// registers every component of the Component table that has a ComponentId
+// with its key path (its folder resolved from the Directory table and the
+// long name of its key file), and keeps a copy of the package as the
+// product's cached package. No files are copied.
+// Removing opens the product's cached package with REMOVE=ALL and Installed
+// set, runs the sequence the same way, then removes the product.
 //
-//   Msiexec /i <package> [PROPERTY=value]... [quiet switches]
-//   Msiexec /x <package or product code> [quiet switches]
+//   Msiexec /i <package> [PROPERTY=value]... [UI switch] [/l[flags] <log file>]
+//   Msiexec /x <package or product code> [PROPERTY=value]... [UI switch] [/l[flags] <log file>]
 //
-// Quiet switches (accepted, they change nothing here): /q, /qn, /qb, /qr, /qf,
-// /quiet, /passive, /norestart, /promptrestart, /forcerestart.
-// Exit codes (full value through the platform's process layer): 0 done, 1603
-// the store cannot be written or the package has no product code, 1605 the
-// product to remove is not installed, 1619 the package cannot be opened, 1639
-// a wrong command line.
+// UI switches: /qn, /q, /quiet (no user interface); /qb, /passive (basic);
+// /qr (reduced); /qf (full, the default); with "+", "-" or "!" after them as
+// well. "/l[flags] <file>" writes the install log to the file (appended to it
+// with "+" among the flags, else the file starts empty); processes that the
+// actions start write their lines there too. Messages of the actions are
+// answered by the user interface level:
+// none answers 0, the others take the answers scripted in
+// QUENMARK_MSI_ANSWERS or the box's default. Restart switches are accepted.
+// Standard output stays empty. Report lines ("Msiexec: installed <code>")
+// go to the install log (when one is named) and, unless the run is quiet, to
+// standard error; failures always go to standard error as well.
+// Exit codes (full value through the platform's process layer): 0 done, 1602
+// or 1603 from an action, 1603 a condition that cannot be read, the store
+// cannot be written or the package has no product code, 1605 the product to
+// remove is not installed, 1612 its cached package is missing, 1619 the
+// package cannot be opened, 1639 a wrong command line.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "MsiText.h"
+#include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "platform/installer/InstalledStore.h"
@@ -30,12 +49,16 @@
 namespace {
 
 constexpr int kInvalidCommandLine = 1639;
+constexpr int kSourceAbsent = 1612;
 
 struct Options {
   bool install = false;
   bool remove = false;
   std::string target;  // package, or product code for /x
   std::vector<std::pair<std::string, std::string>> properties;
+  INSTALLUILEVEL uiLevel = INSTALLUILEVEL_FULL;
+  std::string logFile;
+  bool appendLog = false;  // "+" among the log-mode letters
 };
 
 std::string Lower(std::string text) {
@@ -43,24 +66,46 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool IsQuietSwitch(const std::string& lower) {
-  static const char* const kSwitches[] = {"/q", "/qn", "/qb", "/qr", "/qf", "/quiet", "/passive",
-                                          "/norestart", "/promptrestart", "/forcerestart", "/qn+", "/qb-",
-                                          "/qb+", "/qb!", "/qn!"};
-  return std::find(std::begin(kSwitches), std::end(kSwitches), lower) != std::end(kSwitches);
+// The UI level a switch names; NOCHANGE when it is none of the UI switches.
+INSTALLUILEVEL UiLevelOf(const std::string& lower) {
+  std::string base = lower;
+  while (base.size() > 2 && (base.back() == '+' || base.back() == '-' || base.back() == '!')) base.pop_back();
+  if (base == "/q" || base == "/qn" || base == "/quiet") return INSTALLUILEVEL_NONE;
+  if (base == "/qb" || base == "/passive") return INSTALLUILEVEL_BASIC;
+  if (base == "/qr") return INSTALLUILEVEL_REDUCED;
+  if (base == "/qf") return INSTALLUILEVEL_FULL;
+  return INSTALLUILEVEL_NOCHANGE;
+}
+
+bool IsRestartSwitch(const std::string& lower) {
+  return lower == "/norestart" || lower == "/promptrestart" || lower == "/forcerestart";
+}
+
+// "/l" with its log-mode letters ("/l*v", "/lv", "/log").
+bool IsLogSwitch(const std::string& lower) {
+  if (lower == "/log") return true;
+  if (lower.rfind("/l", 0) != 0) return false;
+  return lower.find_first_not_of("iwearucmopvx+!*", 2) == std::string::npos;
 }
 
 bool Parse(const std::vector<std::string>& args, Options* options, std::string* problem) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string lower = Lower(args[i]);
-    if (lower == "/i" || lower == "/x") {
+    const INSTALLUILEVEL level = UiLevelOf(lower);
+    if (lower == "/i" || lower == "/package" || lower == "/x" || lower == "/uninstall") {
       if (options->install || options->remove) return *problem = "only one of /i and /x", false;
       if (i + 1 >= args.size()) return *problem = args[i] + " needs a package", false;
-      (lower == "/i" ? options->install : options->remove) = true;
+      (lower == "/i" || lower == "/package" ? options->install : options->remove) = true;
       options->target = args[++i];
-    } else if (IsQuietSwitch(lower)) {
+    } else if (level != INSTALLUILEVEL_NOCHANGE) {
+      options->uiLevel = level;
+    } else if (IsRestartSwitch(lower)) {
       continue;
-    } else if (args[i].find('=') != std::string::npos && args[i][0] != '/') {
+    } else if (IsLogSwitch(lower)) {
+      if (i + 1 >= args.size()) return *problem = args[i] + " needs a log file", false;
+      options->appendLog = lower.find('+') != std::string::npos;
+      options->logFile = args[++i];
+    } else if (args[i].find('=') != std::string::npos && args[i][0] != '/' && args[i][0] != '=') {
       const std::size_t equals = args[i].find('=');
       options->properties.emplace_back(args[i].substr(0, equals), args[i].substr(equals + 1));
     } else {
@@ -71,12 +116,20 @@ bool Parse(const std::vector<std::string>& args, Options* options, std::string* 
   return true;
 }
 
-// Reads every row of a query of the session's package as texts.
-std::vector<std::vector<std::string>> Rows(MSIHANDLE session, const char* query, UINT columns) {
+// Reads the rows of a query of the session's package as texts; parameters
+// fill the query's "?" markers.
+std::vector<std::vector<std::string>> Rows(MSIHANDLE session, const char* query, UINT columns,
+                                           const std::vector<std::string>& parameters = {}) {
   std::vector<std::vector<std::string>> rows;
   MSIHANDLE database = MsiGetActiveDatabase(session);
   MSIHANDLE view = 0;
-  if (MsiDatabaseOpenViewA(database, query, &view) == ERROR_SUCCESS && MsiViewExecute(view, 0) == ERROR_SUCCESS) {
+  MSIHANDLE values = 0;
+  if (!parameters.empty()) {
+    values = MsiCreateRecord(static_cast<UINT>(parameters.size()));
+    for (UINT i = 0; i < parameters.size(); ++i) MsiRecordSetStringA(values, i + 1, parameters[i].c_str());
+  }
+  if (MsiDatabaseOpenViewA(database, query, &view) == ERROR_SUCCESS &&
+      MsiViewExecute(view, values) == ERROR_SUCCESS) {
     MSIHANDLE record = 0;
     while (MsiViewFetch(view, &record) == ERROR_SUCCESS) {
       std::vector<std::string> row;
@@ -85,148 +138,200 @@ std::vector<std::vector<std::string>> Rows(MSIHANDLE session, const char* query,
       MsiCloseHandle(record);
     }
   }
+  MsiCloseHandle(values);
   MsiCloseHandle(view);
   MsiCloseHandle(database);
   return rows;
 }
 
-// The long name of a "short|long" name, and the target part of "target:source".
+// The long name of a "short|long" file name.
 std::string LongName(const std::string& name) {
-  const std::string target = name.substr(0, name.find(':'));
-  const std::size_t bar = target.find('|');
-  return bar == std::string::npos ? target : target.substr(bar + 1);
+  const std::size_t bar = name.find('|');
+  return bar == std::string::npos ? name : name.substr(bar + 1);
 }
 
-std::string WithSeparator(const std::string& path) {
-  return path.empty() || path.back() == '/' || path.back() == '\\' ? path : path + "/";
-}
-
-// Resolves the folders of the Directory table: a folder whose property is set
-// is that path; others are their parent's path and their own name; the root
-// is the TARGETDIR property or the install location.
-class Folders {
+class Run {
  public:
-  Folders(MSIHANDLE session, std::string installLocation) : session_(session), root_(std::move(installLocation)) {
-    for (const auto& row : Rows(session, "SELECT `Directory`, `Directory_Parent`, `DefaultDir` FROM `Directory`", 3)) {
-      parents_[row[0]] = row[1];
-      names_[row[0]] = LongName(row[2]);
-    }
-  }
+  explicit Run(const Options& options) : options_(options) {}
+  ~Run() { MsiCloseHandle(session_); }
 
-  std::string PathOf(const std::string& folder, int depth = 0) const {
-    const std::string set = hosttext::Property(session_, folder);
-    if (!set.empty()) return WithSeparator(platform::NativePath(set));
-    auto parent = parents_.find(folder);
-    if (parent == parents_.end() || parent->second.empty() || parent->second == folder || depth > 32) {
-      return WithSeparator(root_);
-    }
-    const std::string name = names_.at(folder);
-    const std::string base = PathOf(parent->second, depth + 1);
-    return name.empty() || name == "." ? base : WithSeparator(base + name);
-  }
+  int Install();
+  int Remove();
 
  private:
-  MSIHANDLE session_;
-  std::string root_;
-  std::map<std::string, std::string> parents_;
-  std::map<std::string, std::string> names_;
+  // A line of the run's report: the install log, and stderr unless quiet.
+  void Report(const std::string& line) {
+    Log(line);
+    if (options_.uiLevel != INSTALLUILEVEL_NONE) std::cerr << line << "\n";
+  }
+  int Fail(int code, const std::string& text) {
+    Log("Msiexec: " + text);
+    std::cerr << "Msiexec: " << text << "\n";
+    return code;
+  }
+  void Log(const std::string& line) {
+    if (!session_) return;
+    // A field inside a group is written as it is, never formatted.
+    MSIHANDLE record = MsiCreateRecord(1);
+    MsiRecordSetStringA(record, 0, "{[1]}");
+    MsiRecordSetStringA(record, 1, line.c_str());
+    MsiProcessMessage(session_, INSTALLMESSAGE_INFO, record);
+    MsiCloseHandle(record);
+  }
+
+  void ApplyCommandLineProperties() {
+    for (const auto& property : options_.properties) {
+      MsiSetPropertyA(session_, property.first.c_str(), property.second.c_str());
+    }
+  }
+  int RunExecuteSequence();
+  int RegisterComponents(installer::InstalledStore& store, const std::string& product);
+
+  const Options& options_;
+  MSIHANDLE session_ = 0;
 };
 
-// The install location: ARPINSTALLLOCATION, else INSTALLDIR, else TARGETDIR.
-std::string InstallLocation(MSIHANDLE session) {
-  for (const char* name : {"ARPINSTALLLOCATION", "INSTALLDIR", "TARGETDIR"}) {
-    const std::string value = hosttext::Property(session, name);
-    if (!value.empty()) return WithSeparator(platform::NativePath(value));
-  }
-  return std::string();
+// Custom actions of type 1 from the Binary table: the only ones run here.
+bool IsLibraryAction(MSIHANDLE session, const std::string& action) {
+  const auto rows = Rows(session, "SELECT `Type` FROM `CustomAction` WHERE `Action` = ?", 1, {action});
+  if (rows.empty()) return false;
+  const int type = std::atoi(rows.front()[0].c_str());
+  return (type & 0x07) == 1 && (type & 0x30) == 0;
 }
 
-int Fail(int code, const std::string& text) {
-  std::cerr << "Msiexec: " << text << "\n";
-  return code;
-}
-
-int RegisterComponents(MSIHANDLE session, installer::InstalledStore& store, const std::string& product,
-                       const std::string& location) {
-  const Folders folders(session, location);
-  const auto files = Rows(session, "SELECT `File`, `FileName` FROM `File`", 2);
-  for (const auto& component :
-       Rows(session, "SELECT `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 3)) {
-    if (component[0].empty()) continue;  // a component without an id is not registered
-    std::string keyPath = folders.PathOf(component[1]);
-    for (const auto& file : files) {
-      if (!component[2].empty() && file[0] == component[2]) keyPath += LongName(file[1]);
+int Run::RunExecuteSequence() {
+  auto rows = Rows(session_, "SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`", 3);
+  std::stable_sort(rows.begin(), rows.end(), [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    return std::atol(a[2].c_str()) < std::atol(b[2].c_str());
+  });
+  for (const auto& row : rows) {
+    const std::string& action = row[0];
+    if (std::atol(row[2].c_str()) <= 0) continue;  // the exit dialogs of the user interface
+    if (!IsLibraryAction(session_, action)) {
+      Log("Action skipped: " + action + " (only custom actions of type 1 run here).");
+      continue;
     }
-    if (keyPath.empty()) keyPath = location;
-    const installer::StoreResult result = store.RegisterComponentClient(component[0], product, keyPath);
+    const MSICONDITION condition = MsiEvaluateConditionA(session_, row[1].c_str());
+    if (condition == MSICONDITION_ERROR) {
+      return Fail(ERROR_INSTALL_FAILURE, "the condition of " + action + " cannot be read: " + row[1]);
+    }
+    if (condition == MSICONDITION_FALSE) {
+      Log("Action skipped: " + action + " (condition false).");
+      continue;
+    }
+    const UINT result = MsiDoActionA(session_, action.c_str());
+    if (result == ERROR_SUCCESS) continue;
+    const int code = result == ERROR_INSTALL_USEREXIT ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
+    return Fail(code, "action " + action + " ended with " + std::to_string(result) + "; nothing was changed");
+  }
+  return ERROR_SUCCESS;
+}
+
+int Run::RegisterComponents(installer::InstalledStore& store, const std::string& product) {
+  for (const auto& component :
+       Rows(session_, "SELECT `Component`, `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 4)) {
+    if (component[1].empty()) continue;  // a component without an id is not registered
+    std::string keyPath = hosttext::TargetPath(session_, component[2]);
+    if (!component[3].empty()) {
+      const auto file = Rows(session_, "SELECT `FileName` FROM `File` WHERE `File` = ? AND `Component_` = ?", 1,
+                             {component[3], component[0]});
+      if (!file.empty()) keyPath += LongName(file.front()[0]);
+    }
+    if (keyPath.empty()) keyPath = hosttext::Property(session_, "TARGETDIR");
+    const installer::StoreResult result = store.RegisterComponentClient(component[1], product, keyPath);
     if (result != installer::StoreResult::Ok) {
-      return Fail(ERROR_INSTALL_FAILURE, "cannot register component " + component[0] + ": " +
+      return Fail(ERROR_INSTALL_FAILURE, "cannot register component " + component[1] + ": " +
                                              installer::StoreResultText(result) + " " + store.LastError());
     }
   }
   return ERROR_SUCCESS;
 }
 
-int Install(const Options& options) {
-  MSIHANDLE session = 0;
-  if (MsiOpenPackageA(options.target.c_str(), &session) != ERROR_SUCCESS) {
-    return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED, "cannot open the package " + options.target);
+// The install location: ARPINSTALLLOCATION, else INSTALLDIR, else TARGETDIR.
+std::string InstallLocation(MSIHANDLE session) {
+  for (const char* name : {"ARPINSTALLLOCATION", "INSTALLDIR", "TARGETDIR"}) {
+    const std::string value = hosttext::Property(session, name);
+    if (value.empty()) continue;
+    return value.back() == '/' || value.back() == '\\' ? value : value + "/";
   }
-  for (const auto& property : options.properties) {
-    MsiSetPropertyA(session, property.first.c_str(), property.second.c_str());
+  return std::string();
+}
+
+int Run::Install() {
+  if (MsiOpenPackageA(options_.target.c_str(), &session_) != ERROR_SUCCESS) {
+    return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED, "cannot open the package " + options_.target);
   }
-  installer::InstalledStore store;
-  const std::string product = hosttext::Property(session, "ProductCode");
+  const std::string product = hosttext::Property(session_, "ProductCode");
   if (!installer::InstalledStore::IsValidCode(product)) {
-    MsiCloseHandle(session);
     return Fail(ERROR_INSTALL_FAILURE, "the package has no valid ProductCode");
   }
+  installer::InstalledStore store;
+  installer::InstalledProduct installed;
+  if (store.FindProduct(product, &installed) == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
+  ApplyCommandLineProperties();
+  const int sequence = RunExecuteSequence();
+  if (sequence != ERROR_SUCCESS) return sequence;
+
   std::string cached;
-  const installer::StoreResult cachedResult = store.CachePackage(product, options.target, &cached);
+  const installer::StoreResult cachedResult = store.CachePackage(product, options_.target, &cached);
   if (cachedResult != installer::StoreResult::Ok) {
-    MsiCloseHandle(session);
     return Fail(ERROR_INSTALL_FAILURE, std::string("cannot cache the package: ") +
                                            installer::StoreResultText(cachedResult) + " " + store.LastError());
   }
-  const std::string location = InstallLocation(session);
   installer::ProductProperties properties;
-  properties[installer::kProductName] = hosttext::Property(session, "ProductName");
-  properties[installer::kVersionString] = hosttext::Property(session, "ProductVersion");
-  properties[installer::kInstallLocation] = location;
+  properties[installer::kProductName] = hosttext::Property(session_, "ProductName");
+  properties[installer::kVersionString] = hosttext::Property(session_, "ProductVersion");
+  properties[installer::kInstallLocation] = InstallLocation(session_);
   properties[installer::kLocalPackage] = cached;
   const installer::StoreResult registered = store.RegisterProduct(product, properties);
-  int result = ERROR_SUCCESS;
   if (registered != installer::StoreResult::Ok) {
-    result = Fail(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
-                                             installer::StoreResultText(registered) + " " + store.LastError());
-  } else {
-    result = RegisterComponents(session, store, product, location);
+    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
+                                           installer::StoreResultText(registered) + " " + store.LastError());
   }
-  MsiCloseHandle(session);
-  if (result == ERROR_SUCCESS) std::cout << "Msiexec: installed " << product << "\n";
-  return result;
+  const int components = RegisterComponents(store, product);
+  if (components != ERROR_SUCCESS) return components;
+  Report("Msiexec: installed " + product);
+  return ERROR_SUCCESS;
 }
 
-int Remove(const Options& options) {
-  std::string product = options.target;
+int Run::Remove() {
+  std::string product = options_.target;
   if (!installer::InstalledStore::IsValidCode(product)) {
-    MSIHANDLE session = 0;
-    if (MsiOpenPackageA(options.target.c_str(), &session) != ERROR_SUCCESS) {
-      return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED, "cannot open the package " + options.target);
+    MSIHANDLE package = 0;
+    if (MsiOpenPackageA(options_.target.c_str(), &package) != ERROR_SUCCESS) {
+      return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED, "cannot open the package " + options_.target);
     }
-    product = hosttext::Property(session, "ProductCode");
-    MsiCloseHandle(session);
+    product = hosttext::Property(package, "ProductCode");
+    MsiCloseHandle(package);
   }
   installer::InstalledStore store;
-  const installer::StoreResult removed = store.RemoveProduct(product);
-  if (removed == installer::StoreResult::UnknownProduct || removed == installer::StoreResult::InvalidCode) {
+  installer::InstalledProduct installed;
+  const installer::StoreResult found = store.FindProduct(product, &installed);
+  if (found == installer::StoreResult::UnknownProduct || found == installer::StoreResult::InvalidCode) {
     return Fail(ERROR_UNKNOWN_PRODUCT, "the product " + product + " is not installed");
   }
+  if (found != installer::StoreResult::Ok) {
+    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot read the installed products: ") +
+                                           installer::StoreResultText(found) + " " + store.LastError());
+  }
+  // A product registered without a package (by msireg) has no actions to run.
+  const auto package = installed.properties.find(installer::kLocalPackage);
+  if (package != installed.properties.end() && !package->second.empty()) {
+    const UINT opened = MsiOpenProductA(product.c_str(), &session_);
+    if (opened != ERROR_SUCCESS) {
+      return Fail(kSourceAbsent, "the cached package of " + product + " (" + package->second + ") cannot be opened");
+    }
+    MsiSetPropertyA(session_, "REMOVE", "ALL");
+    ApplyCommandLineProperties();
+    const int sequence = RunExecuteSequence();
+    if (sequence != ERROR_SUCCESS) return sequence;
+  }
+  const installer::StoreResult removed = store.RemoveProduct(product);
   if (removed != installer::StoreResult::Ok) {
     return Fail(ERROR_INSTALL_FAILURE, std::string("cannot remove the product: ") +
                                            installer::StoreResultText(removed) + " " + store.LastError());
   }
-  std::cout << "Msiexec: removed " << product << "\n";
+  Report("Msiexec: removed " + installed.code);
   return ERROR_SUCCESS;
 }
 
@@ -237,10 +342,24 @@ int main(int argc, char** argv) {
   std::string problem;
   if (!Parse(std::vector<std::string>(argv + 1, argv + argc), &options, &problem)) {
     std::cerr << "Msiexec: " << problem << "\n"
-              << "usage: Msiexec /i <package> [PROPERTY=value]... [/qn]\n"
-              << "       Msiexec /x <package or product code> [/qn]\n";
+              << "usage: Msiexec /i <package> [PROPERTY=value]... [/qn|/qb|/qr|/qf] [/l*v <log file>]\n"
+              << "       Msiexec /x <package or product code> [PROPERTY=value]... [/qn|/qb|/qr|/qf] [/l*v <log file>]\n";
     platform::ExitProcessWithCode(kInvalidCommandLine);
   }
-  MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
-  platform::ExitProcessWithCode(options.install ? Install(options) : Remove(options));
+  if (!options.logFile.empty()) {
+    const std::string logFile = platform::FullPath(platform::NativePath(options.logFile));
+    if (MsiEnableLogA(0, logFile.c_str(), options.appendLog ? DWORD{INSTALLLOGATTRIBUTES_APPEND} : DWORD{0}) != 0) {
+      std::cerr << "Msiexec: cannot write the log file " << options.logFile << "\n";
+      platform::ExitProcessWithCode(kInvalidCommandLine);
+    }
+    // Processes the actions start (a re-entry through rundll32) log there too.
+    platform::SetEnv("QUENMARK_MSI_LOG", logFile);
+  }
+  MsiSetInternalUI(options.uiLevel, nullptr);
+  int code = ERROR_SUCCESS;
+  {
+    Run run(options);
+    code = options.install ? run.Install() : run.Remove();
+  }
+  platform::ExitProcessWithCode(code);
 }

@@ -28,14 +28,14 @@ TEST_F(MsiLibraryTest, AMissingRuntimeCannotBeLoaded) {
 
 TEST_F(MsiLibraryTest, AFolderUnderTheRuntimesNameCannotBeLoaded) {
   UseSystemFolder(scratch / "system");
-  platform::CreateDirectories(scratch / "system/libmsi.so");
+  platform::CreateDirectories(scratch / "system/libqmsi.so");
   MsiLibrary msi;
   EXPECT_EQ(-2, msi.load());
 }
 
 TEST_F(MsiLibraryTest, AFileThatIsNoLibraryFailsToLoad) {
   UseSystemFolder(scratch / "system");
-  testsupport::WriteFile(scratch / "system/libmsi.so", "not a library");
+  testsupport::WriteFile(scratch / "system/libqmsi.so", "not a library");
   MsiLibrary msi;
   EXPECT_EQ(-3, msi.load());
   EXPECT_TRUE(LogHas("MsiLibrary::load() - "));

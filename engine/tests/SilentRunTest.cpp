@@ -92,8 +92,8 @@ TEST_F(SilentRunTest, WithoutASilentFileEverySuitableToolIsInstalled) {
   EXPECT_EQ(0, result.exitStatus);
   EXPECT_EQ(kBothInstalled, result.output);
   EXPECT_EQ(kBothInstalled, silentLog());
-  EXPECT_EQ(std::string("Msiexec: installed ") + kAnalyzerCode + "\nMsiexec: installed " + kProfilerCode + "\n",
-            installerOutput);
+  // The Msiexec stand-in is quiet under "/qn": nothing of it reaches the console.
+  EXPECT_EQ("", installerOutput);
 
   const std::string store = Store();
   EXPECT_TRUE(Holds(store, std::string("product ") + kAnalyzerCode)) << store;

@@ -29,14 +29,20 @@ class ActionLibraryTest : public MsistdTest {
 
   // Runs one action through the host; returns its output ("Result: n",
   // "Install log:" and the log's lines).
-  std::string Run(const std::string& action, const std::vector<std::string>& properties = {}) {
+  std::string Run(const std::string& action, const std::vector<std::string>& properties = {},
+                  const std::vector<std::string>& moreActions = {}, int* status = nullptr) {
     std::vector<std::string> argv = {installer_test::BinDir() + "/actionhost", package_, "--action", action};
+    for (const std::string& more : moreActions) {
+      argv.push_back("--action");
+      argv.push_back(more);
+    }
     for (const std::string& property : properties) {
       argv.push_back("--property");
       argv.push_back(property);
     }
     std::string output;
-    installer_test::RunProgram(argv, &output);
+    const int exitStatus = installer_test::RunProgram(argv, &output);
+    if (status != nullptr) *status = exitStatus;
     return output;
   }
 
@@ -80,16 +86,15 @@ TEST_F(ActionLibraryTest, TextsAreFormattedAgainstTheSession) {
   EXPECT_NE(output.find("record: one of 2 for Quenmark\n"), std::string::npos) << output;
 }
 
-TEST_F(ActionLibraryTest, LogLinesKeepTheirPrefixesAndTheirBrackets) {
+TEST_F(ActionLibraryTest, LogLinesKeepTheirPrefixesAndAreFormattedByTheInstaller) {
   const std::string output = Run("LogLines");
   EXPECT_NE(output.find("Result: 0\n"), std::string::npos) << output;
   const std::string lines =
-      "(ShowReleaseNotes) opening C:\\notes\\[NAME]\\readme{1}.txt\n"
-      "CMM_SUBST: replaced tag [SECRET]\n"
+      "(ShowReleaseNotes) opening C:\\notes\\Quenmark\\readme.txt\n"
+      "CMM_SUBST: replaced tag [GREETING] with Hello\n"
       "CMM_SUBST CheckInstall: chained\n"
-      "free line [SECRET]\n";
+      "free line Quenmark\n";
   EXPECT_NE(output.find(lines), std::string::npos) << output;
-  EXPECT_EQ(output.find("hidden value"), std::string::npos) << output;
 }
 
 TEST_F(ActionLibraryTest, TheDebuggerReceivesInformationInPiecesOfAHundred) {
@@ -109,6 +114,20 @@ TEST_F(ActionLibraryTest, ViewsFetchTheBinaryRowsAndReportTheEnd) {
       "Internal call: error code: 259 (No more data is available.\r\n), call: MsiViewFetch( MsiHandle(), &record ), "
       "function:msistd::CView::Fetch, file:.\\sources\\stdInstallLib.cpp, line:474\n\n";
   EXPECT_NE(output.find(rows), std::string::npos) << output;
+}
+
+// The host loads the library once for each action of a script and unloads it
+// afterwards: the wrapper leaves nothing of its own behind (a sanitizer build
+// sees what is left) and the host ends normally.
+TEST_F(ActionLibraryTest, ActionsOfOneScriptEachRunOnAFreshLibrary) {
+  int status = -1;
+  const std::string output = Run("BinaryRows", {}, {"FormatText", "BinaryRows"}, &status);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("record: one of 2 for Quenmark\n"), std::string::npos) << output;
+  const std::string row = "binary row: MsistdActions\n";
+  const std::size_t first = output.find(row);
+  ASSERT_NE(first, std::string::npos) << output;
+  EXPECT_NE(output.find(row, first + 1), std::string::npos) << output;
 }
 
 TEST_F(ActionLibraryTest, AFailedCallIsReportedOnceAndFailsTheAction) {

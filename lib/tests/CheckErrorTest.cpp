@@ -32,16 +32,20 @@ TEST_F(CheckErrorTest, WithoutInstallHandleTheLineGoesToTheDebuggerOnly) {
             "function:msistd::Test::Run, file:.\\t.cpp, line:42\n");
 }
 
-TEST_F(CheckErrorTest, WithInstallHandleTheLineAlsoGoesToTheInstallLogAsWritten) {
-  const MSIHANDLE install = OpenSession({{"SECRET", "hidden"}});
+TEST_F(CheckErrorTest, WithInstallHandleTheLineAlsoGoesToTheInstallLogFormatted) {
+  const MSIHANDLE install = OpenSession({{"NAME", "World"}});
   msistd::SetInstallHandle(install);
-  // A call text with brackets: it is logged as it stands, not formatted.
-  msistd::CheckError(87, T("f").c_str(), T("Get( [SECRET] )").c_str(), T("x.cpp").c_str(), 7, T("Internal call:").c_str());
+  // The line is logged as a template: the install log shows property
+  // references expanded, the report's own debugger copy shows them as written.
+  msistd::CheckError(87, T("f").c_str(), T("Get( [NAME] )").c_str(), T("x.cpp").c_str(), 7, T("Internal call:").c_str());
   const std::string line =
-      "Internal call: error code: 87 (The parameter is incorrect.\r\n), call: Get( [SECRET] ), function:f, "
+      "Internal call: error code: 87 (The parameter is incorrect.\r\n), call: Get( [NAME] ), function:f, "
       "file:x.cpp, line:7\n";
-  EXPECT_EQ(InstallLogText(), line + "\n");
-  EXPECT_EQ(DebugText(), line + "\n" + line);  // the log message's copy, then the report's own
+  const std::string logged =
+      "Internal call: error code: 87 (The parameter is incorrect.\r\n), call: Get( World ), function:f, "
+      "file:x.cpp, line:7\n";
+  EXPECT_EQ(InstallLogText(), logged + "\n");
+  EXPECT_EQ(DebugText(), logged + "\n" + line);  // the log message's copy, then the report's own
 }
 
 TEST_F(CheckErrorTest, NullTextsAndUnknownCodes) {

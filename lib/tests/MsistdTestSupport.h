@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,14 @@ class MsistdTest : public installer_test::InstallerTest {
 
   // A session on a package whose Property table holds properties (plus
   // ProductCode); the fixture closes it at the end.
-  MSIHANDLE OpenSession(const std::vector<std::pair<std::string, std::string>>& properties = {}) {
+  // With binaries, its Binary table holds them (name and bytes).
+  MSIHANDLE OpenSession(const std::vector<std::pair<std::string, std::string>>& properties = {},
+                        const std::map<std::string, std::string>& binaries = {}) {
     installer_test::PackageBuilder builder(Folder());
     auto all = properties;
     all.emplace_back("ProductCode", "{3C1D2E4F-0008-4A5B-8C9D-0E1F2A3B4C5D}");
     builder.AddProperties(all);
+    for (const auto& [name, bytes] : binaries) builder.AddBinary(name, bytes);
     const std::string package = builder.Build("session.msi");
     EXPECT_EQ(MsiOpenPackageA(package.c_str(), &session_), ERROR_SUCCESS);
     return session_;

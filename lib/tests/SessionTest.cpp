@@ -54,33 +54,35 @@ TEST_F(SessionTest, FormatExpandsPropertiesAndTokens) {
   EXPECT_EQ(U(alone.FormatText()), "x [NAME]");  // no session: property references stay
 }
 
-TEST_F(SessionTest, LogLinesCarryThePrefixAndAreNeverFormatted) {
-  msistd::CSession session(OpenSession({{"SECRET", "hidden"}}));
+// The prefix and text are the record's template: the installer formats them,
+// so property references reach the log and the debugger expanded.
+TEST_F(SessionTest, LogLinesCarryThePrefixAndAreFormattedByTheInstaller) {
+  msistd::CSession session(OpenSession({{"NAME", "World"}}));
   EXPECT_EQ(U(session.SetLogPrefix(T("(A) "))), "");
   EXPECT_EQ(session.Log(T("x")), 0);
-  EXPECT_EQ(session.Log(T("copied C:\\dir\\[SECRET]\\{1}.txt [1] [~]")), 0);
+  EXPECT_EQ(session.Log(T("copied [NAME] to [\\[]NAME[\\]]")), 0);
   EXPECT_EQ(U(session.SetLogPrefix(T("CMM_SUBST"))), "(A) ");
   session.Log(T(": second"));
-  EXPECT_EQ(InstallLogText(), "(A) x\n(A) copied C:\\dir\\[SECRET]\\{1}.txt [1] [~]\n" "CMM_SUBST: second\n");
-  EXPECT_EQ(DebugText(), "(A) x\n(A) copied C:\\dir\\[SECRET]\\{1}.txt [1] [~]\n" "CMM_SUBST: second\n");
+  EXPECT_EQ(InstallLogText(), "(A) x\n(A) copied World to [NAME]\n" "CMM_SUBST: second\n");
+  EXPECT_EQ(DebugText(), "(A) x\n(A) copied World to [NAME]\n" "CMM_SUBST: second\n");
 
   msistd::CSession copy(session);
   EXPECT_EQ(U(copy.LogPrefix()), "CMM_SUBST");
 }
 
 TEST_F(SessionTest, TheFreeLogWritesTheDebuggerTwiceAndTheInstallLogOfTheRunningAction) {
-  const MSIHANDLE install = OpenSession();
+  const MSIHANDLE install = OpenSession({{"LINE", "one"}});
   {
     msistd::CInstallHandleScope scope(install);
     EXPECT_EQ(msistd::InstallHandle(), install);
-    EXPECT_EQ(msistd::Log(T("free [line]")), 0);
+    EXPECT_EQ(msistd::Log(T("free [LINE]")), 0);
   }
   EXPECT_EQ(msistd::InstallHandle(), 0u);  // cleared when the action ends
-  EXPECT_EQ(InstallLogText(), "free [line]\n");
+  EXPECT_EQ(InstallLogText(), "free one\n");
   ASSERT_EQ(DebugPieces().size(), 4u);
-  EXPECT_EQ(DebugPieces()[0], "free [line]");
+  EXPECT_EQ(DebugPieces()[0], "free [LINE]");  // the free Log's own copy, as written
   EXPECT_EQ(DebugPieces()[1], "\n");
-  EXPECT_EQ(DebugPieces()[2], "free [line]");
+  EXPECT_EQ(DebugPieces()[2], "free one");  // the information message, formatted
   EXPECT_EQ(DebugPieces()[3], "\n");
 
   ClearDebug();
@@ -140,14 +142,7 @@ TEST_F(SessionTest, SplitDropsEmptyPieces) {
 }
 
 TEST_F(SessionTest, DoActionRunsAnActionAndTheActiveDatabaseReadsTheBinaryTable) {
-  installer_test::PackageBuilder builder(Folder());
-  builder.AddProperties({{"ProductCode", "{3C1D2E4F-0009-4A5B-8C9D-0E1F2A3B4C5D}"}});
-  builder.AddBinary("First", "1");
-  builder.AddBinary("Second", "22");
-  const std::string package = builder.Build("binary.msi");
-  ASSERT_EQ(MsiOpenPackageA(package.c_str(), &session_), ERROR_SUCCESS);
-
-  msistd::CSession session(session_);
+  msistd::CSession session(OpenSession({}, {{"First", "1"}, {"Second", "22"}}));
   msistd::CView view = session.GetActiveDatabase().OpenView(T("SELECT `Name` FROM `Binary` ORDER BY `Name`"));
   ASSERT_EQ(view.Execute(), ERROR_SUCCESS);
   std::vector<std::string> names;
@@ -157,6 +152,108 @@ TEST_F(SessionTest, DoActionRunsAnActionAndTheActiveDatabaseReadsTheBinaryTable)
   }
   EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
   EXPECT_EQ(session.DoAction(T("NoSuchAction")), ERROR_FUNCTION_NOT_CALLED);
+}
+
+TEST_F(SessionTest, PropertyValuesCompareAsTextAndAsNumbers) {
+  msistd::CSession session(OpenSession({{"NAME", "Quenmark"}}));
+  msistd::CProperty name = session.Property(T("NAME"));
+  EXPECT_TRUE(name == T("Quenmark"));
+  EXPECT_FALSE(name == T("quenmark"));  // case matters
+  EXPECT_FALSE(name == T("Quenmark "));
+  EXPECT_TRUE(name != T("Quen"));
+  EXPECT_TRUE(session.Property(T("UNSET")) == T(""));  // an unset property is the empty text
+
+  struct NumberCase {
+    const char* value;  // "" leaves the property unset
+    bool belowFour;
+  };
+  const NumberCase cases[] = {{"0", true},   {"3", true},  {"", true},     {"4", false},  {"5", false},
+                              {" 3", true},  {"-7", true}, {"+5", false},  {"3x9", true}, {"x9", true},
+                              {"99999999999999999999", false}};
+  for (const NumberCase& c : cases) {
+    msistd::CProperty level = session.Property(T("LEVEL"));
+    ASSERT_EQ(level.Value(T(c.value)), ERROR_SUCCESS);
+    EXPECT_EQ(level < 4, c.belowFour) << "'" << c.value << "'";
+  }
+  EXPECT_EQ(InstallLogText(), "");
+}
+
+TEST_F(SessionTest, CStrKeepsTheValueInThePropertyAndValueCopiesAnotherProperty) {
+  msistd::CSession session(OpenSession({{"SOURCE", "from source"}}));
+  msistd::CProperty target = session.Property(T("TARGET"));
+  EXPECT_EQ(target.Value(session.Property(T("SOURCE"))), ERROR_SUCCESS);
+  const msistd::char_type* text = target.c_str();
+  EXPECT_EQ(U(text), "from source");
+  session.Property(T("TARGET")).Value(T("changed"));
+  EXPECT_EQ(U(text), "from source");  // the kept copy stays until the next c_str
+  EXPECT_EQ(U(target.c_str()), "changed");
+
+  // A failed copy is reported with its own call text.
+  msistd::SetInstallHandle(session_);
+  msistd::CProperty nowhere(T("X"), msistd::CMSIHANDLE());
+  EXPECT_EQ(nowhere.Value(session.Property(T("SOURCE"))), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(InstallLogText(),
+            "Internal call: error code: 6 (The handle is invalid.\r\n), call: MsiSetProperty( session.MsiHandle(), "
+            "name.c_str(), value.Value().c_str() ), function:msistd::CProperty::Value, "
+            "file:.\\sources\\stdInstallLib.cpp, line:268\n\n");
+}
+
+TEST_F(SessionTest, MessageFromATextIsFormattedAndAnsweredByTheInstaller) {
+  msistd::CSession session(OpenSession({{"ProductName", "Quenmark"}}));
+  // No UI: the installer answers 0 and logs the box's text, expanded.
+  const auto question = static_cast<INSTALLMESSAGE>(0x02000034);
+  EXPECT_EQ(session.Message(question, T("Remove [ProductName]?")), 0);
+  EXPECT_NE(InstallLogText().find("Remove Quenmark?"), std::string::npos) << InstallLogText();
+  EXPECT_TRUE(DebugPieces().empty());  // only information reaches the debugger
+
+  // With UI: the scripted answer, then the default button.
+  EXPECT_EQ(MsiCloseHandle(session_), ERROR_SUCCESS);
+  session_ = 0;
+  const INSTALLUILEVEL previous = MsiSetInternalUI(INSTALLUILEVEL_FULL, nullptr);
+  msistd::CSession shown(OpenSession({{"ProductName", "Quenmark"}}));
+  QmMsiQueueAnswer(IDNO);
+  EXPECT_EQ(shown.Message(question, T("Remove [ProductName]?")), IDNO);
+  EXPECT_EQ(shown.Message(question, T("Remove [ProductName]?")), IDYES);
+  EXPECT_EQ(shown.Message(static_cast<INSTALLMESSAGE>(0x01000010), T("Stop")), IDOK);
+  MsiSetInternalUI(previous, nullptr);
+
+  EXPECT_EQ(shown.Message(INSTALLMESSAGE_INFO, T("info [ProductName]")), 0);
+  EXPECT_EQ(DebugText(), "info Quenmark\n");
+}
+
+TEST_F(SessionTest, TargetPathPointsADirectoryElsewhereAndReportsAnUnknownOne) {
+  const std::string package = BuildSamplePackage("target.msi", "{3C1D2E4F-0015-4A5B-8C9D-0E1F2A3B4C5D}", "T", "1");
+  ASSERT_EQ(MsiOpenPackageA(package.c_str(), &session_), ERROR_SUCCESS);
+  msistd::SetInstallHandle(session_);
+  msistd::CSession session(session_);
+  EXPECT_EQ(session.TargetPath(T("INSTALLDIR")).Value(T("/opt/quenmark")), ERROR_SUCCESS);
+  EXPECT_EQ(U(session.Property(T("INSTALLDIR"))), "/opt/quenmark/");
+  EXPECT_EQ(session.TargetPath(T("NOTADIR")).Value(T("/tmp/x")), ERROR_DIRECTORY);
+  EXPECT_EQ(U(session.Property(T("INSTALLDIR"))), "/opt/quenmark/");
+  EXPECT_EQ(InstallLogText(),
+            "Internal call: error code: 267 (The directory name is invalid.\r\n), call: MsiSetTargetPath( "
+            "session.MsiHandle(), name.c_str(), value.c_str() ), function:msistd::CTargetPath::Value, "
+            "file:.\\sources\\stdInstallLib.cpp, line:430\n\n");
+}
+
+TEST_F(SessionTest, ViewsExecuteWithParametersInPlaceOfTheirMarkers) {
+  msistd::CSession session(OpenSession({}, {{"it's", "1"}, {"plain", "22"}}));
+  msistd::CDatabase database = session.GetActiveDatabase();
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {{"it's", {"it's"}}, {"plain", {"plain"}}, {"x' OR `Name`<>'x", {}}, {"", {}}};
+  for (const Case& c : cases) {
+    msistd::CView view = database.OpenView(T("SELECT `Name` FROM `Binary` WHERE `Name` = ?"));
+    msistd::CRecord parameters(1);
+    parameters[1].Value(T(c.name));
+    ASSERT_EQ(view.Execute(parameters), ERROR_SUCCESS) << c.name;
+    std::vector<std::string> rows;
+    for (msistd::CRecord row = view.Fetch(); row.MsiHandle() != 0; row = view.Fetch()) rows.push_back(U(row[1]));
+    EXPECT_EQ(rows, c.rows) << c.name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/SystemError.h"
+
 namespace installer {
 
 bool ErrorText::Lookup(DWORD code, std::string* text) {
@@ -34,7 +36,8 @@ bool ErrorText::Lookup(DWORD code, std::string* text) {
       {1804, "The specified datatype is invalid."},
   };
   auto found = kTexts.find(code);
-  if (found == kTexts.end()) return false;
+  // The file-call codes have their texts in the platform layer.
+  if (found == kTexts.end()) return platform::SystemErrorText(code, text);
   *text = std::string(found->second) + "\r\n";
   return true;
 }

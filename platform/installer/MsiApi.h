@@ -147,6 +147,16 @@ MSI_API UINT MsiSetTargetPathA(MSIHANDLE session, LPCSTR folder, LPCSTR path);
 MSI_API UINT MsiSetTargetPathW(MSIHANDLE session, LPCWSTR folder, LPCWSTR path);
 MSI_API UINT MsiGetTargetPathA(MSIHANDLE session, LPCSTR folder, LPSTR buffer, DWORD* length);
 MSI_API UINT MsiGetTargetPathW(MSIHANDLE session, LPCWSTR folder, LPWSTR buffer, DWORD* length);
+// The result of a conditional statement; an error is also written to the
+// session's install log with its reason.
+enum MSICONDITION : INT {
+  MSICONDITION_FALSE = 0,
+  MSICONDITION_TRUE = 1,
+  MSICONDITION_NONE = 2,  // empty condition
+  MSICONDITION_ERROR = 3,
+};
+MSI_API MSICONDITION MsiEvaluateConditionA(MSIHANDLE session, LPCSTR condition);
+MSI_API MSICONDITION MsiEvaluateConditionW(MSIHANDLE session, LPCWSTR condition);
 MSI_API UINT MsiDoActionA(MSIHANDLE session, LPCSTR action);
 MSI_API UINT MsiDoActionW(MSIHANDLE session, LPCWSTR action);
 MSI_API INSTALLUILEVEL MsiSetInternalUI(INSTALLUILEVEL level, HWND* window);

@@ -2,6 +2,7 @@
 // messages, run modes, target paths, custom actions and the internal UI level.
 #include <cstdio>
 
+#include "platform/installer/ConditionEvaluator.h"
 #include "platform/installer/CustomActionRunner.h"
 #include "platform/installer/HandleTable.h"
 #include "platform/installer/InstallLogFile.h"
@@ -47,7 +48,17 @@ UINT OpenProduct(const std::string& productCode, MSIHANDLE* session) {
   const std::string package = product.Property(installer::kLocalPackage);
   if (package.empty()) return ERROR_INSTALL_PACKAGE_OPEN_FAILED;
   const UINT opened = OpenPackage(package, session);
-  return opened == ERROR_INVALID_PARAMETER ? ERROR_INSTALL_PACKAGE_OPEN_FAILED : opened;
+  if (opened != ERROR_SUCCESS) return opened == ERROR_INVALID_PARAMETER ? ERROR_INSTALL_PACKAGE_OPEN_FAILED : opened;
+  // The session of an installed product carries what its registration says.
+  std::shared_ptr<Session> opened_session = SessionOf(*session);
+  opened_session->SetProperty("ProductCode", product.code);
+  opened_session->SetProperty("Installed", "1");
+  for (const auto& registered : {std::make_pair(installer::kProductName, "ProductName"),
+                                 std::make_pair(installer::kVersionString, "ProductVersion")}) {
+    const std::string value = product.Property(registered.first);
+    if (!value.empty()) opened_session->SetProperty(registered.second, value);
+  }
+  return ERROR_SUCCESS;
 }
 
 template <class Char>
@@ -123,6 +134,25 @@ UINT DoAction(MSIHANDLE handle, bool named, const std::string& action) {
   // The session stays alive while its action runs, even if the action closes
   // a handle it should not.
   return installer::CustomActionRunner(handle, *session).Run(action);
+}
+
+MSICONDITION EvaluateCondition(MSIHANDLE handle, bool given, const std::string& condition) {
+  std::shared_ptr<Session> session = SessionOf(handle);
+  if (!session || !given) return MSICONDITION_ERROR;
+  installer::ConditionEvaluator evaluator(
+      [&session](const std::string& name, std::string* value) { return session->Property(name, value); });
+  std::string problem;
+  switch (evaluator.Evaluate(condition, &problem)) {
+    case installer::ConditionEvaluator::Result::False:
+      return MSICONDITION_FALSE;
+    case installer::ConditionEvaluator::Result::True:
+      return MSICONDITION_TRUE;
+    case installer::ConditionEvaluator::Result::None:
+      return MSICONDITION_NONE;
+    default:
+      session->AppendLog("Condition '" + condition + "' cannot be read: " + problem);
+      return MSICONDITION_ERROR;
+  }
 }
 
 // A non-null marker for the name checks of the W forms.
@@ -228,6 +258,14 @@ MSI_API UINT MsiGetTargetPathA(MSIHANDLE session, LPCSTR folder, LPSTR buffer, D
 MSI_API UINT MsiGetTargetPathW(MSIHANDLE session, LPCWSTR folder, LPWSTR buffer, DWORD* length) {
   if (!folder) return ERROR_INVALID_PARAMETER;
   return GetTargetPath(session, installer::Narrow(folder), buffer, length);
+}
+
+MSI_API MSICONDITION MsiEvaluateConditionA(MSIHANDLE session, LPCSTR condition) {
+  return EvaluateCondition(session, condition != nullptr, installer::Narrow(condition));
+}
+
+MSI_API MSICONDITION MsiEvaluateConditionW(MSIHANDLE session, LPCWSTR condition) {
+  return EvaluateCondition(session, condition != nullptr, installer::Narrow(condition));
 }
 
 MSI_API UINT MsiDoActionA(MSIHANDLE session, LPCSTR action) {

@@ -1,29 +1,76 @@
 #include "platform/installer/RecordFormatter.h"
 
 #include <cctype>
+#include <vector>
 
 #include "platform/Environment.h"
 
 namespace installer {
 namespace {
 
+// References longer than this name no property, variable, field or file.
+constexpr std::size_t kMaxReferenceLength = 1024;
+
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    if (!IsDigit(c)) return false;
   }
   return true;
 }
 
-// Index of the '}' that closes the '{' at open, counting nested groups; npos when none.
-std::size_t ClosingBrace(const std::string& text, std::size_t open) {
-  int depth = 0;
-  for (std::size_t i = open; i < text.size(); ++i) {
-    if (text[i] == '{') ++depth;
-    if (text[i] == '}' && --depth == 0) return i;
-  }
-  return std::string::npos;
+// The end of an escape "[\x...]" that starts at open: the index of its "]",
+// or npos when the text holds no escape there.
+std::size_t EscapeEnd(const std::string& text, std::size_t open) {
+  if (open + 2 >= text.size() || text[open + 1] != '\\') return std::string::npos;
+  return text.find(']', open + 3);
 }
+
+// The text being built by step 2. Every character carries a flag: a group
+// that keeps its text but loses its braces marks its "{" as gone instead of
+// erasing it, so that no closing group moves the text after it.
+class Output {
+ public:
+  std::size_t Size() const { return text_.size(); }
+  void Append(char c) {
+    text_ += c;
+    gone_.push_back(0);
+  }
+  void Append(const std::string& text) {
+    text_ += text;
+    gone_.resize(text_.size(), 0);
+  }
+  void Truncate(std::size_t size) {
+    text_.resize(size);
+    gone_.resize(size);
+  }
+  void Drop(std::size_t index) { gone_[index] = 1; }
+  // The characters from index on that are not gone.
+  std::string From(std::size_t index) const {
+    std::string kept;
+    for (std::size_t i = index; i < text_.size(); ++i) {
+      if (!gone_[i]) kept += text_[i];
+    }
+    return kept;
+  }
+
+ private:
+  std::string text_;
+  std::vector<unsigned char> gone_;
+};
+
+// An open "[" or "{" (or the whole text, at the bottom of the stack).
+struct Frame {
+  enum class Kind { Text, Bracket, Group };
+  Kind kind;
+  std::size_t start;      // where its opening character is in the output
+  std::size_t opener;     // where it is in the text being read
+  std::size_t group;      // the stack index of the group (or text) it belongs to
+  bool sawReference = false;
+  bool missing = false;
+};
 
 }  // namespace
 
@@ -36,85 +83,144 @@ std::string RecordFormatter::Format() const {
     }
     return listing;
   }
-  bool missing = false;
-  bool sawReference = false;
-  return FormatText(record_.TextOf(0), &missing, &sawReference);
+  return ResolveReferences(SubstituteFields(record_.TextOf(0)));
 }
 
-std::string RecordFormatter::FormatText(const std::string& text, bool* missing, bool* sawReference) const {
+bool RecordFormatter::FieldValue(const std::string& digits, std::string* value) const {
+  if (digits.size() > 9) return false;  // far beyond any record
+  const unsigned field = static_cast<unsigned>(std::stoul(digits));
+  if (!record_.HasField(field) || record_.IsNull(field)) return false;
+  *value = record_.TextOf(field);
+  return true;
+}
+
+std::string RecordFormatter::SubstituteFields(const std::string& text) const {
   std::string out;
+  out.reserve(text.size());
+  std::size_t groupDepth = 0;  // fields inside a group are left to step 2, which knows groups
   std::size_t i = 0;
   while (i < text.size()) {
-    const char c = text[i];
-    if (c == '{') {
-      const std::size_t close = ClosingBrace(text, i);
-      if (close == std::string::npos) {
-        out.append(text, i, std::string::npos);
-        break;
-      }
-      bool groupMissing = false;
-      bool groupReference = false;
-      const std::string inner = FormatText(text.substr(i + 1, close - i - 1), &groupMissing, &groupReference);
-      if (!groupReference) {
-        out += "{" + inner + "}";  // plain text in braces stays as written
-      } else if (!groupMissing) {
-        out += inner;
-      }
-      *sawReference = *sawReference || groupReference;
-      i = close + 1;
+    const std::size_t escapeEnd = text[i] == '[' ? EscapeEnd(text, i) : std::string::npos;
+    if (escapeEnd != std::string::npos) {  // an escape is step 2's business
+      out.append(text, i, escapeEnd + 1 - i);
+      i = escapeEnd + 1;
       continue;
     }
-    if (c == '[') {
-      std::size_t close = i + 1;
-      // "[\x]" may hold any character x, a bracket included.
-      if (close + 1 < text.size() && text[close] == '\\') close += 2;
-      while (close < text.size() && text[close] != ']' && text[close] != '[') ++close;
-      if (close >= text.size() || text[close] == '[' || close == i + 1) {
-        out += c;  // no reference here: the bracket is plain text
-        ++i;
-        continue;
-      }
-      const std::string reference = text.substr(i + 1, close - i - 1);
-      std::string value;
-      bool keepLiteral = false;
-      *sawReference = true;
-      if (!Resolve(reference, &value, &keepLiteral)) *missing = true;
-      out += keepLiteral ? text.substr(i, close - i + 1) : value;
-      i = close + 1;
+    if (text[i] == '{') ++groupDepth;
+    if (text[i] == '}' && groupDepth > 0) --groupDepth;
+    if (text[i] != '[' || groupDepth > 0) {
+      out += text[i++];
       continue;
     }
-    out += c;
-    ++i;
+    std::size_t end = i + 1;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    std::string value;
+    if (end > i + 1 && end < text.size() && text[end] == ']' && FieldValue(text.substr(i + 1, end - i - 1), &value)) {
+      out += value;
+      i = end + 1;
+      continue;
+    }
+    out += text[i++];
   }
   return out;
 }
 
-bool RecordFormatter::Resolve(const std::string& reference, std::string* value, bool* keepLiteral) const {
-  if (reference[0] == '\\' && reference.size() == 2) {
-    *value = reference.substr(1);
-    return true;
+std::string RecordFormatter::ResolveReferences(const std::string& text) const {
+  Output out;
+  std::vector<Frame> stack;
+  stack.push_back(Frame{Frame::Kind::Text, 0, 0, 0});
+  auto groupOfTop = [&stack]() {
+    const std::size_t top = stack.size() - 1;
+    return stack[top].kind == Frame::Kind::Bracket ? stack[top].group : top;
+  };
+
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '[') {
+      const std::size_t escapeEnd = EscapeEnd(text, i);
+      if (escapeEnd != std::string::npos) {
+        // "[\x...]": only the first character after the backslash is kept.
+        out.Append(text[i + 2]);
+        stack[groupOfTop()].sawReference = true;
+        i = escapeEnd + 1;
+        continue;
+      }
+      const std::size_t group = groupOfTop();
+      stack.push_back(Frame{Frame::Kind::Bracket, out.Size(), i, group});
+      out.Append(c);
+      ++i;
+      continue;
+    }
+    if (c == '{') {
+      stack.push_back(Frame{Frame::Kind::Group, out.Size(), i, stack.size()});
+      out.Append(c);
+      ++i;
+      continue;
+    }
+    if (c == ']' && stack.back().kind == Frame::Kind::Bracket) {
+      const Frame frame = stack.back();
+      stack.pop_back();
+      if (frame.opener + 1 == i) {  // "[]" is plain text
+        out.Append(c);
+        ++i;
+        continue;
+      }
+      // A text this long names nothing; it is not copied out to be looked up,
+      // so that brackets nested around long texts stay linear.
+      std::string value;
+      Outcome outcome = session_ ? Outcome::Missing : Outcome::AsWritten;
+      if (out.Size() - frame.start - 1 <= kMaxReferenceLength) outcome = Resolve(out.From(frame.start + 1), &value);
+      if (outcome == Outcome::AsWritten) {
+        out.Append(c);  // the opening bracket and the text stay where they are
+      } else {
+        out.Truncate(frame.start);
+        out.Append(value);
+      }
+      Frame& group = stack[frame.group];
+      group.sawReference = true;
+      group.missing = group.missing || outcome == Outcome::Missing;
+      ++i;
+      continue;
+    }
+    if (c == '}' && stack.back().kind == Frame::Kind::Group) {
+      const Frame frame = stack.back();
+      stack.pop_back();
+      if (!frame.sawReference) {
+        out.Append(c);  // plain text in braces stays as written
+      } else if (frame.missing) {
+        out.Truncate(frame.start);
+      } else {
+        out.Drop(frame.start);
+      }
+      stack[groupOfTop()].sawReference = stack[groupOfTop()].sawReference || frame.sawReference;
+      ++i;
+      continue;
+    }
+    out.Append(c);
+    ++i;
   }
+  // Brackets and braces still open have no partner: they stay as text.
+  return out.From(0);
+}
+
+RecordFormatter::Outcome RecordFormatter::Resolve(const std::string& reference, std::string* value) const {
   if (reference == "~") {
     *value = std::string(1, '\0');
-    return true;
+    return Outcome::Value;
   }
-  if (AllDigits(reference)) {
-    const unsigned long field = std::stoul(reference.size() > 9 ? std::string("999999999") : reference);
-    if (record_.IsNull(static_cast<unsigned>(field))) return false;
-    *value = record_.TextOf(static_cast<unsigned>(field));
-    return true;
-  }
+  if (AllDigits(reference)) return FieldValue(reference, value) ? Outcome::Value : Outcome::Missing;
   if (reference[0] == '%') {
-    return platform::GetEnv(reference.substr(1), value) && !value->empty();
+    return platform::GetEnv(reference.substr(1), value) && !value->empty() ? Outcome::Value : Outcome::Missing;
   }
-  if (reference[0] == '#' || reference[0] == '$' || reference[0] == '!') {
-    return false;  // file and component references need costing, which this runtime does not do
+  if (!session_) return Outcome::AsWritten;
+  if (reference[0] == '#' || reference[0] == '!') {
+    return session_->FileTargetPath(reference.substr(1), value) ? Outcome::Value : Outcome::Missing;
   }
-  if (!session_) {
-    *keepLiteral = true;
-    return true;
+  if (reference[0] == '$') {
+    return session_->ComponentTargetPath(reference.substr(1), value) ? Outcome::Value : Outcome::Missing;
   }
-  return session_->Property(reference, value);
+  return session_->Property(reference, value) ? Outcome::Value : Outcome::Missing;
 }
 
 }  // namespace installer

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -103,6 +105,46 @@ TEST_F(ProcessTest, RefusesWhatCannotBeStarted) {
     EXPECT_FALSE(error.empty()) << line;
     EXPECT_FALSE(process.IsStarted());
     EXPECT_EQ(platform::Process::WaitResult::NotStarted, process.Wait());
+  }
+}
+
+// A Windows program name with ".exe" is the stand-in without the suffix in
+// the system folder, whatever the letter case of either.
+TEST_F(ProcessTest, FindsWindowsProgramNamesAsStandInsInTheSystemFolder) {
+  const std::filesystem::path system = scratch / "system";
+  std::filesystem::create_directories(system);
+  std::filesystem::copy_file(kInstaller, system / "Stand-In");
+  testsupport::WriteFile(system / "plain", "data");  // not runnable
+  testsupport::ScopedEnvironment environment;
+  environment.Set("QUENMARK_SYSTEM_DIR", system.string());
+  const std::string record = scratch / "record.txt";
+  const struct {
+    std::string commandLine;
+    bool starts;
+  } cases[] = {
+      {"stand-in.exe --exit 1603", true},
+      {"STAND-IN.EXE --exit 1603", true},
+      {"Stand-In.Exe --exit 1603", true},
+      {"stand-in --exit 1603", false},        // no suffix: the usual search only
+      {"stand-in.com --exit 1603", false},
+      {"plain.exe", false},
+      {"missing.exe", false},
+      {"stand-*.exe", false},
+      {".exe", false},
+      {Quoted(system / "stand-in.exe") + " --exit 1603", true},   // joined to the system folder
+      {Quoted(system / "STAND-IN.EXE") + " --exit 1603", true},
+      {Quoted(scratch / "stand-in.exe") + " --exit 1603", false},  // another folder: never
+      {Quoted(system / "missing.exe"), false},
+  };
+  for (const auto& c : cases) {
+    platform::Process process;
+    std::string error;
+    EXPECT_EQ(c.starts, process.Start(c.commandLine, "", &error)) << c.commandLine << ": " << error;
+    if (!c.starts) continue;
+    process.Wait();
+    int code = 0;
+    EXPECT_TRUE(process.ExitCode(&code));
+    EXPECT_EQ(1603, code) << c.commandLine;
   }
 }
 

@@ -15,6 +15,22 @@ msistd::string T(const std::string& utf8) { return msistd::FromUtf8(utf8); }
 
 msistd::string Number(std::size_t value) { return T(std::to_string(value)); }
 
+// Logs label and value; the value's brackets and braces are escaped ("[\\[]"),
+// so the installer, which formats every log line, shows the value as it stands.
+void LogValue(const msistd::CSession& session, const msistd::string& label, const msistd::string& value) {
+  msistd::string escaped;
+  for (msistd::char_type c : value) {
+    if (c == '[' || c == ']' || c == '{' || c == '}') {
+      escaped += T("[\\");
+      escaped += c;
+      escaped += T("]");
+    } else {
+      escaped += c;
+    }
+  }
+  session.Log(label + escaped);
+}
+
 }  // namespace
 
 // Reads INPUT, writes OUTPUT and COUNT, reads them back.
@@ -25,7 +41,7 @@ MSISTD_TEST_ACTION UINT PropertyRoundTrip(MSIHANDLE install) {
   const msistd::string input = session.Property(T("INPUT"));
   session.Property(T("OUTPUT")).Value(T("seen: ") + input);
   session.Property(T("COUNT")).Value(static_cast<int>(input.size()));
-  session.Log(T("OUTPUT=") + session.Property(T("OUTPUT")).Value());
+  LogValue(session, T("OUTPUT="), session.Property(T("OUTPUT")).Value());
   session.Log(T("COUNT=") + session.Property(T("COUNT")).Value());
   session.Log(T("UNSET=") + session.Property(T("UNSET")).Value() + T("."));
   return ERROR_SUCCESS;
@@ -48,28 +64,28 @@ MSISTD_TEST_ACTION UINT LongValue(MSIHANDLE install) {
 MSISTD_TEST_ACTION UINT FormatText(MSIHANDLE install) {
   msistd::CInstallHandleScope scope(install);
   msistd::CSession session(install);
-  session.Log(T("formatted: ") + session.Format(T("[GREETING], [NAME]!{ [UNSET]} [\\[]done[\\]]")));
+  LogValue(session, T("formatted: "), session.Format(T("[GREETING], [NAME]!{ [UNSET]} [\\[]done[\\]]")));
   msistd::CRecord record = session.GetInstaller().CreateRecord(2);
   record[0].Value(T("[1] of [2] for [NAME]"));
   record[1].Value(T("one"));
   record[2].Value(2);
-  session.Log(T("record: ") + record.FormatText());
+  LogValue(session, T("record: "), record.FormatText());
   return ERROR_SUCCESS;
 }
 
-// Log lines with the prefixes the system's actions use; the texts hold
-// brackets that must reach the log as written.
+// Log lines with the prefixes the system's actions use; the installer formats
+// each line, so the property references in them reach the log expanded.
 MSISTD_TEST_ACTION UINT LogLines(MSIHANDLE install) {
   msistd::CInstallHandleScope scope(install);
   msistd::CSession session(install);
   session.SetLogPrefix(T("(ShowReleaseNotes) "));
-  session.Log(T("opening C:\\notes\\[NAME]\\readme{1}.txt"));
+  session.Log(T("opening C:\\notes\\[NAME]\\readme.txt"));
   session.SetLogPrefix(T("CMM_SUBST"));
-  session.Log(T(": replaced tag [SECRET]"));
+  session.Log(T(": replaced tag [\\[]GREETING[\\]] with [GREETING]"));
   msistd::CSession checker(session);
   checker.SetLogPrefix(checker.LogPrefix() + T(" CheckInstall: "));
   checker.Log(T("chained"));
-  msistd::Log(T("free line [SECRET]"));
+  msistd::Log(T("free line [NAME]"));
   return ERROR_SUCCESS;
 }
 

@@ -1,10 +1,11 @@
 // Custom actions of type 1 run from the package's Binary table, and the hosts
 // around the runtime: the action host, Msiexec and rundll32.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "InstallerTestSupport.h"
-#include "platform/Process.h"
+#include "platform/CommandLine.h"
 
 namespace installer_test {
 namespace {
@@ -42,13 +43,7 @@ class CustomActionTest : public InstallerTest {
   }
   // Runs a command line through the platform's process layer; its full exit code.
   static int RunCommandLine(const std::string& commandLine) {
-    platform::Process process;
-    std::string error;
-    EXPECT_TRUE(process.Start(commandLine, "", &error)) << error;
-    process.Wait();
-    int code = -1;
-    EXPECT_TRUE(process.ExitCode(&code));
-    return code;
+    return RunForExitCode(platform::SplitCommandLine(commandLine));
   }
   static std::string Tool(const std::string& name) { return "\"" + BinDir() + "/" + name + "\""; }
 
@@ -125,6 +120,30 @@ TEST_F(CustomActionTest, ActionHostRunsAnActionByNameAndPrintsTheLog) {
             "Action ended: LogHello. Return value 0.\n");
 }
 
+TEST_F(CustomActionTest, ActionHostRunsAScriptOfActionsInOneSession) {
+  std::string output;
+  const std::vector<std::string> script = {
+      BinDir() + "/actionhost", package_, "--property", "RESULT=0", "--show", "LOGHELLO_RAN",
+      "--action", "LogHello", "--show", "LOGHELLO_RAN", "--action", "ReturnResult",
+      "--set", "LOGHELLO_RAN=", "--show", "LOGHELLO_RAN", "--set", "RESULT=1602", "--action", "ReturnResult",
+      "--action", "LogHello"};
+  EXPECT_EQ(RunProgram(script, &output), 1602 & 0xFF);
+  const std::string head = output.substr(0, output.find("Install log:"));
+  EXPECT_EQ(head,
+            "Property LOGHELLO_RAN=\nResult: 0\nProperty LOGHELLO_RAN=1\nResult: 0\n"
+            "Property LOGHELLO_RAN=\nResult: 1602\n");
+  // The script ended at the failed action: LogHello ran once.
+  const std::string log = output.substr(output.find("Install log:"));
+  EXPECT_EQ(log.find("Action start: LogHello."), log.rfind("Action start: LogHello.")) << log;
+  std::vector<std::string> withEntry = {BinDir() + "/actionhost", package_, "--library",
+                                        BinDir() + "/libmsitestactions.so", "--entry", "LogHello",
+                                        "--show", "LOGHELLO_RAN"};
+  EXPECT_EQ(RunProgram(withEntry, &output), 0);
+  EXPECT_EQ(output.substr(0, output.find("Install log:")), "Result: 0\nProperty LOGHELLO_RAN=1\n");
+  EXPECT_EQ(RunProgram({BinDir() + "/actionhost", package_, "--action", "LogHello", "--set", "NOVALUE"}, &output),
+            1639 & 0xFF);
+}
+
 TEST_F(CustomActionTest, ActionHostRunsAnEntryOfALibraryWithPropertiesAndAnswers) {
   std::string output;
   RunProgram({BinDir() + "/actionhost", package_, "--library", BinDir() + "/libmsitestactions.so", "--entry",
@@ -198,6 +217,47 @@ TEST_F(CustomActionTest, Rundll32HandsTheEntrysFullExitCodeToTheCaller) {
   std::string output;
   RunProgram({BinDir() + "/rundll32", library + ",EchoCommandLine", "{A}", "{B}"}, &output);
   EXPECT_EQ(output, "command line: [{A} {B}]\n");
+}
+
+TEST_F(CustomActionTest, WindowsProgramNamesFindTheStandIns) {
+  // Command lines as the system builds them: "rundll32.exe", "msiexec.exe".
+  const std::string library = BinDir() + "/libmsitestactions.so";
+  EXPECT_EQ(RunCommandLine("rundll32.exe \"" + library + "\",ExitWithCode 1603"), 1603);
+  EXPECT_EQ(RunCommandLine("RUNDLL32.EXE \"" + library + "\",ExitWithCode 1602"), 1602);
+  EXPECT_EQ(RunCommandLine("msiexec.exe /i \"" + package_ + "\" /qn"), 0);
+  EXPECT_EQ(RunCommandLine(std::string("msiexec.exe /x ") + kProduct + " /qn"), 0);
+  EXPECT_EQ(RunCommandLine(std::string("msiexec.exe /x ") + kProduct + " /qn"), 1605);
+}
+
+TEST_F(CustomActionTest, AnOpenedProductCarriesItsRegistrationAndTheInternalUiLevel) {
+  ASSERT_EQ(RunCommandLine(Tool("Msiexec") + " /i \"" + package_ + "\" /qn ProductVersion=3.2.9"), 0);
+  MsiSetInternalUI(INSTALLUILEVEL_FULL, nullptr);
+  ASSERT_EQ(MsiOpenProductA("{6a3b1c2d-0003-4a5b-8c9d-0e1f2a3b4c5d}", &session_), ERROR_SUCCESS);
+  EXPECT_EQ(Get("ProductCode"), kProduct);  // as registered, whatever case was asked for
+  EXPECT_EQ(Get("Installed"), "1");
+  EXPECT_EQ(Get("ProductVersion"), "3.2.9");  // the registered version, not the package's
+  EXPECT_EQ(Get("UILevel"), "5");
+  MsiCloseHandle(session_);
+  session_ = 0;
+
+  // Without a user interface the product's own action gets 0 for its question.
+  MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+  ASSERT_EQ(MsiOpenProductA(kProduct, &session_), ERROR_SUCCESS);
+  EXPECT_EQ(Get("UILevel"), "2");
+  EXPECT_EQ(MsiDoActionA(session_, "AskUser"), ERROR_SUCCESS);
+  EXPECT_EQ(Get("ANSWER"), "0");
+  EXPECT_NE(InstallLog(session_).find("(no user interface: answer 0)"), std::string::npos);
+  MsiCloseHandle(session_);
+  session_ = 0;
+
+  // A cached package that is gone cannot be opened.
+  char cached[512];
+  DWORD length = sizeof cached;
+  ASSERT_EQ(MsiGetProductInfoA(kProduct, "LocalPackage", cached, &length), ERROR_SUCCESS);
+  ASSERT_EQ(std::remove(cached), 0);
+  MSIHANDLE product = 0;
+  EXPECT_EQ(MsiOpenProductA(kProduct, &product), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
+  EXPECT_EQ(product, 0u);
 }
 
 TEST_F(CustomActionTest, Rundll32EntryOpensAnInstalledProductAndRunsItsAction) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Process.h"
 #include "tests/support/ProgramRun.h"
 
 namespace installer_test {
@@ -50,6 +51,19 @@ std::string PackageBuilder::Build(const std::string& fileName) const {
   const int status = RunProgram(argv, &output, tables);
   EXPECT_EQ(status, 0) << "msibuild failed: " << output;
   return status == 0 ? folder_ + "/" + fileName : std::string();
+}
+
+int RunForExitCode(const std::vector<std::string>& argv) {
+  platform::Process process;
+  std::string error;
+  if (!process.Start(argv, "", &error)) {
+    ADD_FAILURE() << error;
+    return -1;
+  }
+  process.Wait();
+  int code = -1;
+  EXPECT_TRUE(process.ExitCode(&code));
+  return code;
 }
 
 int RunProgram(const std::vector<std::string>& argv, std::string* output, const std::string& folder) {

@@ -50,6 +50,11 @@ class PackageBuilder {
 // output into *output.
 int RunProgram(const std::vector<std::string>& argv, std::string* output, const std::string& folder = "");
 
+// Starts a program (argv[0] as the process layer finds it) through the
+// platform's process layer and waits for it: its full exit code (1602, 1603
+// ... whole), -1 when it could not be started.
+int RunForExitCode(const std::vector<std::string>& argv);
+
 // Fixture: a machine of the test's own (QUENMARK_MACHINE_ROOT and TEMP point
 // into a fresh folder), no UI, and every installer handle closed by the end.
 class InstallerTest : public MachineRootFixture {

@@ -379,7 +379,7 @@ TEST_F(MsiProductsTest, RegistrationProgramReportsFailuresByExitCode) {
 
 TEST_F(MsiProductsTest, TheRuntimeLibraryExportsTheQueriesByName) {
   // The engine loads the runtime at run time and looks the function up by name.
-  void* library = ::dlopen(QUENMARK_BIN_DIR "/libmsi.so", RTLD_NOW | RTLD_LOCAL);
+  void* library = ::dlopen(QUENMARK_BIN_DIR "/libqmsi.so", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(nullptr, library) << ::dlerror();
   for (const char* name : {"MsiGetProductInfoA", "MsiGetProductInfoW", "MsiEnumClientsA",
                            "MsiEnumClientsW", "MsiGetComponentPathA", "MsiGetComponentPathW"})

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "InstallerTestSupport.h"
+#include "platform/SystemError.h"
 
 namespace installer_test {
 namespace {
@@ -163,6 +164,11 @@ TEST_F(RecordTest, SystemErrorTextsEndWithALineBreak) {
   char16_t wide[128];
   EXPECT_EQ(MsiSystemErrorTextW(259, wide, 128), 28u);
   EXPECT_EQ(std::u16string(wide), u"No more data is available.\r\n");
+  // File-call codes take the platform's texts: one text for every code.
+  std::string fileText;
+  ASSERT_TRUE(platform::SystemErrorText(183, &fileText));
+  EXPECT_EQ(MsiSystemErrorTextA(183, text, sizeof text), fileText.size());
+  EXPECT_EQ(std::string(text), fileText);
 }
 
 }  // namespace

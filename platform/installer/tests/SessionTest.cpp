@@ -134,11 +134,14 @@ struct FormatCase {
 
 class SessionFormat : public SessionTest, public ::testing::WithParamInterface<FormatCase> {};
 
-TEST_P(SessionFormat, FormatsInOnePass) {
+TEST_P(SessionFormat, FormatsAsDocumented) {
   Open();
   MsiSetPropertyA(session_, "Bracketed", "[ProductName]");
   MsiSetPropertyA(session_, "EMPTYISH", "");
+  MsiSetPropertyA(session_, "POINTER", "ProductName");
+  MsiSetPropertyA(session_, "POINTER2", "POINTER");
   setenv("QM_FORMAT_TEST", "from-env", 1);
+  unsetenv("QM_FORMAT_UNSET");
   const FormatCase& c = GetParam();
   EXPECT_EQ(Format(c.templ, c.fields, session_), c.expected);
 }
@@ -152,17 +155,60 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Field", "a=[1] b=[2]", {"one", "two"}, "a=one b=two"},
         FormatCase{"MissingField", "x[3]y", {"one"}, "xy"},
         FormatCase{"Escape", "[\\[]ProductName[\\]]", {}, "[ProductName]"},
+        FormatCase{"EscapeKeepsOnlyItsFirstCharacter", "<[\\abc]>", {}, "<a>"},
+        FormatCase{"EscapedBracketsAroundAReference", "[\\[][ProductName][\\]]", {}, "[Session Product]"},
         FormatCase{"NullCharacter", "a[~]b", {}, std::string("a\0b", 3)},
         FormatCase{"Environment", "[%QM_FORMAT_TEST]", {}, "from-env"},
+        FormatCase{"EnvironmentUnset", "<[%QM_FORMAT_UNSET]>", {}, "<>"},
+        FormatCase{"NestedBrackets", "[[POINTER]]", {}, "Session Product"},
+        FormatCase{"ThreeLevels", "[[[POINTER2]]]", {}, "Session Product"},
+        FormatCase{"NestedNameMissing", "<[[NOPE]]>", {}, "<>"},
+        FormatCase{"FieldThenProperty", "[1]", {"[ProductName]"}, "Session Product"},
+        FormatCase{"FieldNamesTheProperty", "[[1]]", {"ProductName"}, "Session Product"},
         FormatCase{"GroupKept", "{Name: [ProductName]}", {}, "Name: Session Product"},
         FormatCase{"GroupDropped", "a{ [NOPE] gone}b", {}, "ab"},
+        FormatCase{"GroupWithOneOfTwoMissing", "a{[ProductName] [NOPE]}b", {}, "ab"},
+        FormatCase{"GroupWithNullField", "a{ [2]}b", {"one"}, "ab"},
+        FormatCase{"GroupWithField", "a{ [1]}b", {"one"}, "a oneb"},
+        FormatCase{"FieldInAGroupIsNotFormattedAgain", "{[1]}", {"[ProductName]"}, "[ProductName]"},
         FormatCase{"GroupWithoutReference", "{plain}", {}, "{plain}"},
+        FormatCase{"NestedGroupDropsAlone", "{x{[NOPE]}y[ProductName]}", {}, "xySession Product"},
+        FormatCase{"GroupWithUnsetEnvironment", "a{[%QM_FORMAT_UNSET]}b", {}, "ab"},
         FormatCase{"InsertedValueNotFormattedAgain", "[Bracketed]", {}, "[ProductName]"},
-        FormatCase{"FieldValueNotFormattedAgain", "[1]", {"[ProductName]"}, "[ProductName]"},
         FormatCase{"UnclosedBracket", "a[b", {}, "a[b"},
+        FormatCase{"UnclosedBracketAroundAReference", "a[b[ProductName]", {}, "a[bSession Product"},
+        FormatCase{"UnpairedClosers", "a]b}c", {}, "a]b}c"},
+        FormatCase{"UnclosedGroup", "{a [ProductName]", {}, "{a Session Product"},
+        FormatCase{"EmptyBrackets", "a[]b", {}, "a[]b"},
+        FormatCase{"FolderFromTheDirectoryTable", "[TARGETDIR]", {}, "/"},
         FormatCase{"EmptyTemplateGivesListing", nullptr, {"x", "y"}, "1: x 2: y "},
         FormatCase{"Empty", "", {}, ""}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+// Deep nesting is read with a stack of its own: no call per level, no copy of
+// the text per level.
+TEST_F(SessionTest, DeeplyNestedTextIsFormattedWithoutRecursion) {
+  Open();
+  for (const std::size_t depth : {std::size_t(30000), std::size_t(120000)}) {
+    const std::string groups = std::string(depth, '{') + "[ProductName]" + std::string(depth, '}');
+    EXPECT_EQ(Format(groups.c_str(), {}, session_), "Session Product");
+    const std::string plain = std::string(depth, '{') + "x" + std::string(depth, '}');
+    EXPECT_EQ(Format(plain.c_str(), {}, session_), plain);
+    const std::string dropped = "a" + std::string(depth, '{') + "[NOPE]" + std::string(depth, '}') + "b";
+    EXPECT_EQ(Format(dropped.c_str(), {}, session_), "ab");
+    const std::string brackets = std::string(depth, '[') + "ProductName" + std::string(depth, ']');
+    EXPECT_EQ(Format(brackets.c_str(), {}, session_), "");
+    const std::string unclosed = std::string(depth, '[') + std::string(depth, '{');
+    EXPECT_EQ(Format(unclosed.c_str(), {}, session_), unclosed);
+    // Without a session the outer brackets stay as written around the field.
+    const std::string kept = std::string(depth, '[') + "[1]" + std::string(depth, ']');
+    EXPECT_EQ(Format(kept.c_str(), {"f"}), std::string(depth, '[') + "f" + std::string(depth, ']'));
+  }
+  // A reference too long to name anything: blank with a session, as written without.
+  const std::string longName = "<[" + std::string(2000, 'A') + "]>";
+  EXPECT_EQ(Format(longName.c_str(), {}, session_), "<>");
+  EXPECT_EQ(Format(longName.c_str(), {}), longName);
+}
 
 TEST_F(SessionTest, WideFormsOpenAndFormat) {
   const std::u16string widePath(package_.begin(), package_.end());  // the test paths are ASCII
@@ -178,6 +224,12 @@ TEST_F(SessionTest, WideFormsOpenAndFormat) {
   length = 32;
   EXPECT_EQ(MsiFormatRecordW(session_, record, text, &length), ERROR_SUCCESS);
   EXPECT_EQ(std::u16string(text), u"Session Product \u00e9 \u00fc");
+  // Nesting, groups and escapes in the wide form.
+  MsiSetPropertyW(session_, u"POINTER", u"ProductName");
+  MsiRecordSetStringW(record, 0, u"[[POINTER]]{ [NOPE]}[\\{]\u00e9[1]{!}");
+  length = 32;
+  EXPECT_EQ(MsiFormatRecordW(session_, record, text, &length), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(text), u"Session Product{\u00e9\u00fc{!}");
   MsiCloseHandle(record);
   MSIHANDLE product = 0;
   EXPECT_EQ(MsiOpenProductW(u"{6A3B1C2D-0002-4A5B-8C9D-0E1F2A3B4C5D}", &product), ERROR_UNKNOWN_PRODUCT);
@@ -185,6 +237,8 @@ TEST_F(SessionTest, WideFormsOpenAndFormat) {
 
 TEST_F(SessionTest, FormatWithoutASessionLeavesPropertiesAsWritten) {
   EXPECT_EQ(Format("[ProductName] [1]", {"f"}), "[ProductName] f");
+  EXPECT_EQ(Format("[[1]] {[X]} [#File] [\\[]", {"NAME"}), "[NAME] [X] [#File] [");
+  EXPECT_EQ(Format("{a [2]}", {"f"}), "");
 }
 
 TEST_F(SessionTest, InformationMessagesGoToTheInstallLog) {

@@ -99,3 +99,18 @@ TEST_ACTION void RunProductAction(void* /*window*/, void* /*instance*/, char* co
   MsiCloseHandle(session);
   platform::ExitProcessWithCode(static_cast<int>(result));
 }
+
+// Logs the properties that tell an install from a removal, and where the
+// release notes of the product would be.
+TEST_ACTION UINT LogState(MSIHANDLE session) {
+  Send(session, INSTALLMESSAGE_INFO,
+       "(LogState) code=[ProductCode] REMOVE=[REMOVE] Installed=[Installed] notes=[INSTALLDIR]relnotes.txt");
+  return ERROR_SUCCESS;
+}
+
+// Asks whether to go on; "No" cancels the install (1602).
+TEST_ACTION UINT AskToContinue(MSIHANDLE session) {
+  const INT answer = Send(session, static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_USER | MB_YESNO | MB_ICONQUESTION),
+                          "Install [ProductName]?");
+  return answer == IDNO ? ERROR_INSTALL_USEREXIT : ERROR_SUCCESS;
+}

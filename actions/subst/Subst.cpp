@@ -1,0 +1,161 @@
+// The tag-substitution custom action: replaces the tags of "CMM_SUBST_TAGS"
+// in the files that "CMM_SUBST_FILES" names. It never fails the installation:
+// problems are logged, shown in a message box, and the result is 0.
+#include <exception>
+
+#include "actions/subst/SubstSteps.h"
+#include "actions/subst/file_finder.h"
+#include "actions/subst/utils.h"
+#include "lib/msistd.h"
+#include "platform/TextEncoding.h"
+
+namespace quillet {
+namespace {
+
+const char16_t* const kSupportHint = u"\n\nPlease capture LOG file and provide it to support engineer.";
+
+// What the user is told when the tag list cannot be used.
+utils::text tags_corrupted_message(const utils::text& problem, const utils::text_list& files) {
+  return u"Internal error occured in Merge Module SUBST.\nERROR: " + problem + u"\n" +
+         u"Installation will be continued but the following files will not be configured appropriately:\n\n" +
+         utils::join(files, u"\n") + kSupportHint;
+}
+
+// What the user is told when a file could not be processed.
+utils::text file_failed_message(const utils::text_list& files) {
+  return utils::text(u"An error occured in Merge Module SUBST.\n\n") +
+         u"Installation will be continued but NOT all of the following files will be configured appropriately:\n\n" +
+         utils::join(files, u"\n") + kSupportHint;
+}
+
+void report(const msistd::CSession& session, const utils::text& problem, const utils::text& box) {
+  session.Log(u"main(): EXCEPTION - " + problem);
+  show_error_box(box);
+}
+
+// The tags and the length of each value: the values themselves can be
+// secrets and are not logged.
+utils::text describe_pairs(const utils::tag_pairs& pairs) {
+  utils::tag_pairs shown;
+  for (const utils::tag_pair& pair : pairs) {
+    shown.push_back({pair.tag, u"(" + utils::to_text(static_cast<long long>(pair.value.size())) + u" characters)"});
+  }
+  return utils::join_pairs(shown, u"=", u"\n");
+}
+
+// Expands the file patterns in place and rewrites every file
+// they match, in order. An exception ends the walk.
+void process_files(const msistd::CSession& session, const utils::tag_pairs& pairs, utils::text_list* files) {
+  session.Log(u"main(): Formatting List of Files");
+  for (utils::text& item : *files) item = utils::full_long_path(format_until_stable(item, session));
+  session.Log(u"main(): Processing files");
+  for (const utils::text& item : *files) {
+    const utils::text folder = folder_of(item);
+    session.Log(u"main(): Find files matching pattern: " + item);
+    utils::file_finder finder;
+    finder.find_first(item);
+    if (!finder.is_open()) {
+      session.Log(u"main(): No files found, continue.");
+      continue;
+    }
+    while (finder.is_open()) {
+      const utils::text name = finder.file_name();
+      session.Log(u"main(): file " + name);
+      session.Log(u"main(): call subst_file()");
+      subst_file(folder + u"/" + name, pairs, session);
+      finder.next();
+    }
+  }
+}
+
+// Reads and checks the tag list, telling the user when it is corrupted;
+// false when the action ends here.
+bool read_pairs(const msistd::CSession& session, const utils::text& tags, const utils::text_list& files,
+                utils::tag_pairs* pairs) {
+  session.Log(u"main(): Parsing and formatting CMM_SUBST_TAGS");
+  try {
+    for (const utils::text& item : utils::split(tags, u";", true, true)) pairs->push_back(parse_pair(item, session));
+  } catch (const utils::iexception& e) {
+    report(session, e.message(), tags_corrupted_message(u"CMM_SUBST_TAG is corrupted.", files));
+    return false;
+  }
+  session.Log(u"main(): List of Tags and Values after formatting:\n" + describe_pairs(*pairs));
+  if (pairs->empty()) {
+    session.Log(u"No TAGS to substitute. Leaving files as they are. Exiting action.\n");
+    return false;
+  }
+  session.Log(u"main(): checking if list of Tags and Values does not contain pairs with empty tag");
+  try {
+    utils::substitute(utils::text(), *pairs);
+  } catch (const utils::iexception& e) {
+    report(session, e.message(), tags_corrupted_message(u"CMM_SUBST_TAG is corrupted (empty tags).", files));
+    return false;
+  }
+  return true;
+}
+
+bool nothing_to_do(const msistd::CSession& session) {
+  session.Log(u"main(): Check if the mode is MSIRUNMODE_ROLLBACKENABLED");
+  if (MsiGetMode(session.MsiHandle(), MSIRUNMODE_ROLLBACK)) {
+    session.Log(u"main(): MSIRUNMODE_ROLLBACKENABLED == TRUE");
+    session.Log(u"main(): No action need to be taken in Rollback mode. Exiting");
+    return true;
+  }
+  if (session.Property(u"REMOVE").Value() == u"ALL") {
+    session.Log(u"main(): REMOVE == ALL");
+    session.Log(u"main(): No action need to be taken in Removal mode. Exiting");
+    return true;
+  }
+  return false;
+}
+
+void run(const msistd::CSession& session) {
+  session.Log(u"ENTER main()");
+  log_banner(session, u"Subst");
+  if (nothing_to_do(session)) return;
+
+  session.Log(u"main(): Reading properties CMM_SUBST_TAGS and CMM_SUBST_FILES");
+  const utils::text tags = session.Property(u"CMM_SUBST_TAGS").Value();
+  const utils::text files_value = session.Property(u"CMM_SUBST_FILES").Value();
+  // The tag list holds the values, which may be secrets: only its size is logged.
+  session.Log(u"main(): CMM_SUBST_TAGS has " + utils::to_text(static_cast<long long>(tags.size())) +
+              u" characters (values not logged)");
+  session.Log(u"main(): CMM_SUBST_FILES == " + files_value);
+
+  session.Log(u"main(): Splitting CMM_SUBST_FILES by delimiter ';', leading spaces are removed, empty items are ignored");
+  const utils::text_list listed = utils::split(files_value, u";", true, true);
+  session.Log(u"main(): List of Files:\n" + utils::join(listed, u"\n"));
+  if (listed.empty()) {
+    session.Log(u"No files to proceed. Exiting action.\n");
+    return;
+  }
+
+  utils::tag_pairs pairs;
+  if (!read_pairs(session, tags, listed, &pairs)) return;
+
+  utils::text_list files = listed;
+  try {
+    process_files(session, pairs, &files);
+  } catch (const utils::iexception& e) {
+    report(session, e.message(), file_failed_message(files));
+  }
+}
+
+}  // namespace
+}  // namespace quillet
+
+extern "C" __attribute__((visibility("default"))) UINT Subst(MSIHANDLE install) {
+  msistd::CInstallHandleScope scope(install);
+  msistd::CSession session(install);
+  session.SetLogPrefix(u"CMM_SUBST: ");
+  try {
+    quillet::run(session);
+  } catch (const std::exception& e) {
+    // Nothing may stop the installation; an unexpected failure is reported
+    // like a failed file.
+    session.Log(u"main(): EXCEPTION - " + platform::Utf8ToUtf16(e.what()));
+    quillet::show_error_box(u"An error occured in Merge Module SUBST.\n\nPlease capture LOG file and provide it to support engineer.");
+  }
+  session.Log(u"EXIT main() with code " + utils::to_text(0));
+  return 0;
+}

@@ -1,0 +1,7 @@
+#include "actions/subst/iexception.h"
+
+namespace utils {
+
+iexception::~iexception() = default;
+
+}  // namespace utils

@@ -1,0 +1,190 @@
+// The substitution action run by the action host on real files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "actions/tests/ActionTestSupport.h"
+
+namespace {
+
+using action_test::Utf16File;
+
+const char* const kBox = "Non critical error happended.: ";
+
+class SubstActionTest : public action_test::ActionTest {
+ protected:
+  void SetUp() override {
+    ActionTest::SetUp();
+    std::filesystem::create_directories(InstallDir() + "/conf");
+    package_ = BuildPackage(QUILLET_LIBRARY, {"Subst"}, {{"WEBROOT", "[INSTALLDIR]web\\"}, {"DBPASS", "s3cr3t-value"}});
+    ASSERT_FALSE(package_.empty());
+  }
+
+  std::string Conf(const std::string& name) const { return InstallDir() + "/conf/" + name; }
+  void Write(const std::string& path, const std::string& bytes) const { testsupport::WriteFile(path, bytes); }
+  std::string Read(const std::string& path) const { return testsupport::ReadFile(path); }
+
+  action_test::HostResult Subst(const std::string& tags, const std::string& files,
+                                const std::vector<std::string>& more = {},
+                                const std::vector<std::string>& hostArguments = {}) {
+    std::vector<std::string> properties = {"CMM_SUBST_TAGS=" + tags, "CMM_SUBST_FILES=" + files};
+    properties.insert(properties.end(), more.begin(), more.end());
+    return Run(package_, "Subst", properties, hostArguments);
+  }
+
+  std::string package_;
+};
+
+TEST_F(SubstActionTest, RewritesFilesInTheirOwnEncodings) {
+  const std::string text = "dir=@DIR@\r\nweb=@WEB@\r\nname=@NAME@ (\xC3\xA9t\xC3\xA9)\r\npass=@PASS@\r\n";
+  Write(Conf("marked.cfg"), Utf16File(text, true));
+  Write(Conf("plain16.cfg"), Utf16File(text, false));
+  Write(Conf("utf8.cfg"), text);
+  Write(Conf("other.txt"), text);
+
+  const action_test::HostResult run =
+      Subst("@DIR@\\=[INSTALLDIR]; @WEB@/=[WEBROOT] ;@NAME@=[ProductName];@PASS@\\=[DBPASS]", "[INSTALLDIR]conf\\*.cfg");
+  ASSERT_EQ(0, run.exitStatus) << run.output;
+
+  const std::string expected = "dir=" + InstallDir() + "\r\nweb=" + InstallDir() +
+                               "/web\r\nname=[ProductName] (\xC3\xA9t\xC3\xA9)\r\npass=s3cr3t-value\r\n";
+  EXPECT_EQ(Utf16File(expected, true), Read(Conf("marked.cfg")));
+  EXPECT_EQ(Utf16File(expected, false), Read(Conf("plain16.cfg")));
+  EXPECT_EQ(expected, Read(Conf("utf8.cfg")));
+  EXPECT_EQ(text, Read(Conf("other.txt")));
+
+  const std::string& log = run.output;
+  EXPECT_NE(std::string::npos, log.find("CMM_SUBST: main(): Find files matching pattern: " + InstallDir() + "/conf/*.cfg\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("CMM_SUBST: subst_file(): is_unicode == true\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("CMM_SUBST: subst_file(): is_unicode == false\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("CMM_SUBST: ENTER subst_file(filename, pairs)\nwhere filename == \"" +
+                                        Conf("utf8.cfg") + "\"\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("CMM_SUBST: EXIT main() with code 0\n")) << log;
+  // Neither the values nor the files' contents reach the log.
+  EXPECT_EQ(std::string::npos, log.find("s3cr3t-value")) << log;
+  EXPECT_EQ(std::string::npos, log.find("dir=")) << log;
+  EXPECT_EQ(std::string::npos, log.find(kBox)) << log;
+}
+
+TEST_F(SubstActionTest, PairFormsAndTheirFailures) {
+  struct Case {
+    const char* what;
+    std::string tags;
+    std::vector<std::string> properties;
+    std::string content;  // of the file afterwards ("" = unchanged)
+    std::string box;      // the start of the box's text ("" = no box)
+  };
+  const Case cases[] = {
+      {"literal values", "A=1;B=2", {}, "1 2 T", ""},
+      {"path twice expanded", "T\\=[P1]", {"P1=[P2]", "P2=C:\\Dir\\"}, "A B C:\\Dir", ""},
+      {"slash form", "T/=[P1]", {"P1=[P2]", "P2=C:\\Dir\\"}, "A B C:/Dir", ""},
+      {"literal reference", "T=[P1]", {"P1=x"}, "A B [P1]", ""},
+      {"corrupted pair", "A=1;B", {}, "", "Internal error occured in Merge Module SUBST.\nERROR: CMM_SUBST_TAG is corrupted.\n"},
+      {"empty tag", "A=1;=x", {}, "", "Internal error occured in Merge Module SUBST.\nERROR: CMM_SUBST_TAG is corrupted (empty tags).\n"},
+      {"self reference", "T\\=[LOOP]", {"LOOP=a[LOOP]"}, "", "Internal error occured in Merge Module SUBST.\nERROR: CMM_SUBST_TAG is corrupted.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(Conf("pairs.cfg"), "A B T");
+    const action_test::HostResult run = Subst(c.tags, "[INSTALLDIR]conf/pairs.cfg", c.properties);
+    EXPECT_EQ(0, run.exitStatus) << run.output;
+    EXPECT_EQ(c.content.empty() ? "A B T" : c.content, Read(Conf("pairs.cfg")));
+    if (c.box.empty()) {
+      EXPECT_EQ(std::string::npos, run.output.find(kBox)) << run.output;
+    } else {
+      EXPECT_EQ(0u, run.output.find(kBox + c.box)) << run.output;
+      EXPECT_NE(std::string::npos, run.output.find("following files will not be configured appropriately:\n\n"
+                                                   "[INSTALLDIR]conf/pairs.cfg\n\nPlease capture LOG file")) << run.output;
+      EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: main(): EXCEPTION - ")) << run.output;
+    }
+  }
+}
+
+TEST_F(SubstActionTest, RollbackAndRemovalTouchNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> properties;
+    std::vector<std::string> hostArguments;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"rollback", {}, {"--mode", "17"},
+       "CMM_SUBST: main(): Check if the mode is MSIRUNMODE_ROLLBACKENABLED\n"
+       "CMM_SUBST: main(): MSIRUNMODE_ROLLBACKENABLED == TRUE\n"
+       "CMM_SUBST: main(): No action need to be taken in Rollback mode. Exiting\n"
+       "CMM_SUBST: EXIT main() with code 0\n"},
+      {"removal", {"REMOVE=ALL"}, {},
+       "CMM_SUBST: main(): Check if the mode is MSIRUNMODE_ROLLBACKENABLED\n"
+       "CMM_SUBST: main(): REMOVE == ALL\n"
+       "CMM_SUBST: main(): No action need to be taken in Removal mode. Exiting\n"
+       "CMM_SUBST: EXIT main() with code 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(Conf("a.cfg"), "@T@");
+    const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf/a.cfg", c.properties, c.hostArguments);
+    EXPECT_EQ(0, run.exitStatus);
+    EXPECT_EQ("@T@", Read(Conf("a.cfg")));
+    const std::string banner_end = std::string(57, '=') + "\n\n\n\n";
+    const std::size_t after_banner = run.output.find(banner_end);
+    ASSERT_NE(std::string::npos, after_banner) << run.output;
+    EXPECT_EQ(c.lines + "Action ended: Subst. Return value 0.\n", run.output.substr(after_banner + banner_end.size()));
+  }
+  // Only "ALL" exactly means removal.
+  const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf/a.cfg", {"REMOVE=all"});
+  EXPECT_EQ("x", Read(Conf("a.cfg"))) << run.output;
+}
+
+TEST_F(SubstActionTest, EmptyListsEndTheActionEarly) {
+  Write(Conf("a.cfg"), "@T@");
+  action_test::HostResult run = Subst("@T@=x", " ; ;");
+  EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: No files to proceed. Exiting action.\n")) << run.output;
+  run = Subst(" ; ", "[INSTALLDIR]conf/a.cfg");
+  EXPECT_NE(std::string::npos,
+            run.output.find("CMM_SUBST: No TAGS to substitute. Leaving files as they are. Exiting action.\n"))
+      << run.output;
+  EXPECT_EQ("@T@", Read(Conf("a.cfg")));
+  EXPECT_EQ(std::string::npos, run.output.find(kBox));
+}
+
+TEST_F(SubstActionTest, PatternsWithoutMatchesAreSkipped) {
+  Write(Conf("a.cfg"), "@T@");
+  const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]missing\\*.cfg;[INSTALLDIR]conf\\*.xml;[INSTALLDIR]conf\\A.CFG");
+  EXPECT_EQ(0, run.exitStatus);
+  const std::string skipped = "CMM_SUBST: main(): No files found, continue.\n";
+  const std::size_t first = run.output.find(skipped);
+  ASSERT_NE(std::string::npos, first) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find(skipped, first + 1)) << run.output;
+  EXPECT_EQ("x", Read(Conf("a.cfg")));
+}
+
+TEST_F(SubstActionTest, AFileThatCannotBeWrittenStaysWholeAndTheUserIsTold) {
+  Write(Conf("a-locked.cfg"), "locked @T@");
+  ASSERT_EQ(0, ::chmod(Conf("a-locked.cfg").c_str(), 0444));
+  Write(Conf("b-open.cfg"), "open @T@");
+  // One pattern per file, so that the locked file comes first.
+  const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf/a-*.cfg;[INSTALLDIR]conf/b-*.cfg");
+  EXPECT_EQ(0, run.exitStatus) << run.output;
+  EXPECT_EQ("locked @T@", Read(Conf("a-locked.cfg")));
+  EXPECT_EQ("open @T@", Read(Conf("b-open.cfg")));
+  EXPECT_EQ(0u, run.output.find(std::string(kBox) +
+                                "An error occured in Merge Module SUBST.\n\n"
+                                "Installation will be continued but NOT all of the following files will be configured "
+                                "appropriately:\n\n" + InstallDir() + "/conf/a-*.cfg\n" + InstallDir() +
+                                "/conf/b-*.cfg\n\nPlease capture LOG file and provide it to support engineer.\n"))
+      << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: subst_file(): EXCEPTION - Can not create file: " +
+                                               Conf("a-locked.cfg") + "\n"
+                                               "CMM_SUBST: subst_file(): EXITING action; reTHROWing the exception\n"
+                                               "CMM_SUBST: main(): EXCEPTION - Can not create file: " +
+                                               Conf("a-locked.cfg") + "\n"))
+      << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: EXIT main() with code 0\n"));
+  // Only the file itself is left in the folder: no temporary copy.
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(InstallDir() + "/conf")) entries += entry.path().empty() ? 0 : 1;
+  EXPECT_EQ(2u, entries);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The steps of the substitution action against a real session.
+#include <gtest/gtest.h>
+
+#include "actions/subst/SubstSteps.h"
+#include "actions/tests/ActionTestSupport.h"
+
+namespace {
+
+using utils::text;
+
+std::string U(const text& value) { return platform::Utf16ToUtf8(value); }
+
+TEST(SubstPathTest, TrimsPathValues) {
+  const std::pair<text, text> cases[] = {
+      {u" C:\\Dir\\ ", u"C:\\Dir"}, {u"/opt/Dir/", u"/opt/Dir"}, {u"/opt/Dir//", u"/opt/Dir"},
+      {u"", u"."},                  {u"   ", u"."},               {u"\\", u"\\."},
+      {u"\\\\", u"\\\\."},          {u"\\\\\\", u"\\\\."},       {u"/", u"/."},
+      {u"C:\\", u"C:"},
+  };
+  for (const auto& [value, trimmed] : cases) EXPECT_EQ(U(trimmed), U(quillet::trim_path(value))) << U(value);
+}
+
+TEST(SubstPathTest, FindsTheFolderOfAPattern) {
+  const std::pair<text, text> cases[] = {
+      {u"/opt/q/conf/*.cfg", u"/opt/q/conf"}, {u"/a.txt", u"/"}, {u"//server/share/*.ini", u"//server/share"},
+      {u"conf/*.cfg", u"conf"},               {u"*.cfg", u"."},  {u"/opt//q/x", u"/opt/q"},
+  };
+  for (const auto& [pattern, folder] : cases) EXPECT_EQ(U(folder), U(quillet::folder_of(pattern))) << U(pattern);
+}
+
+class SubstSessionTest : public action_test::ActionTest {
+ protected:
+  void SetUp() override {
+    ActionTest::SetUp();
+    session_ = std::make_unique<msistd::CSession>(
+        OpenSession({{"P1", "[P2]"}, {"P2", "C:\\Dir\\"}, {"P3", "[P4]"}, {"P4", "/opt/Dir/"}, {"SELF", "x[SELF]"}}));
+  }
+  void TearDown() override {
+    session_.reset();
+    ActionTest::TearDown();
+  }
+  std::unique_ptr<msistd::CSession> session_;
+};
+
+TEST_F(SubstSessionTest, ParsesTheThreePairForms) {
+  struct Case {
+    text item;
+    text tag;
+    text value;
+  };
+  const Case cases[] = {
+      {u"T\\=[P1]", u"T", u"C:\\Dir"},       {u"T/=[P1]", u"T", u"C:/Dir"},
+      {u"T\\=[P3]", u"T", u"/opt/Dir"},      {u"T=[P1]", u"T", u"[P1]"},
+      {u" A = 1 ", u"A", u"1"},              {u"T\\=a=b", u"T", u"a=b"},
+      {u"[P1]=v", u"[P1]", u"v"},            {u"=x", u"", u"x"},
+      {u"T\\=", u"T", u"."},
+  };
+  for (const Case& c : cases) {
+    const utils::tag_pair pair = quillet::parse_pair(c.item, *session_);
+    EXPECT_EQ(U(c.tag), U(pair.tag)) << U(c.item);
+    EXPECT_EQ(U(c.value), U(pair.value)) << U(c.item);
+  }
+}
+
+TEST_F(SubstSessionTest, RefusesCorruptedPairsAndEndlessReferences) {
+  const std::pair<text, int> cases[] = {{u"A", 22}, {u"A=1=2", 22}, {u"T\\=[SELF]", quillet::kErrorFormatNeverSettles}};
+  for (const auto& [item, code] : cases) {
+    try {
+      quillet::parse_pair(item, *session_);
+      ADD_FAILURE() << U(item);
+    } catch (const utils::iexception& e) {
+      EXPECT_EQ(code, e.code()) << U(item);
+      if (code == 22) EXPECT_EQ("The pair \"" + U(item) + "\" is corrupted", U(e.message()));
+    }
+  }
+  EXPECT_EQ(u"C:\\Dir\\", quillet::format_until_stable(u"[P1]", *session_));
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// Rule evaluation speed: a rule tree of N rules (products and components with
+// clients, nested groups, version ranges) annotated and evaluated against an
+// installed-products store of 500 products, beside the time to parse the same
+// rules alone. Every row of EvaluateRules carries "parse_us", the parse of
+// its rules measured in the same run, and "ratio", evaluation over parse.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "coexistence/ComponentClients.h"
+#include "coexistence/InstalledState.h"
+#include "coexistence/RuleDocument.h"
+#include "coexistence/RuleEvaluation.h"
+#include "lib/msistd.h"
+#include "platform/installer/InstalledStore.h"
+#include "platform/installer/MsiApi.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kInstalledProducts = 500;
+constexpr int kComponents = 50;
+constexpr int kClientsPerComponent = 4;
+
+std::string Code(int kind, int n) {
+  char text[64];
+  std::snprintf(text, sizeof text, "{0C0E%04X-0000-4000-8000-%012X}", kind, n);
+  return text;
+}
+std::string Product(int n) { return Code(1, n); }
+std::string Absent(int n) { return Code(2, n); }
+std::string Component(int n) { return Code(3, n); }
+
+// A machine with 500 installed products, each of the components used by four of them.
+class Machine {
+ public:
+  Machine() {
+    setenv("QUENMARK_MACHINE_ROOT", (scratch_.Path() / "machine").c_str(), 1);
+    setenv("TEMP", scratch_.Path().c_str(), 1);
+    installer::InstalledStore store;
+    for (int i = 0; i < kInstalledProducts; ++i) {
+      installer::ProductProperties properties;
+      properties[installer::kProductName] = "Product " + std::to_string(i);
+      properties[installer::kVersionString] = std::to_string(4 + i % 4) + "." + std::to_string(i % 10);
+      properties[installer::kInstallLocation] = "/opt/product" + std::to_string(i) + "/";
+      store.RegisterProduct(Product(i), properties);
+    }
+    for (int c = 0; c < kComponents; ++c) {
+      for (int k = 0; k < kClientsPerComponent; ++k) {
+        const int client = (c * 7 + k * 13) % kInstalledProducts;
+        store.RegisterComponentClient(Component(c), Product(client), "/opt/product" + std::to_string(client) + "/lib");
+      }
+    }
+    session_ = OpenPackage();
+  }
+  ~Machine() {
+    if (session_ != 0) MsiCloseHandle(session_);
+  }
+  MSIHANDLE Session() const { return session_; }
+
+ private:
+  MSIHANDLE OpenPackage() {
+    const fs::path tables = scratch_.Path() / "tables";
+    fs::create_directories(tables);
+    std::ofstream(tables / "Property.idt") << "Property\tValue\ns72\tl0\nProperty\tProperty\n"
+                                           << "ProductCode\t{0C0E0000-0000-4000-8000-000000000001}\n"
+                                           << "ProductVersion\t6.0\nProductName\tBench\n";
+    const std::string package = (scratch_.Path() / "bench.msi").string();
+    testsupport::ProgramRun run;
+    run.program = QUENMARK_MSIBUILD;
+    run.arguments = {package, "-i", (tables / "Property.idt").string()};
+    if (run.Run().exitStatus != 0) return 0;
+    MSIHANDLE session = 0;
+    MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+    return MsiOpenPackageA(package.c_str(), &session) == 0 ? session : 0;
+  }
+
+  testsupport::ScratchFolder scratch_;
+  MSIHANDLE session_ = 0;
+};
+
+Machine& TheMachine() {
+  static Machine machine;
+  return machine;
+}
+
+// One rule of five kinds in turn; every ten rules make a group, and groups
+// alternate between "and" and "or" inside an outer "and".
+std::string Rule(int i) {
+  const std::string installed = Product(i % kInstalledProducts);
+  switch (i % 5) {
+    case 0: return "<product relation=\"depend\" id=\"" + installed + "\" minver=\"4.0\" maxver=\"9.9\"/>";
+    case 1: return "<product relation=\"incompatible\" id=\"" + Absent(i) + "\"/>";
+    case 2:
+      return "<product relation=\"incompatible\" remove=\"silent\" id=\"" + installed +
+             "\" maxver=\"[ProductVersion]\" label=\"L" + std::to_string(i) + "\"/>";
+    case 3: return "<component relation=\"depend\" id=\"" + Component(i % kComponents) + "\" minver=\"5.0\"/>";
+    default:
+      return "<or><product relation=\"incompatible\" id=\"" + installed +
+             "\" minver=\"[ProductVersion]\"/><product relation=\"depend\" optional=\"true\" id=\"" + Absent(i) +
+             "\"/></or>";
+  }
+}
+
+std::string Rules(int count) {
+  std::string xml = "<and message=\"[ProductName] can't be installed.\">";
+  for (int i = 0; i < count; ++i) {
+    if (i % 10 == 0) xml += (i / 10) % 2 ? "<or>" : "<and>";
+    xml += Rule(i);
+    if (i % 10 == 9 || i == count - 1) xml += ((i / 10) % 2) ? "</or>" : "</and>";
+  }
+  return xml + "</and>";
+}
+
+std::shared_ptr<coexistence::RuleDocument> Parse(const std::string& xml) {
+  std::string problem;
+  return coexistence::RuleDocument::Parse(xml.data(), xml.size(), &problem);
+}
+
+// What the install check does between reading the rules and deciding.
+bool AnnotateAndEvaluate(const msistd::CSession& session, coexistence::RuleNode root) {
+  coexistence::InstalledState installed;
+  for (coexistence::RuleNode node : root.SelectNodes("//product[@id]")) coexistence::GetProductInfo(session, node);
+  for (coexistence::RuleNode node : root.SelectNodes("//component[@id]")) {
+    coexistence::GetComponentClients(session, node);
+  }
+  return coexistence::Evaluate(session, root);
+}
+
+double ParseMicroseconds(const std::string& xml) {
+  const int rounds = 20;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(Parse(xml));
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+void ParseRules(benchmark::State& state) {
+  const std::string xml = Rules(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(Parse(xml));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ParseRules)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+void EvaluateRules(benchmark::State& state) {
+  const Machine& machine = TheMachine();
+  if (machine.Session() == 0) {
+    state.SkipWithError("no package session");
+    return;
+  }
+  msistd::CSession session(machine.Session());
+  session.SetLogPrefix("CheckInstall: ");
+  const std::string xml = Rules(static_cast<int>(state.range(0)));
+  double evaluated = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto document = Parse(xml);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(AnnotateAndEvaluate(session, document->DocumentElement()));
+    evaluated += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double parse = ParseMicroseconds(xml);
+  state.counters["parse_us"] = parse;
+  state.counters["ratio"] = evaluated / static_cast<double>(state.iterations()) / parse;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(EvaluateRules)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,123 @@
+#include "coexistence/InstallCheck.h"
+
+#include <set>
+#include <string>
+
+#include "coexistence/ComponentClients.h"
+#include "coexistence/InstalledState.h"
+#include "coexistence/RemoveList.h"
+#include "coexistence/RuleAttributes.h"
+#include "coexistence/RuleDocument.h"
+#include "coexistence/RuleEvaluation.h"
+#include "coexistence/RuleTree.h"
+#include "lib/msistd.h"
+
+namespace coexistence {
+namespace {
+
+constexpr UINT kInstallFailure = 1603;
+constexpr const char* kDefaultErrorText = "[ProductName] can't be installed.";
+// An error message without buttons or icon.
+const INSTALLMESSAGE kErrorMessage = INSTALLMESSAGE_ERROR;
+
+// An upgrade rule U becomes an "and" of two incompatible rules: N blocks the
+// same or a newer version, M an older one unless U allows removing it.
+void ExpandUpgrade(RuleNode upgrade) {
+  RuleNode parent = upgrade.Parent();
+  RuleDocument& document = *upgrade.OwnerDocument();
+  RuleNode group = document.CreateElement("and");
+  setattr(attr(upgrade, "message"), group, "message");
+
+  RuleNode newer = document.CreateElement(upgrade.Name());
+  setattr("incompatible", newer, "relation");
+  for (const char* copied : {"optional", "message", "id"}) setattr(attr(upgrade, copied), newer, copied);
+  setattr("[ProductVersion]", newer, "minver");
+
+  RuleNode older = document.CreateElement(upgrade.Name());
+  setattr("incompatible", older, "relation");
+  for (const char* copied : {"optional", "remove", "message", "id", "label", "depends"}) {
+    setattr(attr(upgrade, copied), older, copied);
+  }
+  setattr("[ProductVersion]", older, "maxver");
+
+  if (parent) parent.ReplaceChild(group, upgrade);
+  group.AppendChild(newer);
+  group.AppendChild(older);
+}
+
+void RemoveNodes(const RuleNode& tree, const std::string& xpath) {
+  for (const RuleNode& node : tree.SelectNodes(xpath)) {
+    RuleNode parent = node.Parent();
+    if (parent) parent.RemoveChild(node);
+  }
+}
+
+// Each group lists the names of the blocking products below it; the root,
+// visited first, lists them all.
+void ListIncompatibleNames(const msistd::CSession& session, const RuleNode& tree) {
+  session.Log("Creating incompatible product list");
+  std::set<std::string> seen;
+  for (const RuleNode& group : tree.SelectNodes("//or | //and")) {
+    std::string names;
+    for (const RuleNode& product :
+         group.SelectNodes(".//product[@relation=\"incompatible\" and not(@remove)]")) {
+      if (!seen.insert(attr(product, "id")).second) continue;
+      if (!names.empty()) names += ", ";
+      names += attr(product, "name");
+    }
+    setattr(names, group, "incompatible");
+  }
+}
+
+UINT ReportFailure(const msistd::CSession& session, const RuleNode& tree) {
+  RemoveNodes(tree, "//*[@result=\"true\"]");
+  ListIncompatibleNames(session, tree);
+  const RuleNode key = FindKeyErrorNode(tree, session);
+  session.Property("COEXIncompatibleNames").Value(attr(tree, "incompatible"));
+  session.Log("Final XML tree:\n" + tree.Xml());
+  std::string text = kDefaultErrorText;
+  if (key) text = attr(key, "message");
+  session.Log("Error message: " + text);
+  session.Message(kErrorMessage, text);
+  return kInstallFailure;
+}
+
+}  // namespace
+
+UINT CheckInstall(MSIHANDLE install) {
+  msistd::CInstallHandleScope scope(install);
+  msistd::CSession session(install);
+  session.SetLogPrefix("CheckInstall: ");
+  InstalledState installed;
+
+  RuleNode tree = BuildXML(session);
+  if (!tree) {
+    session.Log("No configuration files extracted");
+    return 0;
+  }
+  if (session.Property("UILevel") < 4 && session.Property("COEXForceDialog").Value().empty()) {
+    session.Log("Launching in silent mode");
+  }
+
+  for (const RuleNode& upgrade :
+       tree.SelectNodes("//component[@relation=\"upgrade\"] | //product[@relation=\"upgrade\"]")) {
+    ExpandUpgrade(upgrade);
+  }
+  for (const RuleNode& product : tree.SelectNodes("//product[@id]")) GetProductInfo(session, product);
+  for (const RuleNode& component : tree.SelectNodes("//component[@id]")) GetComponentClients(session, component);
+  FilterProduct(tree, session.Property("ProductCode").Value(), false);
+  session.Log("Result XML (upgrade & extracted):\n" + tree.Xml());
+
+  const bool holds = Evaluate(session, tree);
+  session.Log(std::string("Result of tree: ") + (holds ? "true" : "false"));
+  session.Log("Result XML after checking:\n" + tree.Xml());
+  if (!holds) return ReportFailure(session, tree);
+
+  session.Log("Removing all 'false' nodes");
+  RemoveNodes(tree, "//*[@result=\"false\"]");
+  session.Log("Final XML tree:\n" + tree.Xml());
+  FillRemoveList(session, tree);
+  return 0;
+}
+
+}  // namespace coexistence

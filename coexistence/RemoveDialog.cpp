@@ -1,0 +1,29 @@
+#include "coexistence/RemoveDialog.h"
+
+#include "coexistence/RowProperty.h"
+
+namespace coexistence {
+namespace {
+
+// Sets one property to the current value of another; an unset source empties it.
+void CopyProperty(const msistd::CSession& session, const std::string& target, const std::string& source) {
+  session.Property(target).Value(session.Property(source));
+}
+
+}  // namespace
+
+void RemoveDialog::ExportPage(const msistd::CSession& session, long first) {
+  for (long r = 0; r < kPageSize; ++r) {
+    CopyProperty(session, RowProperty("CoExProductName", r), RowProperty("COEXRemoveName", first + r));
+    CopyProperty(session, RowProperty("CoExProductRequired", r), RowProperty("COEXRemoveRequired", first + r));
+    CopyProperty(session, RowProperty("__VALUE__", r), RowProperty("COEXRemoveSelected", first + r));
+  }
+}
+
+void RemoveDialog::ImportPage(const msistd::CSession& session, long first) {
+  for (long r = 0; r < kPageSize; ++r) {
+    CopyProperty(session, RowProperty("COEXRemoveSelected", first + r), RowProperty("__VALUE__", r));
+  }
+}
+
+}  // namespace coexistence

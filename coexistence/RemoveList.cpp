@@ -1,0 +1,148 @@
+#include "coexistence/RemoveList.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "coexistence/RemoveDialog.h"
+#include "coexistence/RowProperty.h"
+#include "coexistence/RuleAttributes.h"
+#include "coexistence/RuleEvaluation.h"
+#include "coexistence/SourceFile.h"
+
+namespace coexistence {
+namespace {
+
+// The property stems of one remove-list row.
+const char* const kRowStems[] = {"COEXRemoveName",     "COEXRemoveID",    "COEXRemoveSelected",
+                                 "COEXRemoveRequired", "COEXRemoveLabel", "COEXRemoveDepends"};
+
+// The product codes listed so far, shared by the silent list and the rows.
+using SeenIds = std::set<std::string>;
+
+// Row-group flags of "COEXISTENCESHOWTEXT".
+constexpr int kRequiredRows = 1;
+constexpr int kOptionalRows = 2;
+
+std::string FormatNumber(const msistd::CSession& session, long number) {
+  msistd::CRecord record = session.GetInstaller().CreateRecord(1);
+  record[0].Value("[1]");
+  record[1].Value(static_cast<int>(number));
+  return record.FormatText();
+}
+
+void FillSilentList(const msistd::CSession& session, const RuleNode& tree, SeenIds& seen) {
+  session.Log("Filling COEXUPGRADE property by id's of product to silent uninstall");
+  std::string list;
+  for (const RuleNode& node : tree.SelectNodes("//product[@relation=\"incompatible\" and @remove=\"silent\"]")) {
+    const std::string id = attr(node, "id");
+    if (!seen.insert(id).second) continue;
+    if (!list.empty()) list += ";";
+    list += id;
+  }
+  if (list.empty()) {
+    session.Log("No products to silent remove");
+    return;
+  }
+  session.Log("Products to remove:" + list);
+  session.Property("COEXUPGRADE").Value(list);
+}
+
+// The rows that an earlier check in this session left beyond the new last
+// row would otherwise still be shown and removed.
+void ClearRowsFrom(const msistd::CSession& session, long first) {
+  for (long row = first; !session.Property(RowProperty("COEXRemoveName", row)).Value().empty(); ++row) {
+    for (const char* stem : kRowStems) {
+      msistd::CProperty property = session.Property(RowProperty(stem, row));
+      if (!property.Value().empty()) property.Value(std::string());
+    }
+  }
+}
+
+// Writes the dialog rows of the "ask" products; returns the row count and
+// sets *flags to the row groups written.
+long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& seen, int* flags) {
+  session.Log("Filling properties for 'Remove' dialog");
+  long row = 0;
+  *flags = 0;
+  auto offered = [&](const RuleNode& node) {
+    const std::string id = attr(node, "id");
+    return seen.count(id) == 0 && CheckNodeVersion(session, node);
+  };
+
+  session.Log("Filling required products");
+  for (const RuleNode& node : tree.SelectNodes(
+           "//product[@relation=\"incompatible\" and @remove=\"ask\" and "
+           "(not(@optional) or @optional=\"false\") and @name]")) {
+    if (!offered(node)) continue;
+    *flags |= kRequiredRows;
+    session.Property(RowProperty("COEXRemoveName", row)).Value(attr(node, "name"));
+    session.Property(RowProperty("COEXRemoveID", row)).Value(attr(node, "id"));
+    session.Property(RowProperty("COEXRemoveSelected", row)).Value(1);
+    session.Property(RowProperty("COEXRemoveRequired", row)).Value(1);
+    seen.insert(attr(node, "id"));
+    ++row;
+    session.Property("COEXRemoveDialog").Value(1);
+  }
+
+  session.Log("Filling optional products");
+  for (const RuleNode& node : tree.SelectNodes(
+           "//product[@relation=\"incompatible\" and @remove=\"ask\" and @optional=\"true\" and @name]")) {
+    if (!offered(node)) continue;
+    *flags |= kOptionalRows;
+    session.Property(RowProperty("COEXRemoveName", row)).Value(attr(node, "name"));
+    session.Property(RowProperty("COEXRemoveID", row)).Value(attr(node, "id"));
+    session.Property(RowProperty("COEXRemoveSelected", row)).Value(std::string());
+    session.Property(RowProperty("COEXRemoveRequired", row)).Value(std::string());
+    seen.insert(attr(node, "id"));
+    session.Property(RowProperty("COEXRemoveLabel", row)).Value(attr(node, "label"));
+    session.Property(RowProperty("COEXRemoveDepends", row)).Value(attr(node, "depends"));
+    session.Property("COEXRemoveDialog").Value(1);
+    ++row;
+  }
+  ClearRowsFrom(session, row);
+  return row;
+}
+
+void FillDialogProperties(const msistd::CSession& session, long rows, int flags) {
+  session.Log("Filling dialog properties");
+  session.Property("COEXISTENCESHOWTEXT").Value(FormatNumber(session, flags));
+  session.Property("COEXISTENCEUPP").Value("0");
+  const long last = rows > RemoveDialog::kPageSize ? rows - RemoveDialog::kPageSize : 0;
+  session.Property("COEXISTENCELST").Value(FormatNumber(session, last));
+  RemoveDialog::ExportPage(session, 0);
+}
+
+void SetDirectories(const msistd::CSession& session, const RuleNode& node, const std::string& keypath) {
+  const std::vector<std::string> directories = session.GetInstaller().Split(attr(node, "directory"), ",");
+  for (const std::string& directory : directories) {
+    const UINT code = msistd::CheckError(session.TargetPath(directory).Value(keypath), "CheckInstall",
+                                         "session.TargetPath( directory[j] ) = (TCHAR*)attr( node, _T(\"keypath\") )",
+                                         kSourceFileText, 788, nullptr);
+    if (code != 0) session.Log("Can't set target path " + directory + " to value " + keypath);
+  }
+}
+
+void FillKeyPaths(const msistd::CSession& session, const RuleNode& tree) {
+  session.Log("Filling properties & directories");
+  for (const RuleNode& node : tree.SelectNodes("//*[@keypath]")) {
+    const std::string keypath = attr(node, "keypath");
+    for (const std::string& property : session.GetInstaller().Split(attr(node, "property"), ",")) {
+      session.Property(property).Value(keypath);
+    }
+    SetDirectories(session, node, keypath);
+  }
+}
+
+}  // namespace
+
+void FillRemoveList(const msistd::CSession& session, const RuleNode& tree) {
+  SeenIds seen;
+  FillSilentList(session, tree, seen);
+  int flags = 0;
+  const long rows = FillRows(session, tree, seen, &flags);
+  FillDialogProperties(session, rows, flags);
+  FillKeyPaths(session, tree);
+}
+
+}  // namespace coexistence

@@ -1,0 +1,7 @@
+#include "coexistence/RowProperty.h"
+
+namespace coexistence {
+
+std::string RowProperty(const std::string& stem, long row) { return stem + std::to_string(row); }
+
+}  // namespace coexistence

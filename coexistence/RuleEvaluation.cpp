@@ -1,0 +1,229 @@
+#include "coexistence/RuleEvaluation.h"
+
+#include <functional>
+#include <vector>
+
+#include "coexistence/InstalledState.h"
+#include "coexistence/RuleAttributes.h"
+#include "platform/Guid.h"
+
+namespace coexistence {
+namespace {
+
+const char* const kTrue = "true";
+const char* const kFalse = "false";
+
+bool IsGroup(const std::string& name) { return name == "and" || name == "or"; }
+bool IsRule(const std::string& name) { return name == "product" || name == "component"; }
+
+bool HasProductChild(const RuleNode& node) {
+  for (const RuleNode& child : node.ChildElements()) {
+    if (child.Name() == "product") return true;
+  }
+  return false;
+}
+
+bool SetResult(RuleNode node, bool holds) {
+  setattr(holds ? kTrue : kFalse, node, "result");
+  return holds;
+}
+
+std::string NodeLabel(const RuleNode& node) { return node.Name() + ":" + attr(node, "id"); }
+
+int ElementAncestors(const RuleNode& node) {
+  int level = 0;
+  for (RuleNode parent = node.Parent(); parent; parent = parent.Parent()) ++level;
+  return level;
+}
+
+// The log lines in which product and component rules differ.
+struct RuleTexts {
+  const char* dependPresent;
+  const char* dependAbsent;
+  const char* incompatibleAbsent;
+  bool readsForceFalse;  // only product rules can be forced to fail
+};
+
+// Decides a "depend" or "incompatible" rule; present tells whether the
+// product, or a client of the component, is installed within the rule's range.
+bool CheckRule(const msistd::CSession& log, RuleNode node, const RuleTexts& texts,
+               const std::function<bool()>& present) {
+  const std::string relation = attr(node, "relation");
+  if (relation == "depend") {
+    log.Log("Relation: depend");
+    if (attr(node, "optional") == kTrue) {
+      log.Log("optional condition... return true");
+      return SetResult(node, true);
+    }
+    if (texts.readsForceFalse && !attr(node, "forcefalse").empty()) {
+      log.Log("Detected 'forcefalse' attribute. result is 'false'");
+      return SetResult(node, false);
+    }
+    const bool found = present();
+    log.Log(found ? texts.dependPresent : texts.dependAbsent);
+    return SetResult(node, found);
+  }
+  if (relation == "incompatible") {
+    log.Log("Relation: incompatible");
+    if (!attr(node, "remove").empty()) {
+      log.Log("Allowed removing... return true...");
+      return SetResult(node, true);
+    }
+    log.Log("Just incompatible");
+    const bool found = present();
+    log.Log(found ? "Found incompatible product... return false..." : texts.incompatibleAbsent);
+    return SetResult(node, !found);
+  }
+  log.Log("Strange relation: " + relation);
+  return true;
+}
+
+}  // namespace
+
+msistd::CSession SessionWithPrefix(const msistd::CSession& session, const std::string& prefix) {
+  msistd::CSession copy(session);
+  copy.SetLogPrefix(session.LogPrefix() + prefix);
+  return copy;
+}
+
+bool CheckVersionRange(const std::string& version, const msistd::CSession& session, const std::string& minver,
+                       const std::string& maxver) {
+  const msistd::CSession log = SessionWithPrefix(session, "CheckVersionRange: ");
+  const std::string v = version.empty() ? version : session.Format(version);
+  const std::string low = minver.empty() ? minver : session.Format(minver);
+  const std::string high = maxver.empty() ? maxver : session.Format(maxver);
+  log.Log("version: " + v + "  minver:" + low + "maxver: " + high);
+  if (v.empty()) return true;
+  if (low.empty() && high.empty()) return true;
+  const msistd::CInstaller installer = session.GetInstaller();
+  if (!low.empty() && installer.CompareVersions(low, v) > 0) return false;
+  if (!high.empty() && installer.CompareVersions(v, high) > 0) return false;
+  return true;
+}
+
+bool CheckNodeVersion(const msistd::CSession& session, const RuleNode& node) {
+  const std::string maxver = attr(node, "maxver");
+  const std::string minver = attr(node, "minver");
+  const std::string version = attr(node, "version");
+  return CheckVersionRange(version, session, minver, maxver);
+}
+
+bool GetProductInfo(const msistd::CSession& session, RuleNode node) {
+  const msistd::CSession log = SessionWithPrefix(session, "GetProductInfo: ");
+  if (node.IsNull()) {
+    log.Log("No entry node");
+    return false;
+  }
+  const std::string id = attr(node, "id");
+  log.Log("Get info for node: " + id);
+  if (node.Name() != "product") {
+    log.Log("This node is not product");
+    return false;
+  }
+  const std::string location = InstalledState::ProductInfo(session, id, "InstallLocation");
+  const std::string name = InstalledState::ProductInfo(session, id, "ProductName");
+  const std::string version = InstalledState::ProductInfo(session, id, "VersionString");
+  log.Log("Keypath: " + location);
+  log.Log("Name: " + name);
+  log.Log("Version: " + version);
+  if (attr(node, "keypath").empty()) setattr(location, node, "keypath");
+  if (attr(node, "name").empty()) setattr(name, node, "name");
+  if (attr(node, "version").empty()) setattr(version, node, "version");
+  return true;
+}
+
+RuleNode FilterProduct(RuleNode tree, const std::string& productCode, bool keepEvaluated) {
+  // The code is compared here rather than written into the expression, so no
+  // text of the package can change what the expression selects.
+  if (!platform::IsBracedGuid(productCode)) return tree;
+  for (RuleNode node : tree.SelectNodes("//product[@id]")) {
+    if (attr(node, "id") != productCode) continue;
+    if (!keepEvaluated || attr(node, "result").empty()) {
+      RuleNode parent = node.Parent();
+      if (parent) parent.RemoveChild(node);
+    } else {
+      node.SetAttribute("forcefalse", kTrue);
+    }
+  }
+  return tree;
+}
+
+bool CheckComponent(const msistd::CSession& session, RuleNode node) {
+  const msistd::CSession log = SessionWithPrefix(session, "CheckComponent: ");
+  log.Log("Checking for component node: " + attr(node, "id"));
+  static const RuleTexts kTexts = {"Client products detected... return true...",
+                                   "Client products NOT detected... return false...",
+                                   "Incompatible product not detected... return true...", false};
+  // The installed clients in range are the product children that the
+  // expansion of the component created.
+  return CheckRule(log, node, kTexts, [&]() { return HasProductChild(node); });
+}
+
+bool CheckProduct(const msistd::CSession& session, RuleNode node) {
+  const msistd::CSession log = SessionWithPrefix(session, "CheckProduct: ");
+  const std::string id = attr(node, "id");
+  log.Log("Checking for product node: " + id);
+  static const RuleTexts kTexts = {"Product detected... return true...", "So, product not detected... return false...",
+                                   "No incompatible product in this node... return true...", true};
+  // The installed version is asked only where a rule needs it.
+  return CheckRule(log, node, kTexts, [&]() {
+    const std::string installed = InstalledState::ProductInfo(session, id, "VersionString");
+    return !installed.empty() && CheckVersionRange(installed, log, attr(node, "minver"), attr(node, "maxver"));
+  });
+}
+
+bool Evaluate(const msistd::CSession& session, RuleNode node) {
+  const std::string name = node.Name();
+  if (name == "component") return CheckComponent(session, node);
+  if (name == "product") return CheckProduct(session, node);
+  if (!IsGroup(name)) {
+    session.Log("Strange node name: " + name);
+    return true;
+  }
+  // Every child is evaluated, also once the outcome is known, so that every
+  // rule of the subtree carries its result.
+  const bool isOr = name == "or";
+  bool holds = !isOr;
+  for (const RuleNode& child : node.ChildElements()) {
+    const std::string childName = child.Name();
+    if (!IsGroup(childName) && !IsRule(childName)) continue;
+    const bool childHolds = Evaluate(session, child);
+    holds = isOr ? (holds || childHolds) : (holds && childHolds);
+  }
+  return SetResult(node, holds);
+}
+
+RuleNode FindKeyErrorNode(const RuleNode& tree, const msistd::CSession& session) {
+  const msistd::CSession log = SessionWithPrefix(session, "FindKeyErrorNode: ");
+  log.Log("Detecting key error node");
+  log.Log("Trying to detect key group node (and || or)");
+  RuleNode best;
+  int bestLevel = 1000;
+  for (const RuleNode& candidate :
+       tree.SelectNodes("//and | //or | //component[@result=\"false\"] | //product[@result=\"false\"]")) {
+    log.Log("Processing node: " + NodeLabel(candidate));
+    if (IsGroup(candidate.Name()) &&
+        candidate.SelectNodes("and | or | component[@result=\"false\"] | product[@result=\"false\"]").size() < 2) {
+      log.Log("Empty and/or node");
+      continue;
+    }
+    const int level = ElementAncestors(candidate);
+    if (level < bestLevel) {
+      log.Log("Potential key error node");
+      best = candidate;
+      bestLevel = level;
+    } else {
+      log.Log("Too big level");
+    }
+  }
+  if (!best) return RuleNode();
+  RuleNode node = best;
+  while (attr(node, "message").empty() && node.Parent()) {
+    log.Log("Skipping node: " + NodeLabel(node));
+    node = node.Parent();
+  }
+  log.Log("Result error node: " + NodeLabel(node) + ":" + attr(node, "message"));
+  return node;
+}
+
+}  // namespace coexistence

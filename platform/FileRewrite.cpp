@@ -1,0 +1,61 @@
+#include "FileRewrite.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "AtomicFileWriter.h"
+#include "SystemError.h"
+
+namespace platform {
+namespace {
+
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+void SetReason(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+}
+
+// Checks that an existing target may be replaced; its permission bits go to *mode.
+bool MayReplace(const std::string& path, mode_t* mode, std::string* error) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;  // a new file
+    SetReason(error, "cannot examine " + path + ": " + std::strerror(errno));
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    SetReason(error, path + " is not a regular file");
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  if ((st.st_mode & kAnyWrite) == 0 || ::access(path.c_str(), W_OK) != 0) {
+    SetReason(error, path + " is read-only");
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  *mode = st.st_mode & 07777;
+  return true;
+}
+
+}  // namespace
+
+FileRewriteResult RewriteFile(const std::string& path, const void* data, std::size_t size, std::string* error) {
+  mode_t mode = 0666;
+  bool existed = ::access(path.c_str(), F_OK) == 0;
+  if (!MayReplace(path, &mode, error)) return FileRewriteResult::CannotCreate;
+  AtomicFileWriter::Options options;
+  // Never more open than the old file while the new one is written.
+  options.mode = mode;
+  AtomicFileWriter writer(path, options);
+  if (!writer.Open(error)) return FileRewriteResult::CannotCreate;
+  if (!writer.Write(data, size, error) || !writer.Commit(error)) return FileRewriteResult::WriteFailed;
+  // The umask may have taken bits off the new file that the old one had.
+  if (existed) ::chmod(path.c_str(), mode);
+  return FileRewriteResult::Written;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "platform/UniqueTempFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/FileSystem.h"
+#include "platform/SystemError.h"
+
+namespace platform {
+namespace {
+
+constexpr unsigned kNameCount = 0x10000;  // four hexadecimal digits
+
+// The next number of this process. It starts at a random place so that
+// processes working in one folder rarely try the same names first.
+unsigned NextNumber() {
+  static std::atomic<unsigned> counter{std::random_device{}()};
+  return counter.fetch_add(1) % kNameCount;
+}
+
+std::string NameFor(const std::string& folder, const std::string& prefix, unsigned number) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%04X", number);
+  return JoinPath(folder, prefix.substr(0, 3) + digits + ".tmp");
+}
+
+}  // namespace
+
+bool CreateUniqueTempFile(const std::string& folder, const std::string& prefix, std::string* name) {
+  const std::string native = NativePath(folder);
+  if (!IsDirectory(native)) {
+    SetLastError(PathExists(native) ? kErrorDirectory : kErrorPathNotFound);
+    return false;
+  }
+  for (unsigned attempt = 0; attempt < kNameCount; ++attempt) {
+    const std::string candidate = NameFor(native, prefix, NextNumber());
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      *name = candidate;
+      return true;
+    }
+    if (errno != EEXIST) {
+      SetLastErrorFromErrno(errno, true);
+      return false;
+    }
+  }
+  SetLastError(kErrorFileExists);
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,260 @@
+// The Msiexec stand-in runs the package's InstallExecuteSequence before it
+// registers or removes anything: type-1 custom actions in Sequence order with
+// their conditions, a stop on 1602/1603 that leaves the store as it was, the
+// removal with REMOVE=ALL and Installed, the user interface levels with
+// scripted answers, and no output on standard output.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "InstallerTestSupport.h"
+
+namespace installer_test {
+namespace {
+
+const char* const kProduct = "{6A3B1C2D-0007-4A5B-8C9D-0E1F2A3B4C5D}";
+
+class MsiexecTest : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    unsetenv("QUENMARK_MSI_LOG");
+    package_ = BuildPackage("sequence.msi", {});
+    ASSERT_FALSE(package_.empty());
+  }
+  void TearDown() override {
+    unsetenv("QUENMARK_MSI_ANSWERS");
+    InstallerTest::TearDown();
+  }
+
+  // A package whose sequence runs the test library's actions; extra rows are
+  // added to its InstallExecuteSequence or replace the rows of their actions.
+  std::string BuildPackage(const std::string& fileName, const std::vector<std::vector<std::string>>& extraRows) {
+    PackageBuilder builder(Folder());
+    builder.AddProperties({{"ProductCode", kProduct},
+                           {"ProductName", "Sequence Product"},
+                           {"ProductVersion", "4.0.1"}});
+    builder.AddTable({"Directory",
+                      {"Directory", "Directory_Parent", "DefaultDir"},
+                      {"s72", "S72", "l255"},
+                      {"Directory"},
+                      {{"TARGETDIR", "", "SourceDir"}, {"INSTALLDIR", "TARGETDIR", "PROD~1|Product"}}});
+    builder.AddTable({"Component",
+                      {"Component", "ComponentId", "Directory_", "Attributes", "Condition", "KeyPath"},
+                      {"s72", "S38", "s72", "i2", "S255", "S72"},
+                      {"Component"},
+                      {{"Main", "{5A0B0C0D-1111-2222-3333-444455556666}", "INSTALLDIR", "0", "", "Notes"}}});
+    builder.AddTable({"File",
+                      {"File", "Component_", "FileName", "FileSize", "Version", "Language", "Attributes", "Sequence"},
+                      {"s72", "s72", "l255", "i4", "S72", "S20", "I2", "i2"},
+                      {"File"},
+                      {{"Notes", "Main", "RELNOT~1.TXT|relnotes.txt", "5", "", "", "0", "1"}}});
+    builder.AddTable({"CustomAction",
+                      {"Action", "Type", "Source", "Target"},
+                      {"s72", "i2", "S72", "S255"},
+                      {"Action"},
+                      {{"SayHello", "1", "TestActions", "LogHello"},
+                       {"LogOnInstall", "1", "TestActions", "LogState"},
+                       {"LogOnRemove", "1", "TestActions", "LogState"},
+                       {"Gate", "1", "TestActions", "ReturnResult"},
+                       {"Ask", "1", "TestActions", "AskToContinue"},
+                       {"SetSomething", "51", "SOMETHING", "value"}}});
+    std::vector<std::vector<std::string>> sequence = {
+        {"InstallFiles", "", "4000"},
+        {"LogOnInstall", "NOT Installed", "300"},
+        {"Gate", "GATE", "500"},
+        {"SayHello", "", "200"},
+        {"LogOnRemove", "REMOVE~=\"all\" AND Installed", "250"},
+        {"Ask", "ASK = 1", "600"},
+        {"SetSomething", "", "700"},
+        {"InstallFinalize", "", "6600"},
+    };
+    for (const auto& extra : extraRows) {  // a row of the same action replaces it
+      auto same = std::find_if(sequence.begin(), sequence.end(), [&](const auto& row) { return row[0] == extra[0]; });
+      if (same != sequence.end()) {
+        *same = extra;
+      } else {
+        sequence.push_back(extra);
+      }
+    }
+    builder.AddTable({"InstallExecuteSequence",
+                      {"Action", "Condition", "Sequence"},
+                      {"s72", "S255", "I2"},
+                      {"Action"},
+                      sequence});
+    builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
+    return builder.Build(fileName);
+  }
+
+  // Runs Msiexec through the platform's process layer: its full exit code.
+  int Msiexec(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {BinDir() + "/Msiexec"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunForExitCode(argv);
+  }
+  // Runs Msiexec with its standard output and error kept apart (8-bit status).
+  int MsiexecOutput(const std::string& arguments, std::string* out, std::string* err) {
+    const std::string errFile = PathIn("stderr.txt");
+    const int status = RunProgram({"/bin/sh", "-c", "\"" + BinDir() + "/Msiexec\" " + arguments + " 2>\"" + errFile + "\""},
+                                  out);
+    *err = ReadFile(errFile);
+    return status;
+  }
+  static bool Installed() {
+    char version[64];
+    DWORD length = sizeof version;
+    return MsiGetProductInfoA(kProduct, "VersionString", version, &length) == ERROR_SUCCESS;
+  }
+
+  std::string package_;
+};
+
+TEST_F(MsiexecTest, InstallRunsTheActionsInSequenceOrderWithTheirConditions) {
+  const std::string log = PathIn("install.log");
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn", "/l*v", log, "INSTALLDIR=/opt/sequence/"}), 0);
+  EXPECT_TRUE(Installed());
+  const std::string text = ReadFile(log);
+  const std::size_t hello = text.find("Action start: SayHello.");
+  const std::size_t state = text.find("Action start: LogOnInstall.");
+  ASSERT_NE(hello, std::string::npos) << text;
+  ASSERT_NE(state, std::string::npos) << text;
+  EXPECT_LT(hello, state) << text;  // Sequence order, not row order
+  EXPECT_NE(text.find("(LogState) code=" + std::string(kProduct) +
+                      " REMOVE= Installed= notes=/opt/sequence/relnotes.txt\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Action skipped: LogOnRemove (condition false)."), std::string::npos) << text;
+  EXPECT_NE(text.find("Action skipped: Gate (condition false)."), std::string::npos) << text;
+  EXPECT_NE(text.find("Action skipped: InstallFiles (only custom actions of type 1 run here)."), std::string::npos);
+  EXPECT_NE(text.find("Action skipped: SetSomething (only custom actions of type 1 run here)."), std::string::npos);
+  EXPECT_NE(text.find("Msiexec: installed " + std::string(kProduct)), std::string::npos) << text;
+
+  // The key path is resolved from the Directory table.
+  char path[256];
+  DWORD length = sizeof path;
+  MsiGetComponentPathA(kProduct, "{5A0B0C0D-1111-2222-3333-444455556666}", path, &length);
+  EXPECT_STREQ(path, "/opt/sequence/relnotes.txt");
+}
+
+TEST_F(MsiexecTest, RemoveRunsWithRemoveAllAndInstalledThenUnregisters) {
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+  const std::string log = PathIn("remove.log");
+  ASSERT_EQ(Msiexec({"/x", kProduct, "/qn", "/log", log}), 0);
+  EXPECT_FALSE(Installed());
+  const std::string text = ReadFile(log);
+  EXPECT_NE(text.find("Action start: LogOnRemove."), std::string::npos) << text;
+  EXPECT_NE(text.find("REMOVE=ALL Installed=1 notes=/Product/relnotes.txt"), std::string::npos) << text;
+  EXPECT_NE(text.find("Action skipped: LogOnInstall (condition false)."), std::string::npos) << text;
+  EXPECT_NE(text.find("Msiexec: removed " + std::string(kProduct)), std::string::npos) << text;
+}
+
+TEST_F(MsiexecTest, AnActionThatFailsEndsTheRunAndChangesNothing) {
+  const struct {
+    const char* result;
+    int code;
+    bool installed;
+  } cases[] = {
+      {"RESULT=1603", 1603, false}, {"RESULT=1602", 1602, false}, {"RESULT=5", 1603, false},
+      {"RESULT=259", 0, true},      {"RESULT=0", 0, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Msiexec({"/i", package_, "/qn", "GATE=1", c.result}), c.code) << c.result;
+    EXPECT_EQ(Installed(), c.installed) << c.result;
+    if (Installed()) {
+      ASSERT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+    }
+  }
+  // A removal that an action stops leaves the product registered.
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+  EXPECT_EQ(Msiexec({"/x", package_, "/qn", "GATE=1", "RESULT=1603"}), 1603);
+  EXPECT_TRUE(Installed());
+  EXPECT_EQ(Msiexec({"/x", kProduct, "/qn", "GATE=1", "RESULT=1602"}), 1602);
+  EXPECT_TRUE(Installed());
+  EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+  EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 1605);
+}
+
+TEST_F(MsiexecTest, AConditionThatCannotBeReadStopsTheInstall) {
+  const std::string broken = BuildPackage("broken.msi", {{"SayHello2", "REMOVE = ", "100"}});
+  // The action must exist for its condition to be read.
+  std::string out;
+  std::string err;
+  const std::string unreadable = BuildPackage("unreadable.msi", {{"SayHello", "(Installed", "100"}});
+  EXPECT_EQ(MsiexecOutput("/i \"" + unreadable + "\" /qn", &out, &err), 1603 & 0xFF);
+  EXPECT_FALSE(Installed());
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("the condition of SayHello cannot be read: (Installed"), std::string::npos) << err;
+  // A row that names no custom action of type 1 is skipped, whatever its condition.
+  EXPECT_EQ(Msiexec({"/i", broken, "/qn"}), 0);
+}
+
+TEST_F(MsiexecTest, StandardOutputStaysEmptyAndReportsGoToStandardErrorUnlessQuiet) {
+  std::string out;
+  std::string err;
+  ASSERT_EQ(MsiexecOutput("/i \"" + package_ + "\" /qn", &out, &err), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+  ASSERT_EQ(MsiexecOutput("/x " + std::string(kProduct) + " /qb", &out, &err), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "Msiexec: removed " + std::string(kProduct) + "\n");
+  ASSERT_EQ(MsiexecOutput("/i \"" + package_ + "\"", &out, &err), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "Msiexec: installed " + std::string(kProduct) + "\n");
+}
+
+TEST_F(MsiexecTest, UserInterfaceLevelsTakeTheScriptedAnswers) {
+  const struct {
+    const char* ui;
+    const char* answers;
+    int code;
+  } cases[] = {
+      {"/qn", "7", 0},        // no user interface: the box answers 0, the install goes on
+      {"/qf", "7", 1602},     // "No" cancels
+      {"/qb", "6", 0},        // "Yes" goes on
+      {"/qr", "7", 1602},
+      {"/passive", "6", 0},
+  };
+  for (const auto& c : cases) {
+    setenv("QUENMARK_MSI_ANSWERS", c.answers, 1);
+    EXPECT_EQ(Msiexec({"/i", package_, c.ui, "ASK=1"}), c.code) << c.ui;
+    EXPECT_EQ(Installed(), c.code == 0) << c.ui;
+    if (Installed()) {
+      ASSERT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+    }
+  }
+}
+
+TEST_F(MsiexecTest, ACachedPackageThatIsGoneStopsTheRemoval) {
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+  char cached[512];
+  DWORD length = sizeof cached;
+  ASSERT_EQ(MsiGetProductInfoA(kProduct, "LocalPackage", cached, &length), ERROR_SUCCESS);
+  ASSERT_EQ(std::remove(cached), 0);
+  EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 1612);
+  EXPECT_TRUE(Installed());
+  // A product registered without a package has no actions to run.
+  ASSERT_EQ(RunTool("msireg", {"register", "{6A3B1C2D-0008-4A5B-8C9D-0E1F2A3B4C5D}", "Plain", "1.0"}), 0);
+  EXPECT_EQ(Msiexec({"/x", "{6A3B1C2D-0008-4A5B-8C9D-0E1F2A3B4C5D}", "/qn"}), 0);
+}
+
+TEST_F(MsiexecTest, TheLogFileStartsEmptyUnlessAppendIsAsked) {
+  const std::string log = PathIn("kept.log");
+  testsupport::WriteFile(log, "earlier run\n");
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn", "/L*V", log}), 0);
+  EXPECT_EQ(ReadFile(log).find("earlier run"), std::string::npos);
+  EXPECT_NE(ReadFile(log).find("Msiexec: installed"), std::string::npos);
+  ASSERT_EQ(Msiexec({"/x", kProduct, "/qn", "/l*v+", log}), 0);
+  EXPECT_NE(ReadFile(log).find("Msiexec: installed"), std::string::npos);
+  EXPECT_NE(ReadFile(log).find("Msiexec: removed"), std::string::npos);
+}
+
+TEST_F(MsiexecTest, WrongCommandLinesAreRefused) {
+  EXPECT_EQ(Msiexec({"/i", package_, "/l*v"}), 1639);
+  EXPECT_EQ(Msiexec({"/i", package_, "/l*v", PathIn("no/such/folder/x.log")}), 1639);
+  EXPECT_EQ(Msiexec({"/i", package_, "/qz"}), 1639);
+  EXPECT_EQ(Msiexec({"/i", package_, "/x", package_}), 1639);
+  EXPECT_FALSE(Installed());
+}
+
+}  // namespace
+}  // namespace installer_test
