@@ -118,7 +118,11 @@ CDialogHandler::~CDialogHandler() = default;
 int CDialogHandler::Init(const CountedString& channel, const CountedString& base) {
   channelPath = channel;
   basePath = base;
-  mediaPath = basePath + "../";
+  // The engine and the wizard run in the medium's root. A Windows medium is a
+  // drive root, its own parent, so "../" from there still names the medium;
+  // here the medium is a folder and "../" would name the folder above it. The
+  // product's files are therefore taken from the working directory itself.
+  mediaPath = basePath;
   saveFolderChosen = false;
   Log("\nCDialogHandler::Init() - initialized");
   Log("Base path " + mediaPath);

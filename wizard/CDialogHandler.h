@@ -20,7 +20,8 @@ class CDialogHandler {
   CDialogHandler(const CDialogHandler&) = delete;
   CDialogHandler& operator=(const CDialogHandler&) = delete;
 
-  // channelPath: the folder that holds "msg"; basePath: the working directory + "/".
+  // channelPath: the folder that holds "msg"; basePath: the working directory + "/",
+  // the medium's root, which also becomes the media path of the product screen.
   int Init(const CountedString& channelPath, const CountedString& basePath);
   // Tells the engine that the wizard is closing, through an adapter of its own.
   int SendShutdown();

@@ -215,7 +215,7 @@ const std::string kStudioBlock =
     "<Product>\n<CodeName>QMSTUDIO</CodeName>\n<Version>4.2.0</Version>\n<Platform>Z</Platform>"
     "\n<PackageBuildDate>2026-12-01</PackageBuildDate>\n<DisplayName>Quenmark Studio</DisplayName>"
     "\n<Description>The Quenmark workbench</Description>"
-    "\n<DetailDescription>Quenmark Studio with its optional tools.</DetailDescription>"
+    "\n<DetailDescription>docs\\studio.txt</DetailDescription>"
     "\n<Installer>Msiexec /qn /i ..\\products\\studio.msi</Installer>"
     "\n<InstallerProductCode>{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}</InstallerProductCode>"
     "<InstalledInfo><Version>(none)</Version><SupportType></SupportType><SupportStatus></SupportStatus>"
@@ -224,7 +224,7 @@ const std::string kDesignerBlock =
     "<Product>\n<CodeName>QMDESIGNER</CodeName>\n<Version>1.5.2</Version>\n<Platform>Z</Platform>"
     "\n<PackageBuildDate>2026-12-01</PackageBuildDate>\n<DisplayName>Quenmark Designer</DisplayName>"
     "\n<Description>Screens for Quenmark programs</Description>"
-    "\n<DetailDescription>Quenmark Designer draws the screens of Quenmark programs.</DetailDescription>"
+    "\n<DetailDescription>docs\\designer.txt</DetailDescription>"
     "\n<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>"
     "\n<InstallerProductCode>{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}</InstallerProductCode></Product>";
 

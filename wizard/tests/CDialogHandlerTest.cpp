@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/UiReplyText.h"
+#include "platform/ShellOpen.h"
 #include "wizard/CToolEntry.h"
 #include "wizard/CWizardData.h"
 #include "wizard/tests/WizardFixture.h"
@@ -103,6 +105,31 @@ TEST_F(CDialogHandlerTest, WelcomeNextSendsTheProductEchoAndKeepsTheName) {
   EXPECT_TRUE(Contains(Record()[0], "screen 103 caption=Quenmark Designer next=1:&Next >")) << Record()[0];
   EXPECT_EQ("Welcome to Quenmark", std::string(data.GetScreenTitle().CStr()));
   EXPECT_EQ("Please choose a product.", std::string(data.GetScreenSubtitle().CStr()));
+}
+
+// The wizard runs in the medium's root: the product's description and
+// documents come from there, and a document above it is not opened.
+TEST_F(CDialogHandlerTest, ProductFilesAreTakenFromTheWorkingDirectoryAndNotAboveIt) {
+  std::filesystem::create_directories(scratch.Path() / "work/docs");
+  testsupport::WriteFile(scratch / "work/docs/studio.txt", "Studio of the medium.\r\nSecond line.");
+  testsupport::WriteFile(scratch / "work/readme.txt", "Read me.");
+  testsupport::WriteFile(scratch / "outside.txt", "Beside the medium.");
+  EXPECT_EQ(WorkFolder() + "/", std::string(handler.MediaPath().CStr()));
+  const std::string product =
+      "<Product>\n<CodeName>QMSTUDIO</CodeName>\n<DisplayName>Quenmark Studio</DisplayName>"
+      "\n<DetailDescription>docs\\studio.txt</DetailDescription>\n<ReleaseNotes>..\\outside.txt</ReleaseNotes>"
+      "</Product>";
+
+  platform::ScopedShellOpenRecorder shell;
+  Drive("screen 103 click 1018; click 1019; next");  // Release Notes, then Readme (its default file)
+  EXPECT_EQ(1, handler.ProductDisplay(ProductDisplay(product).c_str(), reply, name));
+
+  ASSERT_EQ(2u, Record().size());
+  EXPECT_TRUE(Contains(Record()[0], " description=Studio of the medium.\\nSecond line.")) << Record()[0];
+  EXPECT_EQ("box caption= text=Failed to start shell for " + WorkFolder() + "/..\\outside.txt. flags=0x0 answer=1",
+            Record()[1]);
+  ASSERT_EQ(1u, shell.Opened().size());
+  EXPECT_EQ(std::filesystem::canonical(scratch.Path() / "work/readme.txt").string(), shell.Opened()[0]);
 }
 
 TEST_F(CDialogHandlerTest, TwoProductsShowAndSendTheFirstWithoutCaption) {

@@ -38,9 +38,8 @@ class ProductDisplayDialogTest : public testing::Test {
  protected:
   ProductDisplayDialogTest() {
     screentest::Application();
-    std::filesystem::create_directories(scratch.Path() / "medium" / "rovovoz");
     std::filesystem::create_directories(scratch.Path() / "medium" / "docs");
-    mediaPath = scratch / "medium/rovovoz/../";
+    mediaPath = scratch / "medium/";  // the medium's root, as the dispatcher gives it
     testsupport::WriteFile(scratch / "medium/docs/studio.txt",
                            "Quenmark Studio is the workbench of the family.\r\nIt brings its optional tools.");
     testsupport::WriteFile(scratch / "medium/readme.txt", "Read me first.");
@@ -237,7 +236,7 @@ TEST_F(ProductDisplayDialogTest, RefusedAndFailedLinksNameTheTargetInABox) {
     std::string shown;   // the target the box names
     bool reachesShell;
   } cases[] = {
-      {"\n<Readme>..\\..\\outside.txt</Readme>", true, mediaPath + "..\\..\\outside.txt", false},
+      {"\n<Readme>..\\outside.txt</Readme>", true, mediaPath + "..\\outside.txt", false},  // exists, above the medium
       {"\n<Readme>docs\\missing.txt</Readme>", true, mediaPath + "docs\\missing.txt", false},
       {"\n<Readme>docs</Readme>", true, mediaPath + "docs", false},
       {"\n<Readme>readme.txt</Readme>", false,

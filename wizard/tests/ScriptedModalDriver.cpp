@@ -33,6 +33,12 @@ QString HeaderTitleOf(const CDialogBase& screen) {
   return QString();
 }
 
+// The product screen's description, on one line; nothing for other screens.
+QString DescriptionOf(const CDialogBase& screen) {
+  const auto* product = dynamic_cast<const CProductDisplayDialog*>(&screen);
+  return product == nullptr ? QString() : QStringLiteral(" description=") + Flat(product->Description());
+}
+
 int AnswerOf(const QString& word) {
   if (word == QLatin1String("yes")) return IDYES;
   if (word == QLatin1String("no")) return IDNO;
@@ -76,7 +82,8 @@ void ScriptedModalDriver::ScreenShown(CDialogBase& screen) {
   Note(QStringLiteral("screen ") + id + QStringLiteral(" caption=") + screen.windowTitle() +
        QStringLiteral(" next=") + ButtonState(screen, CDialogBase::kNextId) + QStringLiteral(" back=") +
        ButtonState(screen, CDialogBase::kBackId).left(1) + QStringLiteral(" cancel=") +
-       ButtonState(screen, CDialogBase::kCancelId).left(1) + QStringLiteral(" title=") + HeaderTitleOf(screen));
+       ButtonState(screen, CDialogBase::kCancelId).left(1) + QStringLiteral(" title=") + HeaderTitleOf(screen) +
+       DescriptionOf(screen));
   if (!shotFolder.isEmpty()) {
     QDir().mkpath(shotFolder);
     screen.grab().save(QStringLiteral("%1/%2-%3.png").arg(shotFolder).arg(++shots, 2, 10, QLatin1Char('0')).arg(id));

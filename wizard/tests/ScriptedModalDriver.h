@@ -14,7 +14,7 @@
 // than its step names, is recorded as "unexpected" and ended with IDCANCEL.
 //
 // Record: one line per event, e.g.
-//   screen 103 caption=Quenmark Studio next=1:&Next > back=0 cancel=1 title=Installation is complete
+//   screen 103 caption=Quenmark Studio next=1:&Next > back=0 cancel=1 title=Installation is complete description=...
 //   box caption=Trelliswing text=Are you sure ... flags=0x124 answer=6
 //   save title=Specify directory to save x.txt file=x.txt answer=/tmp/x.txt
 #pragma once

@@ -42,6 +42,12 @@ TEST(WizardEndToEndTest, ProductWithoutToolsIsInstalledThroughTheWizard) {
   const std::vector<std::string> screens = run.Recorded("screen ");
   ASSERT_EQ(2u, screens.size()) << testsupport::ReadFile(run.Folder("record.txt"));
   EXPECT_TRUE(Contains(screens[0], "screen 103 caption=Quenmark Designer next=1:&Next > back=0 cancel=1")) << screens[0];
+  // The welcome screen shows the medium's description file of the product, whole.
+  std::string description = testsupport::ReadFile(run.Medium() + "/docs/designer.txt");
+  ASSERT_FALSE(description.empty());
+  for (std::size_t at = description.find('\n'); at != std::string::npos; at = description.find('\n', at + 2))
+    description.replace(at, 1, "\\n");
+  EXPECT_TRUE(Contains(screens[0], " description=" + description)) << screens[0];
   EXPECT_TRUE(Contains(screens[1], "next=1:&Finish back=0 cancel=0")) << screens[1];
   EXPECT_TRUE(Contains(screens[1], "title=Installation is complete")) << screens[1];
   EXPECT_TRUE(run.Recorded("unexpected").empty());
