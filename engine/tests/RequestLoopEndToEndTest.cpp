@@ -488,7 +488,7 @@ TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct)
 // would leave the engine waiting for an answer that cannot come: the run ends
 // at once with its own exit code, nothing installed.
 TEST_F(RequestLoopEndToEndTest, RequestThatCannotBeSentEndsTheRun) {
-  EditMedia("<DetailDescription>Quenmark Designer draws the screens of Quenmark programs.</DetailDescription>",
+  EditMedia("<DetailDescription>docs\\designer.txt</DetailDescription>",
             "<DetailDescription>" + std::string(5 * 1024 * 1024, 'd') + "</DetailDescription>");
   EXPECT_EQ(254, RunEngine({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}}));
   EXPECT_EQ("InitializeUI\n", Requests());
