@@ -267,6 +267,7 @@ TEST_F(UninstallTest, AQuestionEndedFromOutsideCountsAsUnanswered) {
     platform::SleepMilliseconds(10);
   }
   const int pid = std::atoi(installer_test::ReadFile(pidFile).c_str());
+  if (pid <= 0) platform::TerminateProcessById(removal.Id());  // leave nothing waiting behind
   ASSERT_GT(pid, 0) << installer_test::ReadFile(logFile);
   ASSERT_TRUE(platform::TerminateProcessById(pid));
   removal.Wait();
