@@ -6,6 +6,7 @@
 #include "CoexistenceTestSupport.h"
 #include "coexistence/DependencyCheck.h"
 #include "coexistence/DependencyQuestion.h"
+#include "platform/DebugOutput.h"
 
 namespace coexistence_test {
 namespace {
@@ -89,6 +90,30 @@ TEST_F(DependencyCheckTest, TheQuestionIsOneCommandLineAndAnArgumentVector) {
   EXPECT_EQ(arguments[1], library + ",CheckProductEx");
   EXPECT_EQ(arguments[2], kProductB);
   EXPECT_EQ(arguments[3], kProductA);
+}
+
+// Without an install handle the entry's lines reach only the debugger output.
+TEST_F(DependencyCheckTest, TheEntryLogsToTheDebuggerOutput) {
+  std::string debug;
+  platform::SetDebugOutputSink([](const std::string& text, void* into) { *static_cast<std::string*>(into) += text; },
+                               &debug);
+  const std::string notInstalled = "{0C0E0000-0000-4000-8000-0000000000EE}";
+  EXPECT_EQ(coexistence::AnswerDependencyQuestion("{A} {B} {C}"), coexistence::kQuestionNotUnderstood);
+  EXPECT_EQ(coexistence::AnswerDependencyQuestion(nullptr), coexistence::kQuestionNotUnderstood);
+  EXPECT_EQ(coexistence::AnswerDependencyQuestion((notInstalled + " " + kProductA).c_str()),
+            coexistence::kProductNotOpened);
+  platform::SetDebugOutputSink(nullptr, nullptr);
+  EXPECT_NE(debug.find("CheckProductEx: Started\nCheckProductEx: Command line: {A} {B} {C}\n"
+                       "CheckProductEx: Wrong number of params\n"),
+            std::string::npos)
+      << debug;
+  EXPECT_NE(debug.find("CheckProductEx: Command line: \nCheckProductEx: Wrong number of params\n"), std::string::npos)
+      << debug;
+  EXPECT_NE(debug.find("CheckProductEx: code: " + notInstalled + "\nCheckProductEx: depend: " + kProductA +
+                       "\n"),
+            std::string::npos)
+      << debug;
+  EXPECT_NE(debug.find("CheckProductEx: Can't open product\n"), std::string::npos) << debug;
 }
 
 // The entry runs in rundll32 and ends its process with the answer.
