@@ -5,12 +5,16 @@
 // its rules measured in the same run, and "ratio", evaluation over parse.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "coexistence/ComponentClients.h"
 #include "coexistence/InstalledState.h"
@@ -135,11 +139,51 @@ bool AnnotateAndEvaluate(const msistd::CSession& session, coexistence::RuleNode 
   return coexistence::Evaluate(session, root);
 }
 
+// Evaluation over parse by number of rules, printed after the table.
+std::map<int, double>& Ratios() {
+  static std::map<int, double> ratios;
+  return ratios;
+}
+
+// This thread's processor time: other processes on a busy machine do not
+// count against either figure of the ratio.
+double ThreadMicroseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The median of several parses after a few untimed ones, which take the
+// first page faults of a growing heap.
 double ParseMicroseconds(const std::string& xml) {
-  const int rounds = 20;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(Parse(xml));
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / rounds;
+  for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(Parse(xml));
+  std::vector<double> rounds;
+  for (int i = 0; i < 21; ++i) {
+    const double start = ThreadMicroseconds();
+    benchmark::DoNotOptimize(Parse(xml));
+    rounds.push_back(ThreadMicroseconds() - start);
+  }
+  std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
+  return rounds[rounds.size() / 2];
+}
+
+constexpr int kRuleCounts[] = {250, 500, 1000};
+
+void RuleCounts(benchmark::internal::Benchmark* benchmark) {
+  for (int count : kRuleCounts) benchmark->Arg(count);
+}
+
+// The parse of every size, measured once before any evaluation: the heap
+// that many evaluations leave behind slows the parser down, and the figure
+// stands for the parse alone.
+double ParseFigure(int count) {
+  static const std::map<int, double> figures = [] {
+    std::map<int, double> measured;
+    for (int n : kRuleCounts) measured[n] = ParseMicroseconds(Rules(n));
+    return measured;
+  }();
+  const auto found = figures.find(count);
+  return found == figures.end() ? ParseMicroseconds(Rules(count)) : found->second;
 }
 
 void ParseRules(benchmark::State& state) {
@@ -147,7 +191,7 @@ void ParseRules(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Parse(xml));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(ParseRules)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(ParseRules)->Apply(RuleCounts)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 void EvaluateRules(benchmark::State& state) {
   const Machine& machine = TheMachine();
@@ -158,22 +202,31 @@ void EvaluateRules(benchmark::State& state) {
   msistd::CSession session(machine.Session());
   session.SetLogPrefix("CheckInstall: ");
   const std::string xml = Rules(static_cast<int>(state.range(0)));
+  const double parse = ParseFigure(static_cast<int>(state.range(0)));
   double evaluated = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto document = Parse(xml);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMicroseconds();
     benchmark::DoNotOptimize(AnnotateAndEvaluate(session, document->DocumentElement()));
-    evaluated += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    evaluated += ThreadMicroseconds() - start;
   }
-  const double parse = ParseMicroseconds(xml);
+  const double ratio = evaluated / static_cast<double>(state.iterations()) / parse;
   state.counters["parse_us"] = parse;
-  state.counters["ratio"] = evaluated / static_cast<double>(state.iterations()) / parse;
+  state.counters["ratio"] = ratio;
+  Ratios()[static_cast<int>(state.range(0))] = ratio;  // the last run of a size is the measured one
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(EvaluateRules)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(EvaluateRules)->Apply(RuleCounts)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& entry : Ratios()) std::printf("ratio evaluate %d rules / parse: %.1f\n", entry.first, entry.second);
+  return 0;
+}

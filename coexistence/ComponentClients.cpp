@@ -39,8 +39,7 @@ bool GetComponentClients(const msistd::CSession& session, RuleNode node) {
     log.Log("This node is not component");
     return false;
   }
-  const msistd::CInstaller installer = session.GetInstaller();
-  const std::vector<std::string> clients = installer.ComponentClients(component);
+  const std::vector<std::string> clients = InstalledState::ComponentClients(session, component);
   if (clients.empty()) {
     log.Log("No clients found");
     return true;
@@ -50,7 +49,7 @@ bool GetComponentClients(const msistd::CSession& session, RuleNode node) {
   const std::string maxver = attr(node, "maxver");
   for (const std::string& product : clients) {
     log.Log("Product code: " + product);
-    const std::string path = installer.ComponentPath(product, component);
+    const std::string path = InstalledState::ComponentPath(session, product, component);
     if (path.empty()) {
       log.Log("Can't get component path");
       continue;

@@ -5,6 +5,14 @@ namespace {
 
 InstalledState* g_current = nullptr;
 
+// The kept answer for key, asked of the installer only the first time.
+template <class Map, class Ask>
+typename Map::mapped_type Remembered(Map& answers, const typename Map::key_type& key, const Ask& ask) {
+  auto found = answers.find(key);
+  if (found == answers.end()) found = answers.emplace(key, ask()).first;
+  return found->second;
+}
+
 }  // namespace
 
 InstalledState::InstalledState() {
@@ -17,13 +25,23 @@ InstalledState::~InstalledState() {
 
 std::string InstalledState::ProductInfo(const msistd::CSession& session, const std::string& product,
                                         const std::string& attribute) {
-  if (g_current == nullptr) return session.GetInstaller().ProductInfo(product, attribute);
-  const auto key = std::make_pair(product, attribute);
-  auto found = g_current->productInfo_.find(key);
-  if (found == g_current->productInfo_.end()) {
-    found = g_current->productInfo_.emplace(key, session.GetInstaller().ProductInfo(product, attribute)).first;
-  }
-  return found->second;
+  const auto ask = [&]() { return session.GetInstaller().ProductInfo(product, attribute); };
+  if (g_current == nullptr) return ask();
+  return Remembered(g_current->productInfo_, Key(product, attribute), ask);
+}
+
+std::vector<std::string> InstalledState::ComponentClients(const msistd::CSession& session,
+                                                          const std::string& component) {
+  const auto ask = [&]() { return session.GetInstaller().ComponentClients(component); };
+  if (g_current == nullptr) return ask();
+  return Remembered(g_current->componentClients_, component, ask);
+}
+
+std::string InstalledState::ComponentPath(const msistd::CSession& session, const std::string& product,
+                                          const std::string& component) {
+  const auto ask = [&]() { return session.GetInstaller().ComponentPath(product, component); };
+  if (g_current == nullptr) return ask();
+  return Remembered(g_current->componentPaths_, Key(product, component), ask);
 }
 
 }  // namespace coexistence

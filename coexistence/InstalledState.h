@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "lib/msistd.h"
 
@@ -25,9 +26,17 @@ class InstalledState {
   // per product and attribute; outside, every time.
   static std::string ProductInfo(const msistd::CSession& session, const std::string& product,
                                  const std::string& attribute);
+  // The products that installed the component, in the installer's order.
+  static std::vector<std::string> ComponentClients(const msistd::CSession& session, const std::string& component);
+  // The component's key path for one of its clients; "" when there is none.
+  static std::string ComponentPath(const msistd::CSession& session, const std::string& product,
+                                   const std::string& component);
 
  private:
-  std::map<std::pair<std::string, std::string>, std::string> productInfo_;
+  typedef std::pair<std::string, std::string> Key;
+  std::map<Key, std::string> productInfo_;
+  std::map<std::string, std::vector<std::string>> componentClients_;
+  std::map<Key, std::string> componentPaths_;
 };
 
 }  // namespace coexistence

@@ -58,7 +58,9 @@ long RowNumber(const msistd::CSession& session, const std::string& name, long hi
   long value = 0;
   const bool number = ReadWholeNumber(session.Property(name).Value(), &value);
   const long kept = number ? std::clamp(value, 0L, highest) : 0;
-  if (!number || kept != value) session.Log(name + " holds no row number within the list: " + std::to_string(kept) + " used");
+  if (!number || kept != value) {
+    session.Log(name + " holds no row number within the list: " + std::to_string(kept) + " used");
+  }
   return kept;
 }
 

@@ -65,7 +65,7 @@ int CSession::Log(const string& text) const {
 }
 
 int CSession::Message(INSTALLMESSAGE type, MSIHANDLE record) const {
-  if (type == INSTALLMESSAGE_INFO) {
+  if (type == INSTALLMESSAGE_INFO && DebugOutputListened()) {
     // A record of this session that only borrows the caller's handle, so the
     // text is formatted as the installer will log it.
     CRecord borrowed = GetInstaller().CreateRecord(1);

@@ -54,6 +54,8 @@ MSIHANDLE InstallHandle() { return g_installHandle; }
 
 void DebugOutput(const string& text) { platform::DebugOutput(ToUtf8(text)); }
 
+bool DebugOutputListened() { return platform::DebugOutputListened(); }
+
 UINT CheckError(UINT code, const char_type* function, const char_type* call, const char_type* file, int line,
                 const char_type* prefix) {
   if (code == 0) return 0;

@@ -35,6 +35,8 @@ std::vector<string> Split(const string& text, const string& delimiters);
 
 // Writes text to the debugger output in one piece.
 void DebugOutput(const string& text);
+// True when debugger output is taken by anyone; texts only for it can be skipped otherwise.
+bool DebugOutputListened();
 
 // Releases a buffer of CRecordField::MapStream; null is ignored.
 void FreeStream(char* buffer);

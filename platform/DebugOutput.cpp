@@ -20,6 +20,8 @@ void DebugOutput(const std::string& text) {
   std::fflush(stderr);
 }
 
+bool DebugOutputListened() { return g_sink != nullptr || !GetEnvOr("QUENMARK_DEBUG_OUTPUT").empty(); }
+
 void SetDebugOutputSink(DebugOutputSink sink, void* context) {
   g_sink = sink;
   g_context = context;

@@ -6,6 +6,9 @@
 namespace platform {
 
 void DebugOutput(const std::string& text);
+// True when debugger output goes anywhere (a sink or the variable), so a caller
+// can skip preparing a text that would be dropped.
+bool DebugOutputListened();
 // Tests may capture what would reach the debugger.
 using DebugOutputSink = void (*)(const std::string& text, void* context);
 void SetDebugOutputSink(DebugOutputSink sink, void* context);

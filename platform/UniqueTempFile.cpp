@@ -23,10 +23,20 @@ unsigned NextNumber() {
   return counter.fetch_add(1) % kNameCount;
 }
 
+// The first three characters of a UTF-8 text, never a part of one.
+std::string FirstThreeCharacters(const std::string& text) {
+  std::size_t end = 0;
+  for (int characters = 0; characters < 3 && end < text.size(); ++characters) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) ++end;
+  }
+  return text.substr(0, end);
+}
+
 std::string NameFor(const std::string& folder, const std::string& prefix, unsigned number) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%04X", number);
-  return JoinPath(folder, prefix.substr(0, 3) + digits + ".tmp");
+  return JoinPath(folder, FirstThreeCharacters(prefix) + digits + ".tmp");
 }
 
 }  // namespace

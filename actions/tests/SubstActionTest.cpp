@@ -187,4 +187,15 @@ TEST_F(SubstActionTest, AFileThatCannotBeWrittenStaysWholeAndTheUserIsTold) {
   EXPECT_EQ(2u, entries);
 }
 
+TEST_F(SubstActionTest, AFolderThatMatchesAPatternEndsTheAction) {
+  std::filesystem::create_directories(InstallDir() + "/conf/sub");
+  Write(Conf("a.cfg"), "@T@");
+  const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf/*");
+  EXPECT_EQ(0, run.exitStatus);
+  EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: main(): EXCEPTION - Can not open file: " + Conf("sub") + "\n"))
+      << run.output;
+  EXPECT_EQ(0u, run.output.find(std::string(kBox) + "An error occured in Merge Module SUBST.")) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: EXIT main() with code 0\n")) << run.output;
+}
+
 }  // namespace

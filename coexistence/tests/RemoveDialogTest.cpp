@@ -218,7 +218,8 @@ TEST_F(RemoveDialogTest, ChangesThatReachNoOtherRowChangeNothing) {
   const UnchangedCase cases[] = {
       {"a checked row without label", "0", 0, "1", {"UpdateControl: CheckBox selected..."}},
       {"an unchecked row without depends", "1", 1, "", {"UpdateControl: CheckBox UNselected..."}},
-      {"a row the dialog does not have", "7", -1, "", {"UpdateControl: COEXActionControl names no dialog row: nothing changed"}},
+      {"a row the dialog does not have", "7", -1, "",
+       {"UpdateControl: COEXActionControl names no dialog row: nothing changed"}},
       {"a negative row", "-1", -1, "", {"UpdateControl: COEXActionControl names no dialog row: nothing changed"}},
       {"not a number is row 0", "1x", 0, "1",
        {"UpdateControl: COEXActionControl holds no row number: 0 used", "UpdateControl: CheckBox selected..."}},

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
+#include "platform/HeldFile.h"
 #include "platform/LineFields.h"
 #include "platform/MachineState.h"
 
@@ -54,15 +58,41 @@ struct InstalledStore::State {
   std::vector<InstalledProduct> products;
   std::vector<InstalledComponent> components;
 
+  // Positions by code, kept in step with the lists: a store of many products is
+  // looked up many times in one install check.
+  std::unordered_map<std::string, std::size_t> productIndex;
+  std::unordered_map<std::string, std::size_t> componentIndex;
+
   InstalledProduct* FindProduct(const std::string& code) {
-    for (InstalledProduct& p : products)
-      if (p.code == code) return &p;
-    return nullptr;
+    const auto it = productIndex.find(code);
+    return it == productIndex.end() ? nullptr : &products[it->second];
+  }
+  const InstalledProduct* FindProduct(const std::string& code) const {
+    return const_cast<State*>(this)->FindProduct(code);
   }
   InstalledComponent* FindComponent(const std::string& code) {
-    for (InstalledComponent& c : components)
-      if (c.code == code) return &c;
-    return nullptr;
+    const auto it = componentIndex.find(code);
+    return it == componentIndex.end() ? nullptr : &components[it->second];
+  }
+  const InstalledComponent* FindComponent(const std::string& code) const {
+    return const_cast<State*>(this)->FindComponent(code);
+  }
+  InstalledProduct* AddProduct(const std::string& code) {
+    productIndex[code] = products.size();
+    products.push_back(InstalledProduct{code, {}});
+    return &products.back();
+  }
+  InstalledComponent* AddComponent(const std::string& code) {
+    componentIndex[code] = components.size();
+    components.push_back(InstalledComponent{code, {}});
+    return &components.back();
+  }
+  // After entries were erased from the lists.
+  void Reindex() {
+    productIndex.clear();
+    for (std::size_t i = 0; i < products.size(); ++i) productIndex[products[i].code] = i;
+    componentIndex.clear();
+    for (std::size_t i = 0; i < components.size(); ++i) componentIndex[components[i].code] = i;
   }
 
   std::string Serialize() const {
@@ -99,7 +129,7 @@ struct InstalledStore::State {
   bool ParseLine(const std::vector<std::string>& f) {
     if (f[0] == "product" && f.size() == 2) {
       if (InstalledStore::NormalizeCode(f[1]) != f[1] || FindProduct(f[1])) return false;
-      products.push_back(InstalledProduct{f[1], {}});
+      AddProduct(f[1]);
       return true;
     }
     if (f[0] == "property" && f.size() == 4) {
@@ -115,10 +145,7 @@ struct InstalledStore::State {
           !UnescapeField(f[3], &keyPath) || keyPath.empty())
         return false;
       InstalledComponent* component = FindComponent(f[1]);
-      if (!component) {
-        components.push_back(InstalledComponent{f[1], {}});
-        component = &components.back();
-      }
+      if (!component) component = AddComponent(f[1]);
       for (const ComponentClient& c : component->clients)
         if (c.productCode == f[2]) return false;
       component->clients.push_back(ComponentClient{f[2], keyPath});
@@ -204,6 +231,50 @@ StoreResult InstalledStore::Load(State* state) const {
   return StoreResult::Ok;
 }
 
+StoreResult InstalledStore::Snapshot(std::shared_ptr<const State>* snapshot) const {
+  // One state file is kept per process (the last one asked for). Its writers
+  // replace it by rename, so a file that was changed by any process, this one
+  // included, is a different file at the same path and is read again.
+  struct Cache {
+    std::mutex mutex;
+    std::string path;
+    platform::HeldFile file;
+    std::shared_ptr<const State> state;
+  };
+  static Cache* const cache = new Cache();  // never destroyed: queries may run while statics are torn down
+  if (directory_.empty()) {
+    lastError_ = "the machine-state root cannot be made";
+    return StoreResult::StoreUnavailable;
+  }
+  const std::string path = StateFilePath();
+  std::lock_guard<std::mutex> lock(cache->mutex);
+  if (cache->state && cache->path == path && cache->file.IsCurrent(path)) {
+    *snapshot = cache->state;
+    return StoreResult::Ok;
+  }
+  cache->state.reset();
+  cache->path.clear();
+  if (!platform::PathExists(path)) {  // nothing installed yet
+    *snapshot = std::make_shared<const State>();
+    return StoreResult::Ok;
+  }
+  std::string text;
+  if (!cache->file.Read(path, &text)) {
+    lastError_ = "cannot read " + path;
+    return StoreResult::StoreUnavailable;
+  }
+  auto state = std::make_shared<State>();
+  std::string error;
+  if (!state->Parse(text, &error)) {
+    lastError_ = path + ": " + error;
+    return StoreResult::StoreCorrupt;
+  }
+  cache->path = path;
+  cache->state = state;
+  *snapshot = std::move(state);
+  return StoreResult::Ok;
+}
+
 StoreResult InstalledStore::Change(const std::function<StoreResult(State*)>& edit) {
   if (directory_.empty() || !platform::CreateDirectories(directory_)) {
     lastError_ = "cannot create the store folder \"" + directory_ + "\"";
@@ -239,10 +310,7 @@ StoreResult InstalledStore::RegisterProduct(const std::string& productCode,
   }
   return Change([&](State* state) {
     InstalledProduct* product = state->FindProduct(code);
-    if (!product) {
-      state->products.push_back(InstalledProduct{code, {}});
-      product = &state->products.back();
-    }
+    if (!product) product = state->AddProduct(code);
     for (const auto& property : properties) {
       if (property.second.empty())
         product->properties.erase(property.first);
@@ -278,6 +346,7 @@ StoreResult InstalledStore::RemoveProduct(const std::string& productCode) {
     components.erase(std::remove_if(components.begin(), components.end(),
                                     [](const InstalledComponent& c) { return c.clients.empty(); }),
                      components.end());
+    state->Reindex();
     return StoreResult::Ok;
   });
   // Only the store's own cached copy goes; a package that lies elsewhere is not ours.
@@ -306,10 +375,7 @@ StoreResult InstalledStore::RegisterComponentClient(const std::string& component
       return StoreResult::UnknownProduct;
     }
     InstalledComponent* entry = state->FindComponent(component);
-    if (!entry) {
-      state->components.push_back(InstalledComponent{component, {}});
-      entry = &state->components.back();
-    }
+    if (!entry) entry = state->AddComponent(component);
     for (ComponentClient& client : entry->clients) {
       if (client.productCode == product) {
         client.keyPath = keyPath;
@@ -324,10 +390,10 @@ StoreResult InstalledStore::RegisterComponentClient(const std::string& component
 StoreResult InstalledStore::FindProduct(const std::string& productCode, InstalledProduct* product) const {
   const std::string code = NormalizeCode(productCode);
   if (code.empty()) return StoreResult::InvalidCode;
-  State state;
-  const StoreResult result = Load(&state);
+  std::shared_ptr<const State> state;
+  const StoreResult result = Snapshot(&state);
   if (result != StoreResult::Ok) return result;
-  const InstalledProduct* found = state.FindProduct(code);
+  const InstalledProduct* found = state->FindProduct(code);
   if (!found) return StoreResult::UnknownProduct;
   if (product) *product = *found;
   return StoreResult::Ok;
@@ -337,26 +403,26 @@ StoreResult InstalledStore::FindComponent(const std::string& componentCode,
                                           InstalledComponent* component) const {
   const std::string code = NormalizeCode(componentCode);
   if (code.empty()) return StoreResult::InvalidCode;
-  State state;
-  const StoreResult result = Load(&state);
+  std::shared_ptr<const State> state;
+  const StoreResult result = Snapshot(&state);
   if (result != StoreResult::Ok) return result;
-  const InstalledComponent* found = state.FindComponent(code);
+  const InstalledComponent* found = state->FindComponent(code);
   if (!found) return StoreResult::UnknownComponent;
   if (component) *component = *found;
   return StoreResult::Ok;
 }
 
 StoreResult InstalledStore::ListProducts(std::vector<InstalledProduct>* products) const {
-  State state;
-  const StoreResult result = Load(&state);
-  if (result == StoreResult::Ok) *products = std::move(state.products);
+  std::shared_ptr<const State> state;
+  const StoreResult result = Snapshot(&state);
+  if (result == StoreResult::Ok) *products = state->products;
   return result;
 }
 
 StoreResult InstalledStore::ListComponents(std::vector<InstalledComponent>* components) const {
-  State state;
-  const StoreResult result = Load(&state);
-  if (result == StoreResult::Ok) *components = std::move(state.components);
+  std::shared_ptr<const State> state;
+  const StoreResult result = Snapshot(&state);
+  if (result == StoreResult::Ok) *components = state->components;
   return result;
 }
 

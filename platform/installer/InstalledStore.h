@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,9 @@ class MSI_CLASS_API InstalledStore {
  private:
   struct State;
   StoreResult Load(State* state) const;
+  // The state as the file holds it now, for queries: parsed once and kept while
+  // the file stays the same, so a check that asks many times reads it once.
+  StoreResult Snapshot(std::shared_ptr<const State>* state) const;
   // Locks the store, loads it, applies edit and, when edit returns Ok, saves it.
   StoreResult Change(const std::function<StoreResult(State*)>& edit);
 

@@ -83,7 +83,12 @@ std::string RecordFormatter::Format() const {
     }
     return listing;
   }
-  return ResolveReferences(SubstituteFields(record_.TextOf(0)));
+  std::string text = record_.TextOf(0);
+  // Without a "[" there is neither a field nor a reference, and braces that
+  // hold no reference stay as written: the text is its own result. Most log
+  // lines are such texts.
+  if (text.find('[') == std::string::npos) return text;
+  return ResolveReferences(SubstituteFields(text));
 }
 
 bool RecordFormatter::FieldValue(const std::string& digits, std::string* value) const {

@@ -31,6 +31,22 @@ TEST(UniqueTempFileTest, CreatesAnEmptyPrivateFileWithTheShortPrefix) {
   EXPECT_EQ(0600u, info.st_mode & 0777u);
 }
 
+TEST(UniqueTempFileTest, ThePrefixGivesWholeCharacters) {
+  testsupport::ScratchFolder scratch;
+  struct Case {
+    const char* prefix;
+    const char* start;
+  };
+  const Case cases[] = {{"", ""}, {"ab", "ab"}, {"Übersicht", "Übe"}, {"a😀bc", "a😀b"}};
+  for (const Case& c : cases) {
+    std::string name;
+    ASSERT_TRUE(platform::CreateUniqueTempFile(scratch.Path().string(), c.prefix, &name)) << c.prefix;
+    const std::string file = platform::FileNameOf(name);
+    EXPECT_EQ(file.size(), std::string(c.start).size() + 8) << file;
+    EXPECT_EQ(file.substr(0, std::string(c.start).size()), c.start) << file;
+  }
+}
+
 TEST(UniqueTempFileTest, NamesNeverRepeatEvenWhenFreedAgain) {
   testsupport::ScratchFolder scratch;
   std::set<std::string> names;

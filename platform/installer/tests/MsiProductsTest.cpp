@@ -331,6 +331,32 @@ TEST_F(MsiProductsTest, SeesWhatTheRegistrationProgramRegisteredInAnotherProcess
   EXPECT_EQ(ERROR_UNKNOWN_COMPONENT, MsiEnumClientsA(kComponent, 0, client));
 }
 
+// Answers are kept between queries, but never past a change of the store,
+// whoever made it: another process, or a change that keeps the file's size.
+TEST_F(MsiProductsTest, AnswersFollowEveryChangeOfTheStore) {
+  RegisterProduct(kProduct, {{"VersionString", "1.0"}});
+  RegisterClient(kProduct, "/k1");
+  UINT result = 0;
+  ASSERT_EQ("1.0", InfoA(kProduct, "VersionString", &result));
+  char client[39];
+  ASSERT_EQ(ERROR_NO_MORE_ITEMS, MsiEnumClientsA(kComponent, 1, client));
+
+  // Same size of file: only the version's digits differ.
+  ASSERT_EQ(0, RunTool("msireg", {"register", kProduct, "", "2.0"}));
+  EXPECT_EQ("2.0", InfoA(kProduct, "VersionString", &result));
+  RegisterProduct(kOther, {{"VersionString", "3.0"}});
+  RegisterClient(kOther, "/k2");
+  EXPECT_EQ("3.0", InfoA(kOther, "VersionString", &result));
+  ASSERT_EQ(ERROR_SUCCESS, MsiEnumClientsA(kComponent, 1, client));
+  EXPECT_STREQ(kOther, client);
+
+  ASSERT_EQ(0, RunTool("msireg", {"remove", kOther}));
+  EXPECT_EQ(ERROR_NO_MORE_ITEMS, MsiEnumClientsA(kComponent, 1, client));
+  std::ofstream(Store().StateFilePath(), std::ios::app) << "garbage\n";
+  DWORD length = 0;
+  EXPECT_EQ(ERROR_BAD_CONFIGURATION, MsiGetProductInfoA(kProduct, "VersionString", nullptr, &length));
+}
+
 TEST_F(MsiProductsTest, RegistrationProgramCachesAPackage) {
   const std::string package = ScratchFolder() + "/q.msi";
   std::ofstream(package, std::ios::binary) << "package bytes";

@@ -172,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"GroupWithField", "a{ [1]}b", {"one"}, "a oneb"},
         FormatCase{"FieldInAGroupIsNotFormattedAgain", "{[1]}", {"[ProductName]"}, "[ProductName]"},
         FormatCase{"GroupWithoutReference", "{plain}", {}, "{plain}"},
+        FormatCase{"BracesWithoutAnyBracket", "{{x}} }{ {y", {"field"}, "{{x}} }{ {y"},
         FormatCase{"NestedGroupDropsAlone", "{x{[NOPE]}y[ProductName]}", {}, "xySession Product"},
         FormatCase{"GroupWithUnsetEnvironment", "a{[%QM_FORMAT_UNSET]}b", {}, "ab"},
         FormatCase{"InsertedValueNotFormattedAgain", "[Bracketed]", {}, "[ProductName]"},

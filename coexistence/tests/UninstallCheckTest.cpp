@@ -1,0 +1,335 @@
+// Removing a product of the family through the Msiexec stand-in: its
+// uninstall check asks every other client of the family's component, each in
+// a process of its own, whether it depends on the product, and the package's
+// policy decides.
+#include <signal.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "CoexistenceTestSupport.h"
+#include "coexistence/DependencyQuestion.h"
+#include "coexistence/UninstallCheck.h"
+#include "platform/Clock.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/FileSystem.h"
+#include "platform/Process.h"
+#include "tests/support/ScopedEnvironment.h"
+
+namespace coexistence_test {
+namespace {
+
+struct Product {
+  std::string code;
+  std::string name;
+  std::string rules;
+};
+
+class UninstallTest : public CoexistenceTest {
+ protected:
+  static std::string DependsOn(const std::string& code) {
+    return "<and><product relation=\"depend\" id=\"" + code + "\"/></and>";
+  }
+
+  // A product package of the family: a client of the family's component,
+  // checked on install, checking its clients on removal, and answering
+  // dependency questions with its own rules through its copy of tandrel (or
+  // through another library's entry).
+  std::string FamilyPackage(const Product& product, const Properties& extra = {},
+                            const std::string& checkLibrary = TANDREL_LIBRARY,
+                            const std::string& checkEntry = "CheckDependency") {
+    installer_test::PackageBuilder builder(Folder());
+    Properties properties = {{"ProductCode", product.code}, {"ProductName", product.name}, {"ProductVersion", "1.0"}};
+    properties.insert(properties.end(), extra.begin(), extra.end());
+    builder.AddProperties(properties);
+    builder.AddTable({"Directory",
+                      {"Directory", "Directory_Parent", "DefaultDir"},
+                      {"s72", "S72", "l255"},
+                      {"Directory"},
+                      {{"TARGETDIR", "", "SourceDir"}}});
+    builder.AddTable({"Component",
+                      {"Component", "ComponentId", "Directory_", "Attributes", "Condition", "KeyPath"},
+                      {"s72", "S38", "s72", "i2", "S255", "S72"},
+                      {"Component"},
+                      {{"Family", coexistence::kFamilyComponent, "TARGETDIR", "0", "", ""}}});
+    builder.AddTable({"CustomAction",
+                      {"Action", "Type", "Source", "Target"},
+                      {"s72", "i2", "S72", "S255"},
+                      {"Action"},
+                      {{"CheckCoexistence", "1", "tandrel", "CheckInstall"},
+                       {"CheckUninstallCondition", "1", "tandrel", "CheckUninstall"},
+                       {coexistence::kDependencyCheckAction, "1", "dependency", checkEntry}}});
+    builder.AddTable({"InstallExecuteSequence",
+                      {"Action", "Condition", "Sequence"},
+                      {"s72", "S255", "I2"},
+                      {"Action"},
+                      {{"CheckCoexistence", "NOT Installed", "100"},
+                       {"CheckUninstallCondition", "REMOVE=\"ALL\"", "200"},
+                       {"InstallFinalize", "", "6600"}}});
+    builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
+    builder.AddBinary("dependency", installer_test::ReadFile(checkLibrary));
+    if (!product.rules.empty()) builder.AddBinary("Product.CoExistence", product.rules);
+    return builder.Build(product.name + ".msi");
+  }
+
+  // Runs Msiexec with these arguments and scripted message answers; its full exit code.
+  int Msiexec(const std::vector<std::string>& arguments, const std::string& answers = "") {
+    platform::Process process = StartMsiexec(arguments, answers);
+    process.Wait();
+    int code = -1;
+    EXPECT_TRUE(process.ExitCode(&code));
+    return code;
+  }
+  platform::Process StartMsiexec(const std::vector<std::string>& arguments, const std::string& answers) {
+    testsupport::ScopedEnvironment environment;
+    environment.Set("QUENMARK_MSI_ANSWERS", answers);
+    std::vector<std::string> argv = {installer_test::BinDir() + "/Msiexec"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    platform::Process process;
+    std::string error;
+    EXPECT_TRUE(process.Start(argv, "", &error)) << error;
+    return process;
+  }
+
+  void InstallProduct(const Product& product, const Properties& extra = {}) {
+    const std::string package = FamilyPackage(product, extra);
+    ASSERT_EQ(Msiexec({"/i", package, "/qn", "/l*v", PathIn(product.name + "-install.log")}), 0)
+        << installer_test::ReadFile(PathIn(product.name + "-install.log"));
+  }
+  void EnsureInstalled(const Product& product) {
+    if (!IsInstalled(product.code)) InstallProduct(product);
+  }
+
+  // Removes a product with a policy; the full exit code. The log is kept in *log.
+  int Remove(const Product& product, const std::string& policy, const std::string& uiSwitch,
+             const std::string& answers, std::string* log) {
+    const std::string logFile = PathIn(product.name + "-remove.log");
+    const int code =
+        Msiexec({"/x", product.code, "COEXUNINSTALL=" + policy, uiSwitch, "/l*v", logFile}, answers);
+    *log = installer_test::ReadFile(logFile);
+    ExpectNoQuestionLeft(*log);
+    return code;
+  }
+
+  static bool IsInstalled(const std::string& code) {
+    installer::InstalledProduct product;
+    return installer::InstalledStore().FindProduct(code, &product) == installer::StoreResult::Ok;
+  }
+
+  // Every process the check started (by the ids it logged) has ended.
+  static void ExpectNoQuestionLeft(const std::string& log) {
+    const std::string marker = "CheckUninstall: Process id: ";
+    for (std::size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
+      const int pid = std::atoi(log.c_str() + at + marker.size());
+      ASSERT_GT(pid, 0);
+      EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << "process " << pid << " is still there";
+    }
+  }
+  static int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  }
+
+  const Product a_{kProductA, "Product A", ""};
+  const Product b_{kProductB, "Product B", DependsOn(kProductA)};
+  // C names A, but can do without it.
+  const Product c_{kProductC, "Product C",
+                   "<and><product relation=\"depend\" optional=\"true\" id=\"" + kProductA + "\"/></and>"};
+};
+
+// B depends on A, C does not: the policy and the user decide at every UI level.
+TEST_F(UninstallTest, PolicyDecidesWhenADependentProductIsInstalled) {
+  const std::string question = "You should uninstall Product B before.\n\nContinue uninstallation?";
+  const std::string refusal = "You should uninstall Product B before.\n\nInstallation aborted";
+  struct Case {
+    const char* policy;
+    const char* ui;
+    const char* answers;
+    int code;
+    std::string message;  // the message line of the log ("" when only the log holds the text)
+    bool quiet;
+  };
+  const std::vector<Case> cases = {
+      {"ask", "/qf", "6", 0, "Warning: " + question + " (answer 6)", false},
+      {"ask", "/qf", "7", 1602, "Warning: " + question + " (answer 7)", false},
+      {"ask", "/qf", "", 0, "Warning: " + question + " (answer 6)", false},  // Yes is the default button
+      {"ask", "/qb", "6", 0, "Warning: " + question + " (answer 6)", true},
+      {"ask", "/qb", "7", 1602, "Warning: " + question + " (answer 7)", true},
+      {"ask", "/qn", "6", 1602, "Warning: " + question + " (no user interface: answer 0)", true},
+      {"deny", "/qf", "", 1603, "Error: " + refusal + " (answer 1)", false},
+      {"deny", "/qb", "", 1603, "", true},
+      {"deny", "/qn", "", 1603, "", true},
+      {"error", "/qf", "", 1603, "Error: " + refusal + " (answer 1)", false},
+      {"error", "/qb", "", 1603, "Error: " + refusal + " (answer 1)", false},
+      {"error", "/qn", "", 1603, "Error: " + refusal + " (no user interface: answer 0)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.policy) + " " + c.ui + " answers " + c.answers);
+    EnsureInstalled(a_);
+    if (!IsInstalled(kProductB)) InstallProduct(b_);
+    EnsureInstalled(c_);
+    std::string log;
+    EXPECT_EQ(Remove(a_, c.policy, c.ui, c.answers, &log), c.code) << log;
+    EXPECT_EQ(IsInstalled(kProductA), c.code != 0);
+    EXPECT_TRUE(IsInstalled(kProductB));
+    EXPECT_TRUE(IsInstalled(kProductC));
+    EXPECT_EQ(CountOf(log, "CheckUninstall: Launching in silent mode"), c.quiet ? 1 : 0) << log;
+    EXPECT_EQ(CountOf(log, "CheckUninstall: Command line: rundll32.exe \""), 2) << log;  // B and C, never A
+    EXPECT_EQ(CountOf(log, "CheckUninstall: Detected dependence from Product B; code: " + kProductB), 1) << log;
+    EXPECT_EQ(CountOf(log, "Detected dependence from Product C"), 0) << log;
+    EXPECT_EQ(CountOf(log, "CheckUninstall: Dependence list: Product B\n"), 1) << log;
+    EXPECT_EQ(CountOf(log, "Exit code: 1603"), 1) << log;
+    EXPECT_EQ(CountOf(log, "Exit code: 0"), 1) << log;
+    EXPECT_EQ(CountOf(log, "CheckDependency: Detected dependency"), 1) << log;
+    if (!c.message.empty()) {
+      EXPECT_EQ(CountOf(log, c.message), 1) << log;
+    } else {
+      EXPECT_EQ(CountOf(log, "CheckUninstall: " + refusal), 1) << log;
+      EXPECT_EQ(CountOf(log, "Error: "), 0) << log;
+    }
+  }
+}
+
+TEST_F(UninstallTest, IndependentClientsNeverBlockAndRemovingTheDependentFirstFreesTheProduct) {
+  InstallProduct(a_);
+  InstallProduct(c_);
+  std::string log;
+  EXPECT_EQ(Remove(a_, "deny", "/qf", "", &log), 0) << log;
+  EXPECT_FALSE(IsInstalled(kProductA));
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Dependence list: \n"), 1) << log;
+  EXPECT_EQ(CountOf(log, "CheckDependency: Dependency not detected"), 1) << log;
+
+  InstallProduct(a_);
+  InstallProduct(b_);
+  EXPECT_EQ(Remove(b_, "deny", "/qf", "", &log), 0) << log;  // A and C have no rule about B
+  EXPECT_FALSE(IsInstalled(kProductB));
+  EXPECT_EQ(CountOf(log, "CheckDependency: No config xml"), 1) << log;  // A has no rule file
+  EXPECT_EQ(Remove(a_, "deny", "/qf", "", &log), 0) << log;
+  EXPECT_FALSE(IsInstalled(kProductA));
+  EXPECT_TRUE(IsInstalled(kProductC));
+}
+
+// A client whose cached package is gone cannot be asked: the refusing
+// policies count it as dependent and name it, the user is told.
+TEST_F(UninstallTest, AClientThatCannotBeOpenedIsNamed) {
+  InstallProduct(a_);
+  InstallProduct(b_);
+  InstallProduct(c_);
+  installer::InstalledProduct registered;
+  ASSERT_EQ(installer::InstalledStore().FindProduct(kProductC, &registered), installer::StoreResult::Ok);
+  ASSERT_TRUE(platform::DeleteFile(registered.properties[installer::kLocalPackage]));
+
+  const std::string unasked = "These products could not be asked whether they depend on Product A: Product C.\n\n";
+  std::string log;
+  EXPECT_EQ(Remove(a_, "deny", "/qf", "", &log), 1603) << log;
+  EXPECT_TRUE(IsInstalled(kProductA));
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Could not ask Product C; code: " + kProductC +
+                             "; its product could not be opened"),
+            1)
+      << log;
+  EXPECT_EQ(CountOf(log, "Exit code: 1619"), 1) << log;
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Dependence list: Product B,Product C\n"), 1) << log;
+  EXPECT_EQ(CountOf(log, "Error: You should uninstall Product B,Product C before.\n\n" + unasked +
+                             "Installation aborted (answer 1)"),
+            1)
+      << log;
+
+  EXPECT_EQ(Remove(a_, "ask", "/qf", "7", &log), 1602) << log;
+  EXPECT_EQ(CountOf(log, "Warning: You should uninstall Product B before.\n\n" + unasked +
+                             "Continue uninstallation? (answer 7)"),
+            1)
+      << log;
+  EXPECT_TRUE(IsInstalled(kProductA));
+
+  // B removed first: only C is left unasked, and the user lets A go.
+  ASSERT_EQ(Remove(b_, "deny", "/qn", "", &log), 1603) << log;  // C cannot be asked about B either
+  ASSERT_EQ(Remove(b_, "ask", "/qf", "6", &log), 0) << log;
+  EXPECT_EQ(Remove(a_, "ask", "/qf", "6", &log), 0) << log;
+  EXPECT_EQ(CountOf(log, "Warning: " + unasked + "Continue uninstallation? (answer 6)"), 1) << log;
+  EXPECT_FALSE(IsInstalled(kProductA));
+}
+
+// A question whose process is ended from outside has no answer.
+TEST_F(UninstallTest, AQuestionEndedFromOutsideCountsAsUnanswered) {
+  InstallProduct(a_);
+  const std::string pidFile = PathIn("waiting.pid");
+  const Product waiting{kProductD, "Product D", ""};
+  const std::string package =
+      FamilyPackage(waiting, {{"WAITINGCHECKPIDFILE", pidFile}}, TANDREL_WAITING_CHECK, "WaitToBeEnded");
+  ASSERT_EQ(Msiexec({"/i", package, "/qn"}), 0);
+
+  const std::string logFile = PathIn("killed.log");
+  platform::Process removal =
+      StartMsiexec({"/x", kProductA, "COEXUNINSTALL=deny", "/qn", "/l*v", logFile}, "");
+  for (int waited = 0; !platform::IsRegularFile(pidFile) && waited < 20000; waited += 10) {
+    platform::SleepMilliseconds(10);
+  }
+  const int pid = std::atoi(installer_test::ReadFile(pidFile).c_str());
+  if (pid <= 0) platform::TerminateProcessById(removal.Id());  // leave nothing waiting behind
+  ASSERT_GT(pid, 0) << installer_test::ReadFile(logFile);
+  ASSERT_TRUE(platform::TerminateProcessById(pid));
+  removal.Wait();
+  int code = -1;
+  ASSERT_TRUE(removal.ExitCode(&code));
+
+  const std::string log = installer_test::ReadFile(logFile);
+  EXPECT_EQ(code, 1603) << log;
+  EXPECT_TRUE(IsInstalled(kProductA));
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Process id: " + std::to_string(pid)), 1) << log;
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Could not ask Product D; code: " + kProductD +
+                             "; the question ended with code 137 and no answer"),
+            1)
+      << log;
+  EXPECT_EQ(CountOf(log, "CheckUninstall: You should uninstall Product D before."), 1) << log;
+  ExpectNoQuestionLeft(log);
+}
+
+// The check inside one session, without children: the policy, and who is asked.
+class UninstallSessionTest : public UninstallTest {
+ protected:
+  UINT CheckUninstallIn(const Properties& properties) {
+    OpenPackage({}, properties);
+    platform::DynamicLibrary library;
+    std::string error;
+    EXPECT_TRUE(library.Load(TANDREL_LIBRARY, &error)) << error;
+    auto entry = reinterpret_cast<UINT (*)(MSIHANDLE)>(library.Symbol("CheckUninstall"));
+    EXPECT_NE(entry, nullptr);
+    return entry ? entry(session_) : 0xFFFFFFFFu;
+  }
+};
+
+TEST_F(UninstallSessionTest, OnlyTheThreePoliciesAskAndNoOtherClientMeansNoDependence) {
+  struct Case {
+    const char* policy;
+    bool otherClient;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"Ask", true, {"CheckUninstall: Strange uninstall policy: Ask", "CheckUninstall: Exiting"}},
+      {"", true, {"CheckUninstall: Strange uninstall policy: ", "CheckUninstall: Exiting"}},
+      {"ask", false, {"CheckUninstall: Checking uninstall condition", "CheckUninstall: Dependence list: "}},
+      {"deny", false, {"CheckUninstall: Dependence list: "}},
+      {"error", false, {"CheckUninstall: Dependence list: "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("policy \"") + c.policy + "\"");
+    Install(kPackageCode, "Quenmark Suite", "6.0");
+    AddClient(coexistence::kFamilyComponent, kPackageCode, "/opt/suite/");
+    if (c.otherClient) {
+      Install(kProductB, "Product B", "1.0");  // registered without a package: it would fail to answer
+      AddClient(coexistence::kFamilyComponent, kProductB, "/opt/b/");
+    }
+    Properties properties;
+    if (*c.policy != '\0') properties.emplace_back("COEXUNINSTALL", c.policy);
+    EXPECT_EQ(CheckUninstallIn(properties), 0u);
+    EXPECT_TRUE(HasLinesInOrder(LogLines(), c.lines));
+    EXPECT_EQ(CountOf(Log(), "Command line:"), 0) << Log();  // the package's own product is never asked
+    Reset();
+    installer::InstalledStore().RemoveProduct(kPackageCode);
+  }
+}
+
+}  // namespace
+}  // namespace coexistence_test
