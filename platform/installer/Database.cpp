@@ -2,9 +2,36 @@
 
 #include <libmsi.h>
 
+#include <mutex>
+#include <string>
+
+#include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 
 namespace installer {
+namespace {
+
+// libmsi reports through GLib's default log domain, for example "table not
+// found" when a package lacks an optional table such as
+// InstallExecuteSequence. Those are answers of ours (no rows), not faults for
+// the console of Msiexec or the engine: they go to the debugger output, as the
+// installer service's own traces do.
+void ToDebugOutput(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  platform::DebugOutput(std::string("libmsi") + (domain ? std::string(" ") + domain : std::string()) +
+                        ((level & G_LOG_LEVEL_WARNING) ? " warning: " : ": ") + (message ? message : "") + "\n");
+}
+
+void RouteLibraryMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_log_set_handler(nullptr,
+                      static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+                                                  G_LOG_LEVEL_DEBUG),
+                      ToDebugOutput, nullptr);
+  });
+}
+
+}  // namespace
 
 std::shared_ptr<Database> Database::Open(const std::string& path, UINT* error) {
   // Checked before the path reaches libmsi: only an existing regular file is a package.
@@ -12,6 +39,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path, UINT* error) {
     *error = ERROR_INVALID_PARAMETER;
     return nullptr;
   }
+  RouteLibraryMessages();
   GError* failure = nullptr;
   LibmsiDatabase* native = libmsi_database_new(path.c_str(), LIBMSI_DB_FLAGS_READONLY, nullptr, &failure);
   if (failure) g_error_free(failure);

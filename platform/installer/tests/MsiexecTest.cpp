@@ -202,6 +202,21 @@ TEST_F(MsiexecTest, StandardOutputStaysEmptyAndReportsGoToStandardErrorUnlessQui
   EXPECT_EQ(err, "Msiexec: installed " + std::string(kProduct) + "\n");
 }
 
+// A package without an InstallExecuteSequence (as the sample medium's are)
+// has no actions to run: the missing table is no message for the console.
+TEST_F(MsiexecTest, APackageWithoutASequenceInstallsWithoutAWordUnderQuiet) {
+  PackageBuilder builder(Folder());
+  builder.AddProperties({{"ProductCode", kProduct}, {"ProductName", "Plain Product"}, {"ProductVersion", "1.0"}});
+  const std::string plain = builder.Build("plain.msi");
+  ASSERT_FALSE(plain.empty());
+  std::string out;
+  std::string err;
+  ASSERT_EQ(MsiexecOutput("/i \"" + plain + "\" /qn", &out, &err), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+  EXPECT_TRUE(Installed());
+}
+
 TEST_F(MsiexecTest, UserInterfaceLevelsTakeTheScriptedAnswers) {
   const struct {
     const char* ui;
