@@ -36,7 +36,7 @@ TEST_F(EnvironmentActionTest, BroadcastsTheChange) {
 TEST_F(EnvironmentActionTest, AFailedBroadcastFailsTheAction) {
   const std::pair<const char*, std::string> cases[] = {
       {"5", "5 (Access is denied.\r\n)."},
-      {"timeout", "1460 ("},
+      {"timeout", "1460 (This operation returned because the timeout period expired.\r\n)."},
   };
   for (const auto& [failure, text] : cases) {
     const action_test::HostResult run = Broadcast({{platform::kBroadcastFailureVariable, failure}});

@@ -21,6 +21,7 @@ bool ErrorText::Lookup(DWORD code, std::string* text) {
       {234, "More data is available."},
       {259, "No more data is available."},
       {267, "The directory name is invalid."},
+      {1460, "This operation returned because the timeout period expired."},
       {1602, "User cancelled installation."},
       {1603, "Fatal error during installation."},
       {1604, "Installation suspended, incomplete."},
