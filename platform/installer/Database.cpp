@@ -2,10 +2,11 @@
 
 #include <libmsi.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 
-#include "platform/DebugOutput.h"
+#include "platform/Environment.h"
 #include "platform/FileSystem.h"
 
 namespace installer {
@@ -14,11 +15,14 @@ namespace {
 // libmsi reports through GLib's default log domain, for example "table not
 // found" when a package lacks an optional table such as
 // InstallExecuteSequence. Those are answers of ours (no rows), not faults for
-// the console of Msiexec or the engine: they go to the debugger output, as the
-// installer service's own traces do.
-void ToDebugOutput(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-  platform::DebugOutput(std::string("libmsi") + (domain ? std::string(" ") + domain : std::string()) +
-                        ((level & G_LOG_LEVEL_WARNING) ? " warning: " : ": ") + (message ? message : "") + "\n");
+// the console of Msiexec or the engine: they are shown on standard error only
+// while the debug setting (QUENMARK_DEBUG_OUTPUT) is on. They bypass the
+// debugger-output sink, which carries only what the system itself reports.
+void ToDebugConsole(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  std::string setting;
+  if (!platform::GetEnv("QUENMARK_DEBUG_OUTPUT", &setting) || setting.empty()) return;
+  std::fprintf(stderr, "libmsi%s%s%s: %s\n", domain ? " " : "", domain ? domain : "",
+               (level & G_LOG_LEVEL_WARNING) ? " warning" : "", message ? message : "");
 }
 
 void RouteLibraryMessages() {
@@ -27,7 +31,7 @@ void RouteLibraryMessages() {
     g_log_set_handler(nullptr,
                       static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
                                                   G_LOG_LEVEL_DEBUG),
-                      ToDebugOutput, nullptr);
+                      ToDebugConsole, nullptr);
   });
 }
 
