@@ -13,28 +13,16 @@ class DirectoryCostingTest : public InstallerTest {
     InstallerTest::SetUp();
     PackageBuilder builder(Folder());
     builder.AddProperties({{"ProductCode", "{6A3B1C2D-0009-4A5B-8C9D-0E1F2A3B4C5D}"}, {"ProductName", "Costing"}});
-    builder.AddTable({"Directory",
-                      {"Directory", "Directory_Parent", "DefaultDir"},
-                      {"s72", "S72", "l255"},
-                      {"Directory"},
-                      {{"TARGETDIR", "", "SourceDir"},
-                       {"ProgramFilesFolder", "TARGETDIR", "PFiles"},
-                       {"MAKER", "ProgramFilesFolder", "MAKER~1|Quenmark Maker"},
-                       {"INSTALLDIR", "MAKER", "."},
-                       {"APPDIR", "INSTALLDIR", "App:Source"},
-                       {"DOCS", "APPDIR", "DOCS|Documents"},
-                       {"LOOP_A", "LOOP_B", "A"},
-                       {"LOOP_B", "LOOP_A", "B"}}});
-    builder.AddTable({"Component",
-                      {"Component", "ComponentId", "Directory_", "Attributes", "Condition", "KeyPath"},
-                      {"s72", "S38", "s72", "i2", "S255", "S72"},
-                      {"Component"},
-                      {{"Docs", "{1A0B0C0D-1111-2222-3333-444455556666}", "DOCS", "0", "", "Notes"}}});
-    builder.AddTable({"File",
-                      {"File", "Component_", "FileName", "FileSize", "Version", "Language", "Attributes", "Sequence"},
-                      {"s72", "s72", "l255", "i4", "S72", "S20", "I2", "i2"},
-                      {"File"},
-                      {{"Notes", "Docs", "RELNOT~1.TXT|relnotes.txt", "5", "", "", "0", "1"}}});
+    builder.AddDirectories({{"TARGETDIR", "", "SourceDir"},
+                            {"ProgramFilesFolder", "TARGETDIR", "PFiles"},
+                            {"MAKER", "ProgramFilesFolder", "MAKER~1|Quenmark Maker"},
+                            {"INSTALLDIR", "MAKER", "."},
+                            {"APPDIR", "INSTALLDIR", "App:Source"},
+                            {"DOCS", "APPDIR", "DOCS|Documents"},
+                            {"LOOP_A", "LOOP_B", "A"},
+                            {"LOOP_B", "LOOP_A", "B"}});
+    builder.AddComponents({{"Docs", "{1A0B0C0D-1111-2222-3333-444455556666}", "DOCS", "0", "", "Notes"}});
+    builder.AddFiles({{"Notes", "Docs", "RELNOT~1.TXT|relnotes.txt", "5", "", "", "0", "1"}});
     const std::string package = builder.Build("costing.msi");
     ASSERT_FALSE(package.empty());
     ASSERT_EQ(MsiOpenPackageA(package.c_str(), &session_), ERROR_SUCCESS);

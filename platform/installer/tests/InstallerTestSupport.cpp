@@ -18,6 +18,34 @@ void PackageBuilder::AddProperties(const std::vector<std::pair<std::string, std:
   AddTable(table);
 }
 
+void PackageBuilder::AddDirectories(const Rows& rows) {
+  AddTable({"Directory", {"Directory", "Directory_Parent", "DefaultDir"}, {"s72", "S72", "l255"}, {"Directory"}, rows});
+}
+
+void PackageBuilder::AddComponents(const Rows& rows) {
+  AddTable({"Component",
+            {"Component", "ComponentId", "Directory_", "Attributes", "Condition", "KeyPath"},
+            {"s72", "S38", "s72", "i2", "S255", "S72"},
+            {"Component"},
+            rows});
+}
+
+void PackageBuilder::AddFiles(const Rows& rows) {
+  AddTable({"File",
+            {"File", "Component_", "FileName", "FileSize", "Version", "Language", "Attributes", "Sequence"},
+            {"s72", "s72", "l255", "i4", "S72", "S20", "I2", "i2"},
+            {"File"},
+            rows});
+}
+
+void PackageBuilder::AddCustomActions(const Rows& rows) {
+  AddTable({"CustomAction", {"Action", "Type", "Source", "Target"}, {"s72", "i2", "S72", "S255"}, {"Action"}, rows});
+}
+
+void PackageBuilder::AddExecuteSequence(const Rows& rows) {
+  AddTable({"InstallExecuteSequence", {"Action", "Condition", "Sequence"}, {"s72", "S255", "I2"}, {"Action"}, rows});
+}
+
 std::string PackageBuilder::Build(const std::string& fileName) const {
   namespace fs = std::filesystem;
   const std::string tables = folder_ + "/" + fileName + ".tables";
@@ -104,34 +132,18 @@ std::string InstallerTest::BuildSamplePackage(const std::string& fileName, const
                          {"INSTALLDIR", folder_ + "/installed/"},
                          {"lowercase", "small"},
                          {"LOWERCASE", "BIG"}});
-  builder.AddTable({"Directory",
-                    {"Directory", "Directory_Parent", "DefaultDir"},
-                    {"s72", "S72", "l255"},
-                    {"Directory"},
-                    {{"TARGETDIR", "", "SourceDir"}, {"INSTALLDIR", "TARGETDIR", "Product"}}});
-  builder.AddTable({"Component",
-                    {"Component", "ComponentId", "Directory_", "Attributes", "Condition", "KeyPath"},
-                    {"s72", "S38", "s72", "i2", "S255", "S72"},
-                    {"Component"},
-                    {{"Main", "{49932F62-7701-42DE-B6A5-45F9A94DBA2B}", "INSTALLDIR", "0", "", "MainFile"},
-                     {"Extra", "{0A0B0C0D-1111-2222-3333-444455556666}", "INSTALLDIR", "0", "", ""}}});
-  builder.AddTable({"File",
-                    {"File", "Component_", "FileName", "FileSize", "Version", "Language", "Attributes", "Sequence"},
-                    {"s72", "s72", "l255", "i4", "S72", "S20", "I2", "i2"},
-                    {"File"},
-                    {{"MainFile", "Main", "MAIN~1.TXT|main.txt", "5", "", "", "0", "1"}}});
-  builder.AddTable({"CustomAction",
-                    {"Action", "Type", "Source", "Target"},
-                    {"s72", "i2", "S72", "S255"},
-                    {"Action"},
-                    {{"LogHello", "1", "TestActions", "LogHello"},
-                     {"AskUser", "1", "TestActions", "AskUser"},
-                     {"ReportOwnFile", "1", "TestActions", "ReportOwnFile"},
-                     {"ReturnResult", "1", "TestActions", "ReturnResult"},
-                     {"ReturnResultIgnored", "65", "TestActions", "ReturnResult"},
-                     {"MissingEntry", "1", "TestActions", "NoSuchEntry"},
-                     {"MissingBinary", "1", "NoSuchBinary", "LogHello"},
-                     {"ExeAction", "2", "TestActions", ""}}});
+  builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}, {"INSTALLDIR", "TARGETDIR", "Product"}});
+  builder.AddComponents({{"Main", "{49932F62-7701-42DE-B6A5-45F9A94DBA2B}", "INSTALLDIR", "0", "", "MainFile"},
+                         {"Extra", "{0A0B0C0D-1111-2222-3333-444455556666}", "INSTALLDIR", "0", "", ""}});
+  builder.AddFiles({{"MainFile", "Main", "MAIN~1.TXT|main.txt", "5", "", "", "0", "1"}});
+  builder.AddCustomActions({{"LogHello", "1", "TestActions", "LogHello"},
+                            {"AskUser", "1", "TestActions", "AskUser"},
+                            {"ReportOwnFile", "1", "TestActions", "ReportOwnFile"},
+                            {"ReturnResult", "1", "TestActions", "ReturnResult"},
+                            {"ReturnResultIgnored", "65", "TestActions", "ReturnResult"},
+                            {"MissingEntry", "1", "TestActions", "NoSuchEntry"},
+                            {"MissingBinary", "1", "NoSuchBinary", "LogHello"},
+                            {"ExeAction", "2", "TestActions", ""}});
   builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
   builder.AddBinary("Rules.CoExistence", std::string("<and>\0tail", 10));
   return builder.Build(fileName);

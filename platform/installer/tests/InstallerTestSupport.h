@@ -36,6 +36,14 @@ class PackageBuilder {
   void AddBinary(const std::string& name, const std::string& bytes) { binaries_[name] = bytes; }
   // A Property table with these rows.
   void AddProperties(const std::vector<std::pair<std::string, std::string>>& properties);
+  // The Directory, Component, File, CustomAction and InstallExecuteSequence
+  // tables with their usual columns, holding these rows.
+  using Rows = std::vector<std::vector<std::string>>;
+  void AddDirectories(const Rows& rows);
+  void AddComponents(const Rows& rows);
+  void AddFiles(const Rows& rows);
+  void AddCustomActions(const Rows& rows);
+  void AddExecuteSequence(const Rows& rows);
   // Writes the package; returns its path ("" and a test failure when msibuild fails).
   std::string Build(const std::string& fileName) const;
 

@@ -34,31 +34,15 @@ class MsiexecTest : public InstallerTest {
     builder.AddProperties({{"ProductCode", kProduct},
                            {"ProductName", "Sequence Product"},
                            {"ProductVersion", "4.0.1"}});
-    builder.AddTable({"Directory",
-                      {"Directory", "Directory_Parent", "DefaultDir"},
-                      {"s72", "S72", "l255"},
-                      {"Directory"},
-                      {{"TARGETDIR", "", "SourceDir"}, {"INSTALLDIR", "TARGETDIR", "PROD~1|Product"}}});
-    builder.AddTable({"Component",
-                      {"Component", "ComponentId", "Directory_", "Attributes", "Condition", "KeyPath"},
-                      {"s72", "S38", "s72", "i2", "S255", "S72"},
-                      {"Component"},
-                      {{"Main", "{5A0B0C0D-1111-2222-3333-444455556666}", "INSTALLDIR", "0", "", "Notes"}}});
-    builder.AddTable({"File",
-                      {"File", "Component_", "FileName", "FileSize", "Version", "Language", "Attributes", "Sequence"},
-                      {"s72", "s72", "l255", "i4", "S72", "S20", "I2", "i2"},
-                      {"File"},
-                      {{"Notes", "Main", "RELNOT~1.TXT|relnotes.txt", "5", "", "", "0", "1"}}});
-    builder.AddTable({"CustomAction",
-                      {"Action", "Type", "Source", "Target"},
-                      {"s72", "i2", "S72", "S255"},
-                      {"Action"},
-                      {{"SayHello", "1", "TestActions", "LogHello"},
-                       {"LogOnInstall", "1", "TestActions", "LogState"},
-                       {"LogOnRemove", "1", "TestActions", "LogState"},
-                       {"Gate", "1", "TestActions", "ReturnResult"},
-                       {"Ask", "1", "TestActions", "AskToContinue"},
-                       {"SetSomething", "51", "SOMETHING", "value"}}});
+    builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}, {"INSTALLDIR", "TARGETDIR", "PROD~1|Product"}});
+    builder.AddComponents({{"Main", "{5A0B0C0D-1111-2222-3333-444455556666}", "INSTALLDIR", "0", "", "Notes"}});
+    builder.AddFiles({{"Notes", "Main", "RELNOT~1.TXT|relnotes.txt", "5", "", "", "0", "1"}});
+    builder.AddCustomActions({{"SayHello", "1", "TestActions", "LogHello"},
+                              {"LogOnInstall", "1", "TestActions", "LogState"},
+                              {"LogOnRemove", "1", "TestActions", "LogState"},
+                              {"Gate", "1", "TestActions", "ReturnResult"},
+                              {"Ask", "1", "TestActions", "AskToContinue"},
+                              {"SetSomething", "51", "SOMETHING", "value"}});
     std::vector<std::vector<std::string>> sequence = {
         {"InstallFiles", "", "4000"},
         {"LogOnInstall", "NOT Installed", "300"},
@@ -77,11 +61,7 @@ class MsiexecTest : public InstallerTest {
         sequence.push_back(extra);
       }
     }
-    builder.AddTable({"InstallExecuteSequence",
-                      {"Action", "Condition", "Sequence"},
-                      {"s72", "S255", "I2"},
-                      {"Action"},
-                      sequence});
+    builder.AddExecuteSequence(sequence);
     builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
     return builder.Build(fileName);
   }
