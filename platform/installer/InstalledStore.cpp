@@ -211,7 +211,7 @@ StoreResult InstalledStore::CachePackage(const std::string& productCode, const s
   return StoreResult::Ok;
 }
 
-StoreResult InstalledStore::Load(State* state) const {
+StoreResult InstalledStore::Load(State* state, platform::HeldFile* held) const {
   if (directory_.empty()) {
     lastError_ = "the machine-state root cannot be made";
     return StoreResult::StoreUnavailable;
@@ -219,7 +219,7 @@ StoreResult InstalledStore::Load(State* state) const {
   const std::string path = StateFilePath();
   if (!platform::PathExists(path)) return StoreResult::Ok;  // nothing installed yet
   std::string text;
-  if (!platform::ReadWholeFile(path, &text)) {
+  if (!(held ? held->Read(path, &text) : platform::ReadWholeFile(path, &text))) {
     lastError_ = "cannot read " + path;
     return StoreResult::StoreUnavailable;
   }
@@ -242,35 +242,21 @@ StoreResult InstalledStore::Snapshot(std::shared_ptr<const State>* snapshot) con
     std::shared_ptr<const State> state;
   };
   static Cache* const cache = new Cache();  // never destroyed: queries may run while statics are torn down
-  if (directory_.empty()) {
-    lastError_ = "the machine-state root cannot be made";
-    return StoreResult::StoreUnavailable;
-  }
   const std::string path = StateFilePath();
   std::lock_guard<std::mutex> lock(cache->mutex);
-  if (cache->state && cache->path == path && cache->file.IsCurrent(path)) {
+  if (!directory_.empty() && cache->state && cache->path == path && cache->file.IsCurrent(path)) {
     *snapshot = cache->state;
     return StoreResult::Ok;
   }
   cache->state.reset();
   cache->path.clear();
-  if (!platform::PathExists(path)) {  // nothing installed yet
-    *snapshot = std::make_shared<const State>();
-    return StoreResult::Ok;
-  }
-  std::string text;
-  if (!cache->file.Read(path, &text)) {
-    lastError_ = "cannot read " + path;
-    return StoreResult::StoreUnavailable;
-  }
   auto state = std::make_shared<State>();
-  std::string error;
-  if (!state->Parse(text, &error)) {
-    lastError_ = path + ": " + error;
-    return StoreResult::StoreCorrupt;
+  const StoreResult result = Load(state.get(), &cache->file);
+  if (result != StoreResult::Ok) return result;
+  if (cache->file.IsCurrent(path)) {  // a missing file (nothing installed yet) is not kept
+    cache->path = path;
+    cache->state = state;
   }
-  cache->path = path;
-  cache->state = state;
   *snapshot = std::move(state);
   return StoreResult::Ok;
 }

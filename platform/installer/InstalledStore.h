@@ -45,6 +45,10 @@
 #define MSI_CLASS_API
 #endif
 
+namespace platform {
+class HeldFile;
+}  // namespace platform
+
 namespace installer {
 
 // Product information names the runtime stores and reports.
@@ -143,7 +147,9 @@ class MSI_CLASS_API InstalledStore {
 
  private:
   struct State;
-  StoreResult Load(State* state) const;
+  // Reads and parses the state file (through held when one is given, so that
+  // it can tell later whether the file changed); an absent file is empty.
+  StoreResult Load(State* state, platform::HeldFile* held = nullptr) const;
   // The state as the file holds it now, for queries: parsed once and kept while
   // the file stays the same, so a check that asks many times reads it once.
   StoreResult Snapshot(std::shared_ptr<const State>* state) const;
