@@ -36,6 +36,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,12 +192,14 @@ class Run {
   MSIHANDLE session_ = 0;
 };
 
-// Custom actions of type 1 from the Binary table: the only ones run here.
-bool IsLibraryAction(MSIHANDLE session, const std::string& action) {
-  const auto rows = Rows(session, "SELECT `Type` FROM `CustomAction` WHERE `Action` = ?", 1, {action});
-  if (rows.empty()) return false;
-  const int type = std::atoi(rows.front()[0].c_str());
-  return (type & 0x07) == 1 && (type & 0x30) == 0;
+// The custom actions of type 1 (a library in the Binary table): the only ones run here.
+std::set<std::string> LibraryActions(MSIHANDLE session) {
+  std::set<std::string> actions;
+  for (const auto& row : Rows(session, "SELECT `Action`, `Type` FROM `CustomAction`", 2)) {
+    const int type = std::atoi(row[1].c_str());
+    if ((type & 0x07) == 1 && (type & 0x30) == 0) actions.insert(row[0]);
+  }
+  return actions;
 }
 
 int Run::RunExecuteSequence() {
@@ -204,10 +207,11 @@ int Run::RunExecuteSequence() {
   std::stable_sort(rows.begin(), rows.end(), [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
     return std::atol(a[2].c_str()) < std::atol(b[2].c_str());
   });
+  const std::set<std::string> libraryActions = LibraryActions(session_);
   for (const auto& row : rows) {
     const std::string& action = row[0];
     if (std::atol(row[2].c_str()) <= 0) continue;  // the exit dialogs of the user interface
-    if (!IsLibraryAction(session_, action)) {
+    if (!libraryActions.count(action)) {
       Log("Action skipped: " + action + " (only custom actions of type 1 run here).");
       continue;
     }
