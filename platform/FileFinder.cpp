@@ -1,12 +1,10 @@
 #include "FileFinder.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <vector>
 
 #include "FileSystem.h"
+#include "FolderReader.h"
 #include "SystemError.h"
 #include "TextEncoding.h"
 
@@ -105,12 +103,10 @@ bool FindPatternMatches(const std::string& pattern, const std::string& name) {
   return Matcher(expression, wideName).Matches(0, 0);
 }
 
+FileFinder::FileFinder() = default;
 FileFinder::~FileFinder() { Close(); }
 
-void FileFinder::Close() {
-  if (folder_ != nullptr) ::closedir(static_cast<DIR*>(folder_));
-  folder_ = nullptr;
-}
+void FileFinder::Close() { folder_.reset(); }
 
 bool FileFinder::First(const std::string& pattern) {
   Close();
@@ -122,10 +118,12 @@ bool FileFinder::First(const std::string& pattern) {
     SetLastError(kErrorInvalidName);
     return false;
   }
-  folder_ = ::opendir(folderPath_.c_str());
-  if (folder_ == nullptr) {
+  folder_ = std::make_unique<FolderReader>(folderPath_);
+  if (!folder_->IsOpen()) {
+    const int error = folder_->Error();
+    Close();
     // A missing folder is a missing path, also when only its last level is gone.
-    SetLastError(errno == ENOENT ? kErrorPathNotFound : WindowsErrorFromErrno(errno));
+    SetLastError(error == ENOENT ? kErrorPathNotFound : WindowsErrorFromErrno(error));
     return false;
   }
   if (Advance()) return true;
@@ -143,19 +141,19 @@ bool FileFinder::Next() {
 }
 
 bool FileFinder::Advance() {
-  for (;;) {
-    errno = 0;
-    const struct dirent* entry = ::readdir(static_cast<DIR*>(folder_));
-    if (entry == nullptr) {
-      SetLastError(errno == 0 ? kErrorNoMoreFiles : WindowsErrorFromErrno(errno));
-      return false;
-    }
-    const std::string name = entry->d_name;
-    if (name == "." || name == ".." || !FindPatternMatches(namePattern_, name)) continue;
-    current_.name = name;
-    current_.isDirectory = IsDirectory(JoinPath(folderPath_, name));
+  FolderReader::Entry entry;
+  while (folder_->Next(&entry)) {
+    std::string name(entry.name, entry.length);
+    if (!FindPatternMatches(namePattern_, name)) continue;
+    // The listing's own kind spares a look at the entry; a link, or a kind
+    // the listing does not tell, is looked at through the link.
+    current_.isDirectory = entry.kind == FolderReader::Kind::Directory ||
+                           (entry.kind != FolderReader::Kind::Regular && IsDirectory(JoinPath(folderPath_, name)));
+    current_.name = std::move(name);
     return true;
   }
+  SetLastError(folder_->Error() == 0 ? kErrorNoMoreFiles : WindowsErrorFromErrno(folder_->Error()));
+  return false;
 }
 
 }  // namespace platform

@@ -12,9 +12,12 @@
 // folder is read as the search goes on, never listed ahead.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform {
+
+class FolderReader;
 
 class FileFinder {
  public:
@@ -29,7 +32,7 @@ class FileFinder {
     bool isDirectory = false;
   };
 
-  FileFinder() = default;
+  FileFinder();
   ~FileFinder();  // closes the search
   FileFinder(const FileFinder&) = delete;
   FileFinder& operator=(const FileFinder&) = delete;
@@ -51,7 +54,7 @@ class FileFinder {
   // error 18) or on a read error.
   bool Advance();
 
-  void* folder_ = nullptr;  // the open folder (DIR*)
+  std::unique_ptr<FolderReader> folder_;  // the open folder
   std::string folderPath_;
   std::string namePattern_;
   Entry current_;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "AtomicFileWriter.h"
 #include "SystemError.h"
@@ -18,13 +17,16 @@ void SetReason(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
 }
 
-// Checks that an existing target may be replaced; its permission bits go to *mode.
-bool MayReplace(const std::string& path, mode_t* mode, std::string* error) {
+// Checks that an existing target may be replaced; its permission bits go to
+// *mode and *existed says whether there was one.
+bool MayReplace(const std::string& path, mode_t* mode, bool* existed, std::string* error) {
   struct stat st;
+  *existed = false;
   if (::lstat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return true;  // a new file
-    SetReason(error, "cannot examine " + path + ": " + std::strerror(errno));
-    SetLastErrorFromErrno(errno);
+    const int code = errno;
+    if (code == ENOENT) return true;  // a new file
+    SetReason(error, PathErrorText("cannot examine", path, code));
+    SetLastErrorFromErrno(code);
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
@@ -38,6 +40,7 @@ bool MayReplace(const std::string& path, mode_t* mode, std::string* error) {
     return false;
   }
   *mode = st.st_mode & 07777;
+  *existed = true;
   return true;
 }
 
@@ -45,8 +48,8 @@ bool MayReplace(const std::string& path, mode_t* mode, std::string* error) {
 
 FileRewriteResult RewriteFile(const std::string& path, const void* data, std::size_t size, std::string* error) {
   mode_t mode = 0666;
-  bool existed = ::access(path.c_str(), F_OK) == 0;
-  if (!MayReplace(path, &mode, error)) return FileRewriteResult::CannotCreate;
+  bool existed = false;
+  if (!MayReplace(path, &mode, &existed, error)) return FileRewriteResult::CannotCreate;
   AtomicFileWriter::Options options;
   // Never more open than the old file while the new one is written.
   options.mode = mode;

@@ -34,8 +34,8 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
-FolderReader::FolderReader(const std::string& dir) : folder_(::opendir(dir.c_str())), missing_(false) {
-  if (folder_ == nullptr) missing_ = errno == ENOENT || errno == ENOTDIR;
+FolderReader::FolderReader(const std::string& dir) : folder_(::opendir(dir.c_str())) {
+  if (folder_ == nullptr) error_ = errno;
 }
 
 FolderReader::~FolderReader() {
@@ -44,6 +44,7 @@ FolderReader::~FolderReader() {
 
 bool FolderReader::Next(Entry* entry) {
   if (folder_ == nullptr) return false;
+  errno = 0;
   while (const dirent* e = ::readdir(folder_)) {
     if (IsDotOrDotDot(e->d_name)) continue;
     entry->name = e->d_name;
@@ -52,6 +53,7 @@ bool FolderReader::Next(Entry* entry) {
     entry->kind = KindOfType(e->d_type);
     return true;
   }
+  error_ = errno;
   return false;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <dirent.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,9 +37,11 @@ class FolderReader {
   bool IsOpen() const { return folder_ != nullptr; }
   // True when the folder could not be opened because nothing, or no folder,
   // stands at its path (an unreadable folder exists: this is false for it).
-  bool Missing() const { return missing_; }
+  bool Missing() const { return folder_ == nullptr && (error_ == ENOENT || error_ == ENOTDIR); }
+  // The errno of a failed open, or of a read that ended the pass early; 0 when none.
+  int Error() const { return error_; }
 
-  // The next entry, "." and ".." left out; false at the end.
+  // The next entry, "." and ".." left out; false at the end or on a read error.
   bool Next(Entry* entry);
   // Kind and last-write time of an entry of this folder, links not followed;
   // false when it is gone.
@@ -46,7 +49,7 @@ class FolderReader {
 
  private:
   DIR* folder_;
-  bool missing_;
+  int error_ = 0;
 };
 
 }  // namespace platform

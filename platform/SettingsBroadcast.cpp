@@ -1,10 +1,10 @@
 #include "SettingsBroadcast.h"
 
 #include <cstdlib>
-#include <fstream>
 
 #include "DebugOutput.h"
 #include "Environment.h"
+#include "FileSystem.h"
 
 namespace platform {
 
@@ -27,10 +27,8 @@ int RequestedFailure() {
 
 bool BroadcastSettingChange(const std::string& area, unsigned timeoutMilliseconds, int* errorCode) {
   std::string record;
-  if (GetEnv(kBroadcastRecordVariable, &record) && !record.empty()) {
-    std::ofstream out(record, std::ios::app | std::ios::binary);
-    out << "WM_SETTINGCHANGE " << area << " " << timeoutMilliseconds << "\n";
-  }
+  if (GetEnv(kBroadcastRecordVariable, &record) && !record.empty())
+    AppendToFile(record, "WM_SETTINGCHANGE " + area + " " + std::to_string(timeoutMilliseconds) + "\n", 0);
   const int failure = RequestedFailure();
   if (failure != 0) {
     if (errorCode) *errorCode = failure;

@@ -87,7 +87,9 @@ bool IsTextUnicode(const void* buffer, std::size_t size, int* tests) {
     if (first == 0xFEFF) passed |= kTextUnicodeSignature;
     if (first == 0xFFFE) passed |= kTextUnicodeReverseSignature;
     if (HasIllegalUnit(bytes, units)) passed |= kTextUnicodeIllegalChars;
-    const bool statistics = MayBeUtf16ByStatistics(bytes, size);
+    // The statistics tests need a decode of the whole buffer: only when asked.
+    const bool statistics = (wanted & (kTextUnicodeStatistics | kTextUnicodeReverseStatistics)) != 0 &&
+                            MayBeUtf16ByStatistics(bytes, size);
     const UnitFacts straight = Examine(bytes, units, false, statistics);
     const UnitFacts swapped = Examine(bytes, units, true, statistics);
     if (straight.allAscii16) passed |= kTextUnicodeAscii16;
