@@ -24,13 +24,6 @@ using SeenIds = std::set<std::string>;
 constexpr int kRequiredRows = 1;
 constexpr int kOptionalRows = 2;
 
-std::string FormatNumber(const msistd::CSession& session, long number) {
-  msistd::CRecord record = session.GetInstaller().CreateRecord(1);
-  record[0].Value("[1]");
-  record[1].Value(static_cast<int>(number));
-  return record.FormatText();
-}
-
 void FillSilentList(const msistd::CSession& session, const RuleNode& tree, SeenIds& seen) {
   session.Log("Filling COEXUPGRADE property by id's of product to silent uninstall");
   std::string list;
@@ -106,10 +99,10 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
 
 void FillDialogProperties(const msistd::CSession& session, long rows, int flags) {
   session.Log("Filling dialog properties");
-  session.Property("COEXISTENCESHOWTEXT").Value(FormatNumber(session, flags));
+  session.Property("COEXISTENCESHOWTEXT").Value(flags);
   session.Property("COEXISTENCEUPP").Value("0");
   const long last = rows > RemoveDialog::kPageSize ? rows - RemoveDialog::kPageSize : 0;
-  session.Property("COEXISTENCELST").Value(FormatNumber(session, last));
+  session.Property("COEXISTENCELST").Value(static_cast<int>(last));
   RemoveDialog::ExportPage(session, 0);
 }
 
