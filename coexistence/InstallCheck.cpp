@@ -100,8 +100,7 @@ UINT CheckInstall(MSIHANDLE install) {
        tree.SelectNodes("//component[@relation=\"upgrade\"] | //product[@relation=\"upgrade\"]")) {
     ExpandUpgrade(upgrade);
   }
-  for (const RuleNode& product : tree.SelectNodes("//product[@id]")) GetProductInfo(session, product);
-  for (const RuleNode& component : tree.SelectNodes("//component[@id]")) GetComponentClients(session, component);
+  AnnotateRules(session, tree);
   FilterProduct(tree, session.Property("ProductCode").Value(), false);
   session.Log("Result XML (upgrade & extracted):\n" + tree.Xml());
 
