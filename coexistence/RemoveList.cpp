@@ -62,6 +62,17 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
     const std::string id = attr(node, "id");
     return seen.count(id) == 0 && CheckNodeVersion(session, node);
   };
+  // One row: a required one starts selected and marked required ("1"), an
+  // optional one neither ("").
+  auto writeRow = [&](const RuleNode& node, const std::string& required) {
+    session.Property(RowProperty("COEXRemoveName", row)).Value(attr(node, "name"));
+    session.Property(RowProperty("COEXRemoveID", row)).Value(attr(node, "id"));
+    session.Property(RowProperty("COEXRemoveSelected", row)).Value(required);
+    session.Property(RowProperty("COEXRemoveRequired", row)).Value(required);
+    seen.insert(attr(node, "id"));
+    session.Property("COEXRemoveDialog").Value(1);
+    ++row;
+  };
 
   session.Log("Filling required products");
   for (const RuleNode& node : tree.SelectNodes(
@@ -69,13 +80,7 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
            "(not(@optional) or @optional=\"false\") and @name]")) {
     if (!offered(node)) continue;
     *flags |= kRequiredRows;
-    session.Property(RowProperty("COEXRemoveName", row)).Value(attr(node, "name"));
-    session.Property(RowProperty("COEXRemoveID", row)).Value(attr(node, "id"));
-    session.Property(RowProperty("COEXRemoveSelected", row)).Value(1);
-    session.Property(RowProperty("COEXRemoveRequired", row)).Value(1);
-    seen.insert(attr(node, "id"));
-    ++row;
-    session.Property("COEXRemoveDialog").Value(1);
+    writeRow(node, "1");
   }
 
   session.Log("Filling optional products");
@@ -83,15 +88,9 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
            "//product[@relation=\"incompatible\" and @remove=\"ask\" and @optional=\"true\" and @name]")) {
     if (!offered(node)) continue;
     *flags |= kOptionalRows;
-    session.Property(RowProperty("COEXRemoveName", row)).Value(attr(node, "name"));
-    session.Property(RowProperty("COEXRemoveID", row)).Value(attr(node, "id"));
-    session.Property(RowProperty("COEXRemoveSelected", row)).Value(std::string());
-    session.Property(RowProperty("COEXRemoveRequired", row)).Value(std::string());
-    seen.insert(attr(node, "id"));
     session.Property(RowProperty("COEXRemoveLabel", row)).Value(attr(node, "label"));
     session.Property(RowProperty("COEXRemoveDepends", row)).Value(attr(node, "depends"));
-    session.Property("COEXRemoveDialog").Value(1);
-    ++row;
+    writeRow(node, std::string());
   }
   ClearRowsFrom(session, row);
   return row;
