@@ -132,10 +132,7 @@ std::shared_ptr<coexistence::RuleDocument> Parse(const std::string& xml) {
 // What the install check does between reading the rules and deciding.
 bool AnnotateAndEvaluate(const msistd::CSession& session, coexistence::RuleNode root) {
   coexistence::InstalledState installed;
-  for (coexistence::RuleNode node : root.SelectNodes("//product[@id]")) coexistence::GetProductInfo(session, node);
-  for (coexistence::RuleNode node : root.SelectNodes("//component[@id]")) {
-    coexistence::GetComponentClients(session, node);
-  }
+  coexistence::AnnotateRules(session, root);
   return coexistence::Evaluate(session, root);
 }
 

@@ -69,4 +69,9 @@ bool GetComponentClients(const msistd::CSession& session, RuleNode node) {
   return true;
 }
 
+void AnnotateRules(const msistd::CSession& session, const RuleNode& tree) {
+  for (const RuleNode& product : tree.SelectNodes("//product[@id]")) GetProductInfo(session, product);
+  for (const RuleNode& component : tree.SelectNodes("//component[@id]")) GetComponentClients(session, component);
+}
+
 }  // namespace coexistence

@@ -12,4 +12,9 @@ namespace coexistence {
 // element (nothing changed); true otherwise.
 bool GetComponentClients(const msistd::CSession& session, RuleNode node);
 
+// Fills in what the machine says about every rule of tree: the product rules
+// get their product's data (GetProductInfo), then the component rules their
+// clients. Done once per check, before the evaluation.
+void AnnotateRules(const msistd::CSession& session, const RuleNode& tree);
+
 }  // namespace coexistence

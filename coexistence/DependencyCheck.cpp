@@ -64,8 +64,7 @@ UINT CheckDependency(MSIHANDLE install) {
     session.Log("No config xml");
     return 0;
   }
-  for (const RuleNode& product : tree.SelectNodes("//product[@id]")) GetProductInfo(session, product);
-  for (const RuleNode& component : tree.SelectNodes("//component[@id]")) GetComponentClients(session, component);
+  AnnotateRules(session, tree);
   FilterProduct(tree, session.Property("ProductCode").Value(), false);
   session.Log("Filtered by product code...");
 

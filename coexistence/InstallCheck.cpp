@@ -52,21 +52,18 @@ void RemoveNodes(const RuleNode& tree, const std::string& xpath) {
   }
 }
 
-// Each group lists the names of the blocking products below it; the root,
-// visited first, lists them all.
+// The root lists the names of the blocking products in the tree, each product
+// once.
 void ListIncompatibleNames(const msistd::CSession& session, const RuleNode& tree) {
   session.Log("Creating incompatible product list");
   std::set<std::string> seen;
-  for (const RuleNode& group : tree.SelectNodes("//or | //and")) {
-    std::string names;
-    for (const RuleNode& product :
-         group.SelectNodes(".//product[@relation=\"incompatible\" and not(@remove)]")) {
-      if (!seen.insert(attr(product, "id")).second) continue;
-      if (!names.empty()) names += ", ";
-      names += attr(product, "name");
-    }
-    setattr(names, group, "incompatible");
+  std::string names;
+  for (const RuleNode& product : tree.SelectNodes(".//product[@relation=\"incompatible\" and not(@remove)]")) {
+    if (!seen.insert(attr(product, "id")).second) continue;
+    if (!names.empty()) names += ", ";
+    names += attr(product, "name");
   }
+  setattr(names, tree, "incompatible");
 }
 
 UINT ReportFailure(const msistd::CSession& session, const RuleNode& tree) {
@@ -103,8 +100,7 @@ UINT CheckInstall(MSIHANDLE install) {
        tree.SelectNodes("//component[@relation=\"upgrade\"] | //product[@relation=\"upgrade\"]")) {
     ExpandUpgrade(upgrade);
   }
-  for (const RuleNode& product : tree.SelectNodes("//product[@id]")) GetProductInfo(session, product);
-  for (const RuleNode& component : tree.SelectNodes("//component[@id]")) GetComponentClients(session, component);
+  AnnotateRules(session, tree);
   FilterProduct(tree, session.Property("ProductCode").Value(), false);
   session.Log("Result XML (upgrade & extracted):\n" + tree.Xml());
 

@@ -24,13 +24,6 @@ using SeenIds = std::set<std::string>;
 constexpr int kRequiredRows = 1;
 constexpr int kOptionalRows = 2;
 
-std::string FormatNumber(const msistd::CSession& session, long number) {
-  msistd::CRecord record = session.GetInstaller().CreateRecord(1);
-  record[0].Value("[1]");
-  record[1].Value(static_cast<int>(number));
-  return record.FormatText();
-}
-
 void FillSilentList(const msistd::CSession& session, const RuleNode& tree, SeenIds& seen) {
   session.Log("Filling COEXUPGRADE property by id's of product to silent uninstall");
   std::string list;
@@ -69,6 +62,17 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
     const std::string id = attr(node, "id");
     return seen.count(id) == 0 && CheckNodeVersion(session, node);
   };
+  // One row: a required one starts selected and marked required ("1"), an
+  // optional one neither ("").
+  auto writeRow = [&](const RuleNode& node, const std::string& required) {
+    session.Property(RowProperty("COEXRemoveName", row)).Value(attr(node, "name"));
+    session.Property(RowProperty("COEXRemoveID", row)).Value(attr(node, "id"));
+    session.Property(RowProperty("COEXRemoveSelected", row)).Value(required);
+    session.Property(RowProperty("COEXRemoveRequired", row)).Value(required);
+    seen.insert(attr(node, "id"));
+    session.Property("COEXRemoveDialog").Value(1);
+    ++row;
+  };
 
   session.Log("Filling required products");
   for (const RuleNode& node : tree.SelectNodes(
@@ -76,13 +80,7 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
            "(not(@optional) or @optional=\"false\") and @name]")) {
     if (!offered(node)) continue;
     *flags |= kRequiredRows;
-    session.Property(RowProperty("COEXRemoveName", row)).Value(attr(node, "name"));
-    session.Property(RowProperty("COEXRemoveID", row)).Value(attr(node, "id"));
-    session.Property(RowProperty("COEXRemoveSelected", row)).Value(1);
-    session.Property(RowProperty("COEXRemoveRequired", row)).Value(1);
-    seen.insert(attr(node, "id"));
-    ++row;
-    session.Property("COEXRemoveDialog").Value(1);
+    writeRow(node, "1");
   }
 
   session.Log("Filling optional products");
@@ -90,15 +88,9 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
            "//product[@relation=\"incompatible\" and @remove=\"ask\" and @optional=\"true\" and @name]")) {
     if (!offered(node)) continue;
     *flags |= kOptionalRows;
-    session.Property(RowProperty("COEXRemoveName", row)).Value(attr(node, "name"));
-    session.Property(RowProperty("COEXRemoveID", row)).Value(attr(node, "id"));
-    session.Property(RowProperty("COEXRemoveSelected", row)).Value(std::string());
-    session.Property(RowProperty("COEXRemoveRequired", row)).Value(std::string());
-    seen.insert(attr(node, "id"));
     session.Property(RowProperty("COEXRemoveLabel", row)).Value(attr(node, "label"));
     session.Property(RowProperty("COEXRemoveDepends", row)).Value(attr(node, "depends"));
-    session.Property("COEXRemoveDialog").Value(1);
-    ++row;
+    writeRow(node, std::string());
   }
   ClearRowsFrom(session, row);
   return row;
@@ -106,10 +98,10 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
 
 void FillDialogProperties(const msistd::CSession& session, long rows, int flags) {
   session.Log("Filling dialog properties");
-  session.Property("COEXISTENCESHOWTEXT").Value(FormatNumber(session, flags));
+  session.Property("COEXISTENCESHOWTEXT").Value(flags);
   session.Property("COEXISTENCEUPP").Value("0");
   const long last = rows > RemoveDialog::kPageSize ? rows - RemoveDialog::kPageSize : 0;
-  session.Property("COEXISTENCELST").Value(FormatNumber(session, last));
+  session.Property("COEXISTENCELST").Value(static_cast<int>(last));
   RemoveDialog::ExportPage(session, 0);
 }
 

@@ -1,8 +1,8 @@
 #include "platform/LoadedModule.h"
 
 #include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
+
+#include "platform/FileSystem.h"
 
 namespace platform {
 
@@ -14,14 +14,13 @@ ModuleHandle ModuleContaining(const void* address) {
 
 std::string ModuleFileName(ModuleHandle module) {
   Dl_info info{};
-  if (module == nullptr || dladdr(module, &info) == 0 || info.dli_fname == nullptr || info.dli_fbase != module) {
+  if (module == nullptr || dladdr(module, &info) == 0 || info.dli_fname == nullptr || *info.dli_fname == '\0' ||
+      info.dli_fbase != module) {
     return std::string();
   }
   // The loader keeps the name the library was opened by; a relative one is
   // made absolute so that another process can load the same file.
-  char resolved[PATH_MAX];
-  if (realpath(info.dli_fname, resolved) != nullptr) return resolved;
-  return info.dli_fname;
+  return FullPath(info.dli_fname);
 }
 
 }  // namespace platform

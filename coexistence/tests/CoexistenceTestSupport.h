@@ -109,6 +109,12 @@ class CoexistenceTest : public installer_test::InstallerTest {
     msistd::CSession(session_).Property(name).Value(value);
   }
 
+  // Whether the machine of the test has the product installed.
+  static bool IsInstalled(const std::string& code) {
+    installer::InstalledProduct product;
+    return installer::InstalledStore().FindProduct(code, &product) == installer::StoreResult::Ok;
+  }
+
   std::string Log() const { return InstallLog(session_); }
   // The log's lines in order.
   std::vector<std::string> LogLines() const {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "CoexistenceTestSupport.h"
-#include "platform/Process.h"
 
 namespace coexistence_test {
 namespace {
@@ -33,24 +32,8 @@ class EndToEndTest : public CoexistenceTest {
   }
 
   // Installs a package quietly with a log; the full exit code.
-  int Msiexec(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {installer_test::BinDir() + "/Msiexec"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    platform::Process process;
-    std::string error;
-    EXPECT_TRUE(process.Start(argv, "", &error)) << error;
-    process.Wait();
-    int code = -1;
-    EXPECT_TRUE(process.ExitCode(&code));
-    return code;
-  }
   int InstallPackage(const std::string& package, const std::string& log) {
-    return Msiexec({"/i", package, "/qn", "/l*v", log});
-  }
-
-  static bool IsInstalled(const std::string& code) {
-    installer::InstalledProduct product;
-    return installer::InstalledStore().FindProduct(code, &product) == installer::StoreResult::Ok;
+    return installer_test::RunForExitCode({installer_test::BinDir() + "/Msiexec", "/i", package, "/qn", "/l*v", log});
   }
 
   static std::string Rule(const std::string& relation, const std::string& code, const std::string& extra = "") {

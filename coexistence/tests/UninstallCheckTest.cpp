@@ -112,11 +112,6 @@ class UninstallTest : public CoexistenceTest {
     return code;
   }
 
-  static bool IsInstalled(const std::string& code) {
-    installer::InstalledProduct product;
-    return installer::InstalledStore().FindProduct(code, &product) == installer::StoreResult::Ok;
-  }
-
   // Every process the check started (by the ids it logged) has ended.
   static void ExpectNoQuestionLeft(const std::string& log) {
     const std::string marker = "CheckUninstall: Process id: ";
