@@ -252,12 +252,13 @@ int NativeChannel::ReadOldest(const std::string& directory, const std::string& p
   // A file that cannot be read now (still being written, unreadable, too
   // large) must not hold back the messages behind it: the next oldest of the
   // same search is tried, and so on.
-  std::set<std::string> passedOver = delivered;
+  std::set<std::string> passedOver;  // made only once a file is passed over
   bool missing = false;
   while (!oldest.name.empty()) {
     lastPicked = oldest.name.c_str();
     lastPickedInode = oldest.inode;
     if (fileHandler.ReadIn(CountedString(directory.c_str()) + lastPicked, text) == 1) return 1;
+    if (passedOver.empty()) passedOver = delivered;
     passedOver.insert(oldest.name);
     oldest = OldestWaiting(directory, pattern, &passedOver, known, &missing);
   }
@@ -277,13 +278,12 @@ int NativeChannel::PickMessage(const CountedString& id, const CountedString& nam
   bool missing = false;
   FileKey oldest;
   std::string pattern;
-  const CountedString probe = directory + ".";
   if (servesClients)
     oldest = SearchOnce(directory.CStr(), id, name, flag, &pattern, &missing);
   else
-    missing = !platform::IsDirectory(probe.CStr());
+    missing = !platform::IsDirectory((directory + ".").CStr());
   if (missing) {
-    LogLine("\r\nNativeChannel::PickMessage: Failed to probe channel : ", probe);
+    LogLine("\r\nNativeChannel::PickMessage: Failed to probe channel : ", directory, ".");
     return -3;
   }
   if (oldest.name.empty()) return 0;

@@ -96,7 +96,7 @@ std::unique_ptr<platform::NamedEvent> CreateWaitEvent(const char* eventName) {
   std::string error;
   std::unique_ptr<platform::NamedEvent> event = platform::NamedEvent::Create(eventName, &error);
   if (!event)
-    LogLine(CountedString("\r\nCInstallHandler::launchProcess() - event not usable, waiting for the process: ") +
+    LogLine("\r\nCInstallHandler::launchProcess() - event not usable, waiting for the process: ",
         error.c_str());
   return event;
 }
@@ -160,7 +160,7 @@ int CInstallHandler::launchProcess(const char* commandLine, const char* eventNam
   CountedString line(commandLine);
   CountedString programPath = LaunchProgramPath(line);
   if (programPath.length > kMaxProgramPath) {
-    LogLine(CountedString("\r\nCInstallHandler::launchProcess() - program path longer than 259 characters: ") +
+    LogLine("\r\nCInstallHandler::launchProcess() - program path longer than 259 characters: ",
         programPath);
     return -1;
   }
@@ -178,7 +178,7 @@ int CInstallHandler::launchProcess(const char* commandLine, const char* eventNam
   platform::DebugOutput("\n");
 
   if (!started) {
-    LogLine(CountedString("\r\nCInstallHandler::launchProcess() - cannot start: ") + error.c_str());
+    LogLine("\r\nCInstallHandler::launchProcess() - cannot start: ", error.c_str());
     return -1;
   }
   // An installer that dies without setting its event must not hold the engine.
@@ -190,7 +190,7 @@ int CInstallHandler::launchProcess(const char* commandLine, const char* eventNam
   }
   int exitCode = 0;
   if (installer.ExitCode(&exitCode))
-    LogLine(CountedString("\r\nCInstallHandler::launchProcess() - installer exit code ") + CountedString(exitCode));
+    LogLine("\r\nCInstallHandler::launchProcess() - installer exit code ", CountedString(exitCode));
   return 1;
 }
 
@@ -199,7 +199,7 @@ int CInstallHandler::checkInstalledVersion(const CountedString& productCode, con
   MsiLibrary msi;
   int loaded = msi.load();
   if (loaded != 0) {
-    LogLine(CountedString("\r\nCInstallHandler::checkInstalledVersion() - installer runtime not loaded: ") +
+    LogLine("\r\nCInstallHandler::checkInstalledVersion() - installer runtime not loaded: ",
         CountedString(loaded));
     return 3;
   }
@@ -207,9 +207,9 @@ int CInstallHandler::checkInstalledVersion(const CountedString& productCode, con
   if (platform::IsBracedGuid(productCode.CStr()))
     msi.getProductInfo(productCode.CStr(), "VersionString", buffer);
   else
-    LogLine(CountedString("\r\nCInstallHandler::checkInstalledVersion() - not a product code: ") + productCode);
+    LogLine("\r\nCInstallHandler::checkInstalledVersion() - not a product code: ", productCode);
   buffer[MsiLibrary::kValueBufferSize - 1] = '\0';
-  LogLine(CountedString("\r\nCInstallHandler::checkInstalledVersion() - ") + buffer);
+  LogLine("\r\nCInstallHandler::checkInstalledVersion() - ", buffer);
   installedVersion = buffer;
   msi.unload();
   if (installedVersion.length == 0) return 3;
@@ -220,24 +220,24 @@ int CInstallHandler::executeInstall(const CountedString& mediaDirectory, Counted
                                     const CountedString& productCodes, const CountedString& expectedVersion,
                                     const CountedString& /*silentFile*/, const CountedString& /*recordFile*/,
                                     const CountedString& waitObjectName) {
-  LogLine("\r\nCInstallHandler::executeInstall() - installHandler.executeInstall(" + installerCommand + ", " +
-      productCodes + ", " + expectedVersion + ");\n");
+  LogLine("\r\nCInstallHandler::executeInstall() - installHandler.executeInstall(", installerCommand, ", ",
+      productCodes, ", ", expectedVersion, ");\n");
   installerCommand = installerCommand.Trimmed();
   CountedString programPath;
   getExecutablePath(installerCommand, programPath);
 
   CountedString chosenPath = mediaDirectory + programPath;
   if (!platform::PathExists(platform::NativePath(chosenPath.CStr()))) {
-    LogLine("\r\nCInstallHandler::executeInstall() - Invalid Path " + chosenPath + "\"" + programPath + "\"");
+    LogLine("\r\nCInstallHandler::executeInstall() - Invalid Path ", chosenPath, "\"", programPath, "\"");
     chosenPath = programPath;
   }
   CountedString arguments;
   getArguments(installerCommand, arguments);
   CountedString commandLine = "\"" + chosenPath + "\"" + arguments;
-  LogLine("\r\nCInstallHandler::executeInstall() - Execute path with commandline args " + commandLine);
+  LogLine("\r\nCInstallHandler::executeInstall() - Execute path with commandline args ", commandLine);
 
   int result = launchProcess(commandLine.CStr(), waitObjectName.CStr());
-  LogLine(CountedString("\r\nCInstallHandler::executeInstall() Return code - ") + CountedString(result));
+  LogLine("\r\nCInstallHandler::executeInstall() Return code - ", CountedString(result));
   if (result > 0) {
     LogLine("\r\nCInstallHandler::executeInstall() - Install done");
     CountedString installedVersion;
@@ -252,8 +252,8 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
                                      const CountedString& targetPath) {
   CountedString file;
   getExecutablePath(installerCommand, file);
-  LogLine("CInstallHandler::saveInstallTool:" + mediaDirectory + "\r\nFrom File:" + installerCommand + "\r\nTo Path:" +
-      targetPath + "\r\nTo File:" + file);
+  LogLine("CInstallHandler::saveInstallTool:", mediaDirectory, "\r\nFrom File:", installerCommand, "\r\nTo Path:",
+      targetPath, "\r\nTo File:", file);
 
   std::string mediaFolder = platform::NativePath(mediaDirectory.CStr());
   std::string source = platform::JoinPath(mediaFolder, platform::NativePath(file.CStr()));
@@ -266,22 +266,22 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
   if (!platform::FileSize(source, &size)) return -29;
   // Only files of the medium may be copied out: "..\\" or a link must not lead elsewhere.
   if (!LiesInside(source, mediaFolder.empty() ? "." : mediaFolder)) {
-    LogLine(CountedString("\r\nCInstallHandler::saveInstallTool() - source lies outside the media directory: ") +
+    LogLine("\r\nCInstallHandler::saveInstallTool() - source lies outside the media directory: ",
         platform::FullPath(source).c_str());
     return -39;
   }
   if (!platform::IsRegularFile(source)) return -39;
 
-  LogLine(CountedString("CInstallHandler::saveInstallTool:") + destination.c_str());
+  LogLine("CInstallHandler::saveInstallTool:", destination.c_str());
   std::uint64_t copied = 0;
   std::string error;
   // The canonical path that was checked is the one that is read.
   platform::FileCopyResult result =
       platform::CopyFileWhole(platform::FullPath(source), destination, INT_MAX, &copied, &error);
-  LogLine(CountedString("\r\nCInstallHandler::saveInstallTool()-Bytes read:") + CountedString(static_cast<int>(copied)) +
-      ":" + CountedString(static_cast<unsigned>(size > UINT_MAX ? UINT_MAX : size)));
+  LogLine("\r\nCInstallHandler::saveInstallTool()-Bytes read:", CountedString(static_cast<int>(copied)),
+      ":", CountedString(static_cast<unsigned>(size > UINT_MAX ? UINT_MAX : size)));
   if (result != platform::FileCopyResult::Copied) {
-    LogLine(CountedString("\r\nCInstallHandler::saveInstallTool() - copy failed, nothing written: ") + error.c_str());
+    LogLine("\r\nCInstallHandler::saveInstallTool() - copy failed, nothing written: ", error.c_str());
     return result == platform::FileCopyResult::WriteFailed ? -49 : -39;
   }
   return static_cast<int>(copied);

@@ -49,7 +49,7 @@ bool DrovanquistCore::actOnMessage() {
   } else if (messageName == uimsg::kToolSelection) {
     installOrSaveTool();
   } else if (messageName == uimsg::kLaunchErrorOk) {
-    LogLine("DrovanquistCore::work() - " + previousMessageName + ":" + messageName);
+    LogLine("DrovanquistCore::work() - ", previousMessageName, ":", messageName);
     if (previousMessageName == uimsg::kToolSelection)
       sendToolDisplay();
     else
@@ -67,7 +67,7 @@ bool DrovanquistCore::actOnMessage() {
 
 void DrovanquistCore::installProduct() {
   const int toolsResult = productHasTools();
-  LogLine("\r\n DrovanquistCore::work() - " + CountedString(toolsResult) + "\r\n productHasTools = " +
+  LogLine("\r\n DrovanquistCore::work() - ", CountedString(toolsResult), "\r\n productHasTools = ",
       (hasTools ? "true" : "false"));
   if (hasTools) {
     // The list was built just now: the tool screen shows it as it is.
@@ -79,7 +79,7 @@ void DrovanquistCore::installProduct() {
   sendRequest(uimsg::kProductInstallationStart, notice);
   const int result = runInstaller(CStateHandler::kProductWakeState, CStateHandler::kProductInstallDetail, productCodes,
                                   productVersion);
-  LogLine("\r\nDrovanquistCore.work() - " + CountedString(result));
+  LogLine("\r\nDrovanquistCore.work() - ", CountedString(result));
   if (installSucceeded(result, productCodes))
     sendProductDisplay(true, messageName);
   else
@@ -99,7 +99,7 @@ void DrovanquistCore::installOrSaveTool() {
   if (toolToSave) {
     toolToSave = false;
     const int result = installHandler.saveInstallTool(mediaDirectory, installerCommand, toolSavePath);
-    LogLine("\r\nDrovanquistCore.work()-installHandler.saveInstallTool:" + CountedString(result));
+    LogLine("\r\nDrovanquistCore.work()-installHandler.saveInstallTool:", CountedString(result));
     if (result >= 0) {
       sendToolDisplay();
       return;
@@ -111,7 +111,7 @@ void DrovanquistCore::installOrSaveTool() {
     return;
   }
   const int result = runInstaller(CStateHandler::kToolWakeState, toolList, toolProductCodes, toolVersion);
-  LogLine("\r\nDrovanquistCore.work() - " + CountedString(result));
+  LogLine("\r\nDrovanquistCore.work() - ", CountedString(result));
   if (installSucceeded(result, toolProductCodes))
     sendToolDisplay();
   else
@@ -137,7 +137,7 @@ bool DrovanquistCore::installSucceeded(int result, CountedString codes) {
   // installed afterwards was not installed, whatever the installer did.
   codes = codes.Trimmed();
   if (result == kNotInstalled && codes.length > 0) {
-    LogLine("\r\nDrovanquistCore::work() - Installer ended but nothing of " + codes + " is installed");
+    LogLine("\r\nDrovanquistCore::work() - Installer ended but nothing of ", codes, " is installed");
     return false;
   }
   return true;
@@ -150,7 +150,7 @@ DrovanquistCore::ResumeMarksRemoval::~ResumeMarksRemoval() {
 
 bool DrovanquistCore::trySend(const char* name, const CountedString& request) {
   if (uiAdapter.Send(request) >= 0) return true;
-  LogLine(CountedString("\r\nDrovanquistCore::work() - Request could not be sent to the user interface: ") + name);
+  LogLine("\r\nDrovanquistCore::work() - Request could not be sent to the user interface: ", name);
   return false;
 }
 

@@ -39,8 +39,8 @@ CountedString Expanded(const CountedString& text) {
 
 int DrovanquistCore::runSilent() {
   silentFile = Expanded(silentFile);
-  LogLine("\r\nDrovanquistCore::runSilent() - silent file \"" + silentFile + "\", record file \"" + recordFile +
-      "\", program \"" + programFileName + "\", media directory \"" + mediaDirectory + "\"");
+  LogLine("\r\nDrovanquistCore::runSilent() - silent file \"", silentFile, "\", record file \"", recordFile,
+      "\", program \"", programFileName, "\", media directory \"", mediaDirectory, "\"");
   const int mediaResult = readMediaconfigFile();
   // The channel directory is prepared as for the interactive run; no message
   // is sent through it, so its result does not stop the run.
@@ -49,7 +49,7 @@ int DrovanquistCore::runSilent() {
   const std::string temp = platform::TempDirectory();
   if (!temp.empty()) silentLog.open(platform::JoinPath(temp, kSilentLogName), std::ios::out | std::ios::trunc);
   if (!silentLog.is_open()) {
-    LogLine("\r\nDrovanquistCore::runSilent() - cannot open the silent log in \"" + CountedString(temp.c_str()) + "\"");
+    LogLine("\r\nDrovanquistCore::runSilent() - cannot open the silent log in \"", CountedString(temp.c_str()), "\"");
   }
 
   FindCurrentArchitecture();
@@ -74,7 +74,7 @@ int DrovanquistCore::runSilent() {
 
 int DrovanquistCore::FindCurrentArchitecture() {
   currentArchitecture = ArchitectureFilter::CurrentArchitecture();
-  LogLine("\nDrovanquistCore::FindCurrentArchitecture(): Architecture: " + currentArchitecture);
+  LogLine("\nDrovanquistCore::FindCurrentArchitecture(): Architecture: ", currentArchitecture);
   return 0;
 }
 
@@ -85,7 +85,7 @@ int DrovanquistCore::ReadSilentConfiguration() {
 
   std::string content;
   if (!platform::ReadWholeFile(platform::NativePath(silentFile.CStr()), &content)) {
-    LogLine("\r\nDrovanquistCore::ReadSilentConfiguration: Failed to open silent config file : " + silentFile);
+    LogLine("\r\nDrovanquistCore::ReadSilentConfiguration: Failed to open silent config file : ", silentFile);
     printSilent("Failed to open silent config file : " + silentFile);
     return -11;
   }

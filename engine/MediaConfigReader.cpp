@@ -64,7 +64,7 @@ class ProductReader {
       const CountedString name = DomHelper::NameOf(child);
       if (const CopiedChild* copied = FindCopiedChild(name)) {
         if (!Copy(child, name)) {
-          LogLine("\r\nException while processing tag " + name);
+          LogLine("\r\nException while processing tag ", name);
           return copied->failureCode;
         }
       } else if (name == "Tool") {
@@ -101,7 +101,7 @@ class ProductReader {
         const CountedString name = DomHelper::NameOf(child);
         if (DomHelper::IsTextOrComment(child)) continue;
         current = name;
-        LogLine("\r\nDrovanquistCore::readMediaconfigFile()-T: " + current);
+        LogLine("\r\nDrovanquistCore::readMediaconfigFile()-T: ", current);
         if (current == "CodeName") toolCodeName = dom.FirstChildValue(child);
         if (current == "Version") toolVersion = dom.FirstChildValue(child);
         if (current == "InstallerProductCode") toolCodes = dom.FirstChildValue(child);
@@ -109,11 +109,11 @@ class ProductReader {
       current = "Tool";
       CountedString toolInfo;
       lookup(toolCodeName, toolCodes, toolVersion, toolInfo);
-      LogLine("\r\nDrovanquistCore::readMediaconfigFile()-T: InstalledInfo = " + toolInfo);
+      LogLine("\r\nDrovanquistCore::readMediaconfigFile()-T: InstalledInfo = ", toolInfo);
       if (toolInfo.length > 0) ++installedToolCount;
       return true;
     } catch (...) {
-      LogLine("\r\nDrovanquistCore::readMediaconfigFile() - Exception while processing tag " + current + ":" + "-220");
+      LogLine("\r\nDrovanquistCore::readMediaconfigFile() - Exception while processing tag ", current, ":", "-220");
       return false;
     }
   }
@@ -122,7 +122,7 @@ class ProductReader {
   CountedString InstalledInfo() {
     CountedString info;
     lookup(codeName, productCodes, version, info);
-    LogLine("\r\nDrovanquistCore::readMediaconfigFile() - InstalledInfo = " + info);
+    LogLine("\r\nDrovanquistCore::readMediaconfigFile() - InstalledInfo = ", info);
     info = info.Trimmed();
     if (info.length > 0 || toolCount == 0) return info;
     if (installedToolCount == 0) return Summary("(none)");
@@ -135,8 +135,8 @@ class ProductReader {
       bool present = false;
       for (const std::string& name : seen) present = present || name == needed;
       if (!present)
-        LogLine("\r\nDrovanquistCore::readMediaconfigFile() - Product " + (codeName.length > 0 ? codeName : "(unnamed)") +
-            " has no " + needed);
+        LogLine("\r\nDrovanquistCore::readMediaconfigFile() - Product ", (codeName.length > 0 ? codeName : "(unnamed)"),
+            " has no ", needed);
     }
   }
 
@@ -154,27 +154,28 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
   // Read to the end of whatever is there, however long the file is.
   std::string content;
   if (!platform::ReadWholeFile(path.CStr(), &content)) {
-    LogLine("\r\nDrovanquistCore::readMediaconfigFile: Failed to open mediaconfig file : " + path);
+    LogLine("\r\nDrovanquistCore::readMediaconfigFile: Failed to open mediaconfig file : ", path);
     return kCannotOpen;
   }
   target.mediaConfigText = content.c_str();  // up to the first zero byte
   target.productList = CountedString();
-  const CountedString notReadable =
-      "\r\nDrovanquistCore::readMediaconfigFile() - Exception while reading mediaconfig file and converting to DOM "
-      "object: " +
-      path;
+  const auto logNotReadable = [&path] {
+    LogLine("\r\nDrovanquistCore::readMediaconfigFile() - Exception while reading mediaconfig file and converting to "
+            "DOM object: ",
+            path);
+  };
   try {
     DomHelper dom;
     DomDocument doc = dom.ParseText(target.mediaConfigText.CStr());
-    LogLine("\r\nDrovanquistCore.readMediaconfigFile(): \n" + target.mediaConfigText);
+    LogLine("\r\nDrovanquistCore.readMediaconfigFile(): \n", target.mediaConfigText);
 
     const CountedString finishText(dom.FirstChildValue(DomHelper::FirstElement(doc.get(), "CustomFinishDialogText")));
     if (finishText.length > 0) target.finishMessagePath = finishText;
 
     const DOMNode* message = DomHelper::FirstElement(doc.get(), "MediaMessage");
     if (!HoldsText(message)) {
-      LogLine("\r\nDrovanquistCore::readMediaconfigFile() - No MediaMessage element holding text in " + path);
-      LogLine(notReadable);
+      LogLine("\r\nDrovanquistCore::readMediaconfigFile() - No MediaMessage element holding text in ", path);
+      logNotReadable();
       return kNotReadable;
     }
     target.mediaMessage = dom.FirstChildValue(message);
@@ -183,7 +184,7 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
          node = node->getNextSibling()) {
       const CountedString name = DomHelper::NameOf(node);
       if (node->getNodeType() != DOMNode::ELEMENT_NODE || name != "Product") {
-        LogLine("\ndomHelper.ToString(&(productNode.getNodeName())) != \"Product\" it is == " + name + " so continue...");
+        LogLine("\ndomHelper.ToString(&(productNode.getNodeName())) != \"Product\" it is == ", name, " so continue...");
         continue;
       }
       ProductReader product(dom, lookup);
@@ -194,9 +195,9 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
     }
     return kRead;
   } catch (const DomParseError& e) {
-    LogLine("\r\nDrovanquistCore::readMediaconfigFile() - " + CountedString(e.what()));
+    LogLine("\r\nDrovanquistCore::readMediaconfigFile() - ", CountedString(e.what()));
   } catch (...) {
   }
-  LogLine(notReadable);
+  logNotReadable();
   return kNotReadable;
 }

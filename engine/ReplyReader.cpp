@@ -43,14 +43,14 @@ int EchoFirstProduct(const CountedString& messageText, const char* caller, bool 
     doc->normalizeDocument();
     const DOMNode* product = DomHelper::FirstElement(doc.get(), "Product");
     if (product == nullptr) {
-      LogLine(prefix + " : ");
+      LogLine(prefix, " : ");
       return ReplyReader::kEchoNotReadable;
     }
     CountedString text;
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
       if (!DomHelper::IsElement(child)) continue;
       const CountedString name = DomHelper::NameOf(child);
-      LogLine(prefix + " - " + name);
+      LogLine(prefix, " - ", name);
       if (toolsAsBlocks && name == "Tool") {
         text += UiMessageText::ToolBlock(EchoChildren(dom, child, ReplyReader::kEchoToolChildFailed));
         continue;
@@ -64,10 +64,10 @@ int EchoFirstProduct(const CountedString& messageText, const char* caller, bool 
     productText = text;
     return 1;
   } catch (const ElementFailure& failure) {
-    LogLine(prefix + " - Exception while processing tag " + failure.name);
+    LogLine(prefix, " - Exception while processing tag ", failure.name);
     return failure.code;
   } catch (...) {
-    LogLine(prefix + " : ");
+    LogLine(prefix, " : ");
     return ReplyReader::kEchoNotReadable;
   }
 }
@@ -89,7 +89,7 @@ int ReplyReader::ProductCodeName(const CountedString& messageText, CountedString
         found = dom.FirstChildValue(child);
         hasCodeName = true;
       } catch (...) {
-        LogLine("\r\nDrovanquistCore::processProductSelection() - Exception while processing tag " + name);
+        LogLine("\r\nDrovanquistCore::processProductSelection() - Exception while processing tag ", name);
         hasCodeName = false;
         return kProductCodeNameFailed;
       }
@@ -149,7 +149,7 @@ int ReplyReader::ToolChoice(const CountedString& messageText, CountedString& too
     LogLine("\r\nDrovanquistCore::processToolSelection() - Exception while processing ToolSelection message ");
     return kToolNotReadable;
   } catch (...) {
-    LogLine("\r\nDrovanquistCore::processToolSelection() - Exception while processing tag " + current);
+    LogLine("\r\nDrovanquistCore::processToolSelection() - Exception while processing tag ", current);
     return failureCode;
   }
 }

@@ -34,7 +34,7 @@ ToolValues ReadTool(DomHelper& dom, const DOMNode* tool, CountedString& current)
     const CountedString name = DomHelper::NameOf(child);
     if (DomHelper::IsTextOrComment(child)) continue;
     current = name;
-    LogLine("\nCDialogHandler::ToolDisplay () Tool :- " + name);
+    LogLine("\nCDialogHandler::ToolDisplay () Tool :- ", name);
     const CountedString value(dom.FirstChildValue(child));
     if (name == "DisplayName") values.displayName = value;
     else if (name == "Installer") values.installer = value;
@@ -70,18 +70,18 @@ int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const C
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
       current = DomHelper::NameOf(child);
       if (DomHelper::IsTextOrComment(child)) continue;
-      LogLine("\nCDialogHandler::ToolDisplay () ProductConfiguration:- " + current);
+      LogLine("\nCDialogHandler::ToolDisplay () ProductConfiguration:- ", current);
       if (current != "Tool") continue;
       ToolValues tool;
       try {
         tool = ReadTool(dom, child, current);
       } catch (...) {
-        LogLine("\nDrovanquistCore::ReadSilentConfiguration ()- MediaConfig.xml: " +
-            ("Exception while processing Tag - " + current));
+        LogLine("\nDrovanquistCore::ReadSilentConfiguration ()- MediaConfig.xml: ",
+            "Exception while processing Tag - ", current);
         return kToolFailed;
       }
       if (tool.saveType) {
-        LogLine("\nDrovanquistCore::ReadSilentConfiguration() - save-type tool left out: " + tool.displayName);
+        LogLine("\nDrovanquistCore::ReadSilentConfiguration() - save-type tool left out: ", tool.displayName);
       } else if (ArchitectureFilter::Suits(tool.architecture, currentArchitecture)) {
         list.push_back(EntryOf(tool));
       }
@@ -89,7 +89,7 @@ int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const C
     }
     return kDone;
   } catch (...) {
-    LogLine("\nCDialogHandler::ToolDisplay () -   Exception " + current);
+    LogLine("\nCDialogHandler::ToolDisplay () -   Exception ", current);
     return kMediaConfigurationFailed;
   }
 }
@@ -101,7 +101,7 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
   try {
     doc = dom.ParseText(silentText.CStr());
   } catch (const DomParseError& e) {
-    LogLine("\nDrovanquistCore::ReadSilentConfiguration() - silent config file is not well-formed: " +
+    LogLine("\nDrovanquistCore::ReadSilentConfiguration() - silent config file is not well-formed: ",
         CountedString(e.what()));
     if (problem != nullptr) *problem = e.what();
     return kSilentFileNotWellFormed;
@@ -114,7 +114,7 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
       for (const DOMNode* child = tools->item(i)->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
         current = DomHelper::NameOf(child);
         if (DomHelper::IsTextOrComment(child)) continue;
-        LogLine("\nDrovanquistCore::ReadSilenTconfiguration() - " + current);
+        LogLine("\nDrovanquistCore::ReadSilenTconfiguration() - ", current);
         if (current == "DisplayName") displayName = dom.FirstChildValue(child);
         if (current == "Installer") installer = dom.FirstChildValue(child);
       }
@@ -129,8 +129,8 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
     }
     return kDone;
   } catch (...) {
-    LogLine("\nDrovanquistCore::ReadSilentConfiguration ()- MediaConfig.xml: " +
-        ("Exception while processing Tag - " + current));
+    LogLine("\nDrovanquistCore::ReadSilentConfiguration ()- MediaConfig.xml: ",
+        "Exception while processing Tag - ", current);
     return kToolFailed;
   }
 }

@@ -74,7 +74,7 @@ class ListBuilder {
       }
       CountedString installed;
       const int result = lookup(CountedString(), codes, version, installed);
-      LogLine("\r\nDrovanquistCore::productHasTools() - getInstalledInfoTag " + CountedString(result) + ":" + installed);
+      LogLine("\r\nDrovanquistCore::productHasTools() - getInstalledInfoTag ", CountedString(result), ":", installed);
       return UiMessageText::ToolListEntry(type, body, installed);
     } catch (...) {
       throw ElementFailure{"Tool", ToolList::kToolFailed, false};
@@ -105,19 +105,19 @@ int ToolList::Build(const CountedString& mediaConfigText, const CountedString& s
       for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
         if (!DomHelper::IsElement(child) || DomHelper::NameOf(child) != "CodeName") continue;
         const CountedString codeName(dom.FirstChildValue(child));
-        LogLine("\r\nDrovanquistCore::productHasTools() value: " + codeName);
+        LogLine("\r\nDrovanquistCore::productHasTools() value: ", codeName);
         // A resumed run does not know the interrupted run's selection: every product is listed.
         if (codeName != selectedCodeName && allProducts == false) continue;
         toolList += builder.ProductBlock(child);
-        LogLine("\r\n" + toolList);
+        LogLine("\r\n", toolList);
         break;
       }
     }
-    LogLine("\r\n" + toolList);
+    LogLine("\r\n", toolList);
     return kBuilt;
   } catch (const ElementFailure& failure) {
     LogLine((failure.tableElement ? "\r\nException while processing tag "
-                              : "\r\nDrovanquistCore::productHasTools() - Exception while processing tag ") +
+                              : "\r\nDrovanquistCore::productHasTools() - Exception while processing tag "),
         failure.name);
     return failure.code;
   } catch (const DomParseError&) {

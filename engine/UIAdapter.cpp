@@ -70,7 +70,7 @@ int UIAdapter::Init(bool textUi, CountedString media, CountedString channelDirec
   channelRoot = channelDirectory + "/..";
   textUiMode = textUi;
   if (!XmlPlatform::Initialise()) {
-    LogLine(CountedString("Failed Xerces Init! Exception =\r\n\t") + XmlPlatform::FailureText().c_str());
+    LogLine("Failed Xerces Init! Exception =\r\n\t", XmlPlatform::FailureText().c_str());
     platform::ConsoleWrite("Internal Error - 200 : Failed to Initiate Component Drop \r\n");
   }
   if (channelPortal.Init(channelConfiguration().CStr(), "./") < 0) {
@@ -88,7 +88,7 @@ int UIAdapter::Send(CountedString body) {
 
 int UIAdapter::checkFileExists(CountedString path) {
   if (path.length > 0 && platform::PathExists(platform::NativePath(path.CStr()))) return 0;
-  LogLine("\r\nUIAdapter::checkFileExists() -             File does not exist " + path);
+  LogLine("\r\nUIAdapter::checkFileExists() -             File does not exist ", path);
   return -1;
 }
 
@@ -140,8 +140,8 @@ int UIAdapter::startUI(bool silentMode, CountedString silentFile, bool recordMod
   userInterface = platform::Process();
   std::string reason;
   const int result = userInterface.Start(arguments, std::string(), &reason) ? 0 : -1;
-  if (result != 0) LogLine("\r\n UIAdapter::startUI -- " + CountedString(reason.c_str()));
-  LogLine("\r\n UIAdapter::startUI -- UI Started Result: " + CountedString(result) + ":" + commandLine);
+  if (result != 0) LogLine("\r\n UIAdapter::startUI -- ", CountedString(reason.c_str()));
+  LogLine("\r\n UIAdapter::startUI -- UI Started Result: ", CountedString(result), ":", commandLine);
   return result;
 }
 
@@ -150,8 +150,8 @@ int UIAdapter::AwaitResult(CountedString& message, CountedString& name) {
   for (;;) {
     const int n = channelPortal.ReceiveChannelMessage(receiveBuffer.data(), receiveBufferLength, true);
     if (n > receiveBufferLength) {
-      LogLine(CountedString("\r\nDrovanquist::AwaitResult: Message received but") +
-          "needs more buffer\r\n\thave:needed - " + CountedString(receiveBufferLength) + ":" + CountedString(n));
+      LogLine("\r\nDrovanquist::AwaitResult: Message received but",
+          "needs more buffer\r\n\thave:needed - ", CountedString(receiveBufferLength), ":", CountedString(n));
       receiveBufferLength = n;
       receiveBuffer.assign(static_cast<std::size_t>(n), '\0');
       continue;
@@ -162,8 +162,8 @@ int UIAdapter::AwaitResult(CountedString& message, CountedString& name) {
       // that was closed.
       int exitCode = 0;
       userInterface.ExitCode(&exitCode);
-      LogLine("\r\nUIAdapter::AwaitResult: the user interface (process " + CountedString(userInterface.Id()) +
-          ") has ended with exit code " + CountedString(exitCode) + " and no message is waiting: taken as " +
+      LogLine("\r\nUIAdapter::AwaitResult: the user interface (process ", CountedString(userInterface.Id()),
+          ") has ended with exit code ", CountedString(exitCode), " and no message is waiting: taken as ",
           kShutdownName);
       message = CountedString();
       name = kShutdownName;
@@ -182,7 +182,7 @@ int UIAdapter::AwaitResult(CountedString& message, CountedString& name) {
 int UIAdapter::takeMessage(int size, CountedString& message, CountedString& name) {
   receiveBuffer[static_cast<std::size_t>(size - 1)] = '\0';
   const char* text = receiveBuffer.data();
-  LogLine("\r\nUIAdapter::AwaitResult: Message received \r\n\tLength = " +
+  LogLine("\r\nUIAdapter::AwaitResult: Message received \r\n\tLength = ",
       CountedString(static_cast<int>(std::strlen(text))));
   CountedString readName;
   CountedString readType;
@@ -205,7 +205,7 @@ int UIAdapter::takeMessage(int size, CountedString& message, CountedString& name
   } catch (...) {
     // Not readable as a UI message: reported below with what was read.
   }
-  LogLine("\r\nUIAdapter::AwaitResult: Message contents \r\n\tname:type:exitcode:failuretitle:comment = " + readName +
-      ":" + readType + ":" + "0" + ":" + ":" + "\r\n");
+  LogLine("\r\nUIAdapter::AwaitResult: Message contents \r\n\tname:type:exitcode:failuretitle:comment = ", readName,
+      ":", readType, ":", "0", ":", ":", "\r\n");
   return size;
 }

@@ -98,29 +98,45 @@ class DrovanquistCoreRequestsTest : public ::testing::Test {
 };
 
 TEST_F(DrovanquistCoreRequestsTest, WelcomeAndFinishProductDisplay) {
+  // Each run on what the one before left: the request being answered, whether
+  // the installation is finished, a finish message path to set first (none
+  // when null), and the text expected, as the whole request or as a part of it.
+  struct Run {
+    const char* messageName;
+    bool finished;
+    const char* finishMessagePath;
+    const char* expected;
+    bool whole;
+  };
+  const Run runs[] = {
+      {"InitializeUI", false, nullptr,
+       "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n"
+       "<Message>Thank you for your interest in Quenmark:  \r\n Please click the Next button to start the "
+       "installation.</Message>\r\n<Product>\n<CodeName>alpha</CodeName></Product>\r\n\r\n"
+       "</ProductConfiguration>\r\n</Request>",
+       true},
+      {"ProductSelection", true, nullptr,
+       "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n"
+       "<Message>Installation is complete: \r\nThank you for using Quenmark, tools for improving application "
+       "performance.</Message>\r\n<Product>\n<CodeName>alpha</CodeName></Product>\r\n<Event>Finish</Event>"
+       "\r\n</ProductConfiguration>\r\n</Request>",
+       true},
+      {"ProductSelection", true, "See you & soon",
+       "\r\n<Event>Finish</Event><FinishMessagePath>See you &amp; soon</FinishMessagePath>\r\n</Product"
+       "Configuration>",
+       false},
+  };
   CountedString out;
-  Probe::MessageName() = "InitializeUI";
-  EXPECT_EQ(core->generateProductDisplayMsg(out, false), 1);
-  EXPECT_STREQ(out.CStr(),
-               "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n"
-               "<Message>Thank you for your interest in Quenmark:  \r\n Please click the Next button to start the "
-               "installation.</Message>\r\n<Product>\n<CodeName>alpha</CodeName></Product>\r\n\r\n"
-               "</ProductConfiguration>\r\n</Request>");
-
-  Probe::MessageName() = "ProductSelection";
-  EXPECT_EQ(core->generateProductDisplayMsg(out, true), 1);
-  EXPECT_STREQ(out.CStr(),
-               "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n"
-               "<Message>Installation is complete: \r\nThank you for using Quenmark, tools for improving application "
-               "performance.</Message>\r\n<Product>\n<CodeName>alpha</CodeName></Product>\r\n<Event>Finish</Event>"
-               "\r\n</ProductConfiguration>\r\n</Request>");
-
-  Probe::FinishMessagePath() = "See you & soon";
-  EXPECT_EQ(core->generateProductDisplayMsg(out, true), 1);
-  EXPECT_NE(std::string(out.CStr())
-                .find("\r\n<Event>Finish</Event><FinishMessagePath>See you &amp; soon</FinishMessagePath>\r\n</Product"
-                      "Configuration>"),
-            std::string::npos);
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.expected);
+    Probe::MessageName() = run.messageName;
+    if (run.finishMessagePath != nullptr) Probe::FinishMessagePath() = run.finishMessagePath;
+    EXPECT_EQ(core->generateProductDisplayMsg(out, run.finished), 1);
+    if (run.whole)
+      EXPECT_STREQ(out.CStr(), run.expected);
+    else
+      EXPECT_NE(std::string(out.CStr()).find(run.expected), std::string::npos);
+  }
 }
 
 TEST_F(DrovanquistCoreRequestsTest, ProductSelectionTakesEverythingButTheNameFromTheMedia) {
