@@ -5,13 +5,6 @@
 #include "lib/MsiChar.h"
 #include "platform/installer/MsiTypes.h"
 
-// The wrapper's source file as the Windows builds name it in their reports.
-#if defined(MSISTD_FILE_IN_LIB)
-#define MSISTD_FILE_TEXT MSISTD_TEXT("..\\lib\\stdInstallLib.cpp")
-#else
-#define MSISTD_FILE_TEXT MSISTD_TEXT(".\\sources\\stdInstallLib.cpp")
-#endif
-
 namespace msistd {
 
 // The texts of one checked call: what failed, where, and at which line.
