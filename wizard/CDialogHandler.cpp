@@ -34,18 +34,11 @@ std::vector<const xercesc::DOMElement*> ChildElements(const xercesc::DOMNode* no
   return children;
 }
 
-CountedString NameOf(DomHelper& dom, const xercesc::DOMNode* node) { return dom.ToString(node->getNodeName()); }
 CountedString ValueOf(DomHelper& dom, const xercesc::DOMNode* node) { return dom.FirstChildValue(node); }
 
 // The characters from begin up to, not including, end.
 CountedString Slice(const CountedString& text, int begin, int end) {
   return end <= begin ? CountedString() : text.SubString(begin, end - 1);
-}
-
-CountedString TrimmedBlanks(CountedString text) {
-  text.TrimLeft('\0');  // '\0': blanks and tabs
-  text.TrimRight('\0');
-  return text;
 }
 
 // A DisplayName element without text: the product or tool cannot be shown.
@@ -58,13 +51,13 @@ CountedString EchoOf(DomHelper& dom, const xercesc::DOMElement* element, const c
                      CountedString* lastRead) {
   CountedString inner;
   for (const xercesc::DOMElement* child : ChildElements(element)) {
-    const CountedString name = NameOf(dom, child);
+    const CountedString name = DomHelper::NameOf(child);
     *lastRead = name;
     Log(childLog + name);
     if (name == "InstalledInfo") {
       CountedString installed;
       for (const xercesc::DOMElement* entry : ChildElements(child)) {
-        const CountedString entryName = NameOf(dom, entry);
+        const CountedString entryName = DomHelper::NameOf(entry);
         Log(versionLog + entryName);
         installed += UiReplyText::EchoElement(entryName, ValueOf(dom, entry));
       }
@@ -91,7 +84,7 @@ ReadOutcome WalkBlock(const CountedString& request, const char* block, const cha
     DomHelper dom;
     const DomDocument document = dom.ParseText(request.CStr());
     for (const xercesc::DOMElement* element : ChildElements(DomHelper::FirstElement(document.get(), block))) {
-      lastRead = NameOf(dom, element);
+      lastRead = DomHelper::NameOf(element);
       Log(logPrefix + lastRead);
       visit(dom, element);
     }
@@ -168,7 +161,7 @@ int CDialogHandler::CheckTagValue(const CountedString& text, const char* name, C
     const DomDocument document = dom.ParseText(text.CStr());
     const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), name);
     if (element == nullptr) return -1;
-    value = TrimmedBlanks(ValueOf(dom, element));
+    value = ValueOf(dom, element).Trimmed();
     return 0;
   } catch (...) {
     Log("\nCDialogHandler::CheckTagValue(): Exception");
@@ -187,8 +180,8 @@ void CDialogHandler::SetScreenHeader(const CountedString& request) {
     const int secondBreak = text.Find("\n", firstBreak + 1, true);
     subtitle = Slice(text, firstBreak + 1, secondBreak < 0 ? text.length : secondBreak);
   }
-  wizardData->SetScreenTitle(TrimmedBlanks(title));
-  wizardData->SetScreenSubtitle(TrimmedBlanks(subtitle));
+  wizardData->SetScreenTitle(title.Trimmed());
+  wizardData->SetScreenSubtitle(subtitle.Trimmed());
 }
 
 int CDialogHandler::GetBlockChild(const CountedString& request, CountedString& text, const char* block,
@@ -201,7 +194,7 @@ int CDialogHandler::GetBlockChild(const CountedString& request, CountedString& t
     const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), block);
     if (element == nullptr) return -1;
     for (const xercesc::DOMElement* entry : ChildElements(element)) {
-      lastRead = NameOf(dom, entry);
+      lastRead = DomHelper::NameOf(entry);
       Log(logPrefix + lastRead);
       if (lastRead == child) text = ValueOf(dom, entry);
     }
@@ -279,7 +272,7 @@ int CDialogHandler::ToolDisplay(const CountedString& request, CountedString& rep
       [&](DomHelper& dom, const xercesc::DOMElement* element) {
         if (!(lastRead == "Product")) return;
         for (const xercesc::DOMElement* child : ChildElements(element)) {
-          lastRead = NameOf(dom, child);
+          lastRead = DomHelper::NameOf(child);
           Log("\nCDialogHandler::ToolDisplay () Product :- " + lastRead);
           if (!(lastRead == "Tool")) {
             productElements += UiReplyText::EchoElement(lastRead, ValueOf(dom, child));

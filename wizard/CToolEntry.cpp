@@ -8,10 +8,7 @@ namespace {
 // The value of the first element of that name anywhere in the document,
 // trimmed of blanks and tabs; empty when there is no such element.
 CountedString TrimmedValue(DomHelper& dom, const DomDocument& document, const char* name) {
-  CountedString value = dom.FirstChildValue(DomHelper::FirstElement(document.get(), name));
-  value.TrimLeft('\0');  // '\0': blanks and tabs
-  value.TrimRight('\0');
-  return value;
+  return CountedString(dom.FirstChildValue(DomHelper::FirstElement(document.get(), name))).Trimmed();
 }
 
 // True when the text holds each of the three architecture names, in any letter case:
