@@ -22,8 +22,6 @@
 
 namespace {
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 // The child elements of a node in document order (text and comments skipped).
 std::vector<const xercesc::DOMElement*> ChildElements(const xercesc::DOMNode* node) {
   std::vector<const xercesc::DOMElement*> children;
@@ -53,12 +51,12 @@ CountedString EchoOf(DomHelper& dom, const xercesc::DOMElement* element, const c
   for (const xercesc::DOMElement* child : ChildElements(element)) {
     const CountedString name = DomHelper::NameOf(child);
     *lastRead = name;
-    Log(childLog + name);
+    LogLine(childLog, name);
     if (name == "InstalledInfo") {
       CountedString installed;
       for (const xercesc::DOMElement* entry : ChildElements(child)) {
         const CountedString entryName = DomHelper::NameOf(entry);
-        Log(versionLog + entryName);
+        LogLine(versionLog, entryName);
         installed += UiReplyText::EchoElement(entryName, ValueOf(dom, entry));
       }
       inner += UiReplyText::EchoBlock("InstalledInfo", installed);
@@ -85,7 +83,7 @@ ReadOutcome WalkBlock(const CountedString& request, const char* block, const cha
     const DomDocument document = dom.ParseText(request.CStr());
     for (const xercesc::DOMElement* element : ChildElements(DomHelper::FirstElement(document.get(), block))) {
       lastRead = DomHelper::NameOf(element);
-      Log(logPrefix + lastRead);
+      LogLine(logPrefix, lastRead);
       visit(dom, element);
     }
     return ReadOutcome::Read;
@@ -117,8 +115,8 @@ int CDialogHandler::Init(const CountedString& channel, const CountedString& base
   // product's files are therefore taken from the working directory itself.
   mediaPath = basePath;
   saveFolderChosen = false;
-  Log("\nCDialogHandler::Init() - initialized");
-  Log("Base path " + mediaPath);
+  LogLine("\nCDialogHandler::Init() - initialized");
+  LogLine("Base path ", mediaPath);
   return 1;
 }
 
@@ -132,7 +130,7 @@ int CDialogHandler::SendShutdown() {
   }
   const CountedString name = uimsg::kUIShutdownInput;
   const CountedString text = UiReplyText::UIShutdownInput();
-  Log("\nMessage type:- " + name + "\nActual message:-\n" + text + "\n");
+  LogLine("\nMessage type:- ", name, "\nActual message:-\n", text, "\n");
   return adapter.SendCoreMessage(text, name);
 }
 
@@ -146,11 +144,11 @@ int CDialogHandler::EndWithShutdown(CountedString& reply, CountedString& replyNa
 int CDialogHandler::EndAfterFailedRead(bool missingDisplayName, const char* handler, const CountedString& failure,
                                        CountedString& reply, CountedString& replyName) {
   if (!missingDisplayName) {
-    Log(failure);
+    LogLine(failure);
     return EndWithShutdown(reply, replyName, -1);
   }
   // A product or tool without a name cannot be shown: the wizard ends.
-  Log(CountedString("\nCDialogHandler::") + handler + ": Exception while processing Tag - DisplayName");
+  LogLine(CountedString("\nCDialogHandler::") + handler + ": Exception while processing Tag - DisplayName");
   return EndWithShutdown(reply, replyName, -2);
 }
 
@@ -164,7 +162,7 @@ int CDialogHandler::CheckTagValue(const CountedString& text, const char* name, C
     value = ValueOf(dom, element).Trimmed();
     return 0;
   } catch (...) {
-    Log("\nCDialogHandler::CheckTagValue(): Exception");
+    LogLine("\nCDialogHandler::CheckTagValue(): Exception");
     return -1;
   }
 }
@@ -195,12 +193,12 @@ int CDialogHandler::GetBlockChild(const CountedString& request, CountedString& t
     if (element == nullptr) return -1;
     for (const xercesc::DOMElement* entry : ChildElements(element)) {
       lastRead = DomHelper::NameOf(entry);
-      Log(logPrefix + lastRead);
+      LogLine(logPrefix, lastRead);
       if (lastRead == child) text = ValueOf(dom, entry);
     }
     return 1;
   } catch (...) {
-    Log(exceptionPrefix + lastRead);
+    LogLine(exceptionPrefix, lastRead);
     return -1;
   }
 }
@@ -219,7 +217,7 @@ int CDialogHandler::ProductDisplay(const CountedString& request, CountedString& 
   reply = "";
   replyName = "";
   SetScreenHeader(request);
-  Log("\nCDialogHandler::ProductDisplay () :-   \n" + request);
+  LogLine("\nCDialogHandler::ProductDisplay () :-   \n", request);
   CountedString event;
   CountedString finishMessagePath;
   CountedString names[kSlots];
@@ -273,7 +271,7 @@ int CDialogHandler::ToolDisplay(const CountedString& request, CountedString& rep
         if (!(lastRead == "Product")) return;
         for (const xercesc::DOMElement* child : ChildElements(element)) {
           lastRead = DomHelper::NameOf(child);
-          Log("\nCDialogHandler::ToolDisplay () Product :- " + lastRead);
+          LogLine("\nCDialogHandler::ToolDisplay () Product :- ", lastRead);
           if (!(lastRead == "Tool")) {
             productElements += UiReplyText::EchoElement(lastRead, ValueOf(dom, child));
             continue;
@@ -321,7 +319,7 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
       saveFolderChosen = ChooseSaveFolder(InstallerFileName(tool->installer)) == 1;
       // A cancelled save dialog skips the tool: the engine gets no folder the user did not choose.
       if (!saveFolderChosen) {
-        Log("\nCDialogHandler::ToolDisplay () - save cancelled, tool skipped: " + tool->displayName);
+        LogLine("\nCDialogHandler::ToolDisplay () - save cancelled, tool skipped: " + tool->displayName);
         continue;
       }
     }
@@ -343,7 +341,7 @@ int CDialogHandler::ShowError(const CountedString& request, CountedString& messa
 int CDialogHandler::LaunchError(const CountedString& request, CountedString& reply, CountedString& replyName) {
   reply = "";
   replyName = "";
-  Log("\nCDialogHandler::LaunchError() :-   \n" + request);
+  LogLine("\nCDialogHandler::LaunchError() :-   \n", request);
   CountedString message;
   CountedString error;
   if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
@@ -356,7 +354,7 @@ int CDialogHandler::ToolSaveError(const CountedString& request, const CountedStr
                                   CountedString& reply, CountedString& replyName) {
   reply = "";
   replyName = "";
-  Log("\nCDialogHandler::ToolSaveError() :-   \n" + request);
+  LogLine("\nCDialogHandler::ToolSaveError() :-   \n", request);
   CountedString message;
   CountedString error;
   if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
@@ -376,7 +374,7 @@ int CDialogHandler::ChooseSaveFolder(const CountedString& fileName) {
   const bool chosen = saveDialog.Run(title, ToQString(fileName), &path);
   // The file dialog may have changed the working directory.
   globalLog.ChDir(basePath);
-  Log("After Save As, cd to " + basePath);
+  LogLine("After Save As, cd to ", basePath);
   if (!chosen) return -1;
   saveFolder = FolderOf(path);
   return 1;

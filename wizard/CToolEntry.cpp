@@ -41,20 +41,20 @@ void CToolEntry::ReadEcho() {
                                   "ToolType",    "Installer",   "Architecture"};
     for (int i = 0; i < 7; ++i) {
       values[i] = TrimmedValue(dom, document, names[i]);
-      globalLog.WriteLine(CountedString("\nCToolEntry::CToolEntry(): ") + names[i] + values[i], true);
+      LogLine("\nCToolEntry::CToolEntry(): ", names[i], values[i]);
     }
     displayName = values[0];
     description = values[1];
     installer = values[5];
     installed = values[2].length > 0;
     architecture = NamesEveryArchitecture(values[6]) ? CountedString() : values[6];
-    globalLog.WriteLine("\nCToolEntry::CToolEntry(): Architecture: " + architecture, true);
+    LogLine("\nCToolEntry::CToolEntry(): Architecture: ", architecture);
     selected = !(values[3] == "false");
     CountedString toolType = values[4];
     toolType.ToLower();
     isFile = toolType == "file";
   } catch (...) {
-    globalLog.WriteLine("\nCToolEntry::CToolEntry(): Exception", true);
+    LogLine("\nCToolEntry::CToolEntry(): Exception");
   }
 }
 
