@@ -76,12 +76,11 @@ using ElementVisitor = std::function<void(DomHelper&, const xercesc::DOMElement*
 
 // Visits the child elements of the request's first element named block,
 // logging each name after logPrefix; lastRead keeps the name read last.
-ReadOutcome WalkBlock(const CountedString& request, const char* block, const char* logPrefix,
+ReadOutcome WalkBlock(DomHelper& dom, xercesc::DOMDocument* document, const char* block, const char* logPrefix,
                       const ElementVisitor& visit, CountedString& lastRead) {
+  if (document == nullptr) return ReadOutcome::Failed;
   try {
-    DomHelper dom;
-    const DomDocument document = dom.ParseText(request.CStr());
-    for (const xercesc::DOMElement* element : ChildElements(DomHelper::FirstElement(document.get(), block))) {
+    for (const xercesc::DOMElement* element : ChildElements(DomHelper::FirstElement(document, block))) {
       lastRead = DomHelper::NameOf(element);
       LogLine(logPrefix, lastRead);
       visit(dom, element);
@@ -101,6 +100,20 @@ CountedString FolderOf(const QString& path) {
 }
 
 }  // namespace
+
+// A request's text parsed once, for every reader of one handler; a text that
+// is not well-formed leaves document null.
+struct CDialogHandler::Request {
+  explicit Request(const CountedString& text) {
+    try {
+      document = dom.ParseText(text.CStr());
+    } catch (...) {
+      document = nullptr;
+    }
+  }
+  mutable DomHelper dom;  // reading a value fills its text buffer
+  DomDocument document;
+};
 
 CDialogHandler::CDialogHandler(CWizardData* wizardData) : wizardData(wizardData) {}
 
@@ -153,21 +166,27 @@ int CDialogHandler::EndAfterFailedRead(bool missingDisplayName, const char* hand
 }
 
 int CDialogHandler::CheckTagValue(const CountedString& text, const char* name, CountedString& value) {
-  value = "";
-  try {
-    DomHelper dom;
-    const DomDocument document = dom.ParseText(text.CStr());
-    const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), name);
-    if (element == nullptr) return -1;
-    value = ValueOf(dom, element).Trimmed();
-    return 0;
-  } catch (...) {
-    LogLine("\nCDialogHandler::CheckTagValue(): Exception");
-    return -1;
-  }
+  return CheckTagValue(Request(text), name, value);
 }
 
-void CDialogHandler::SetScreenHeader(const CountedString& request) {
+int CDialogHandler::CheckTagValue(const Request& request, const char* name, CountedString& value) {
+  value = "";
+  if (request.document != nullptr) {
+    try {
+      const xercesc::DOMElement* element = DomHelper::FirstElement(request.document.get(), name);
+      if (element == nullptr) return -1;
+      value = ValueOf(request.dom, element).Trimmed();
+      return 0;
+    } catch (...) {
+    }
+  }
+  LogLine("\nCDialogHandler::CheckTagValue(): Exception");
+  return -1;
+}
+
+void CDialogHandler::SetScreenHeader(const CountedString& text) { SetScreenHeader(Request(text)); }
+
+void CDialogHandler::SetScreenHeader(const Request& request) {
   CountedString text;
   CheckTagValue(request, "Message", text);
   const int colon = text.Find(":", 0, true);
@@ -182,49 +201,49 @@ void CDialogHandler::SetScreenHeader(const CountedString& request) {
   wizardData->SetScreenSubtitle(subtitle.Trimmed());
 }
 
-int CDialogHandler::GetBlockChild(const CountedString& request, CountedString& text, const char* block,
-                                  const char* child, const char* logPrefix, const char* exceptionPrefix) {
+int CDialogHandler::GetBlockChild(const Request& request, CountedString& text, const char* block, const char* child,
+                                  const char* reader) {
   text = "";
   CountedString lastRead;
-  try {
-    DomHelper dom;
-    const DomDocument document = dom.ParseText(request.CStr());
-    const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), block);
-    if (element == nullptr) return -1;
-    for (const xercesc::DOMElement* entry : ChildElements(element)) {
-      lastRead = DomHelper::NameOf(entry);
-      LogLine(logPrefix, lastRead);
-      if (lastRead == child) text = ValueOf(dom, entry);
+  if (request.document != nullptr) {
+    try {
+      const xercesc::DOMElement* element = DomHelper::FirstElement(request.document.get(), block);
+      if (element == nullptr) return -1;
+      for (const xercesc::DOMElement* entry : ChildElements(element)) {
+        lastRead = DomHelper::NameOf(entry);
+        LogLine("\nCDialogHandler::", reader, "() - ", lastRead);
+        if (lastRead == child) text = ValueOf(request.dom, entry);
+      }
+      return 1;
+    } catch (...) {
     }
-    return 1;
-  } catch (...) {
-    LogLine(exceptionPrefix, lastRead);
-    return -1;
   }
+  LogLine("\nCDialogHandler::", reader, "(): Exception   while processing Tag - ", lastRead);
+  return -1;
 }
 
 int CDialogHandler::GetScreenHeader(const CountedString& request, CountedString& text, const char* block) {
-  return GetBlockChild(request, text, block, "Message", "\nCDialogHandler::GetScreenHeader() - ",
-                       "\nCDialogHandler::GetScreenHeader(): Exception   while processing Tag - ");
+  return GetBlockChild(Request(request), text, block, "Message", "GetScreenHeader");
 }
 
 int CDialogHandler::GetErrorMessage(const CountedString& request, CountedString& text, const char* block) {
-  return GetBlockChild(request, text, block, "Error", "\nCDialogHandler::GetErrorMessage() - ",
-                       "\nCDialogHandler::GetErrorMessage(): Exception   while processing Tag - ");
+  return GetBlockChild(Request(request), text, block, "Error", "GetErrorMessage");
 }
 
-int CDialogHandler::ProductDisplay(const CountedString& request, CountedString& reply, CountedString& replyName) {
+int CDialogHandler::ProductDisplay(const CountedString& text, CountedString& reply, CountedString& replyName) {
   reply = "";
   replyName = "";
+  const Request request(text);
   SetScreenHeader(request);
-  LogLine("\nCDialogHandler::ProductDisplay () :-   \n", request);
+  LogLine("\nCDialogHandler::ProductDisplay () :-   \n", text);
   CountedString event;
   CountedString finishMessagePath;
   CountedString names[kSlots];
   CountedString lastRead;
   int slot = 0;
   const ReadOutcome read = WalkBlock(
-      request, "ProductConfiguration", "\nCDialogHandler::ProductDisplay () ProductConfiguration:-   ",
+      request.dom, request.document.get(), "ProductConfiguration",
+      "\nCDialogHandler::ProductDisplay () ProductConfiguration:-   ",
       [&](DomHelper& dom, const xercesc::DOMElement* element) {
         if (lastRead == "Event") {
           event = ValueOf(dom, element);
@@ -265,8 +284,10 @@ int CDialogHandler::ToolDisplay(const CountedString& request, CountedString& rep
   CountedString productElements;
   CountedString lastRead;
   int slot = 0;
+  const Request parsed(request);
   const ReadOutcome read = WalkBlock(
-      request, "ToolConfiguration", "\nCDialogHandler::ToolDisplay () ProductConfiguration:- ",
+      parsed.dom, parsed.document.get(), "ToolConfiguration",
+      "\nCDialogHandler::ToolDisplay () ProductConfiguration:- ",
       [&](DomHelper& dom, const xercesc::DOMElement* element) {
         if (!(lastRead == "Product")) return;
         for (const xercesc::DOMElement* child : ChildElements(element)) {
@@ -329,10 +350,11 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
   }
 }
 
-int CDialogHandler::ShowError(const CountedString& request, CountedString& message, CountedString& error) {
+int CDialogHandler::ShowError(const CountedString& text, CountedString& message, CountedString& error) {
+  const Request request(text);
   SetScreenHeader(request);
-  GetScreenHeader(request, message, "ErrorInformation");
-  GetErrorMessage(request, error, "ErrorInformation");
+  GetBlockChild(request, message, "ErrorInformation", "Message", "GetScreenHeader");
+  GetBlockChild(request, error, "ErrorInformation", "Error", "GetErrorMessage");
   CErrorDialog screen(wizardData, nullptr);
   screen.SetError(error);
   return screen.DoModal();
