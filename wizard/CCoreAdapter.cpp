@@ -11,17 +11,15 @@
 
 namespace {
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 CountedString AttributeOf(DomHelper& dom, const xercesc::DOMElement* element, const XMLCh* name) {
   return dom.ToString(element->getAttribute(name));
 }
 
 }  // namespace
 
-CCoreAdapter::CCoreAdapter() : initialised(false) { Log("\nCCoreAdapter::CCoreAdapter() - constructed"); }
+CCoreAdapter::CCoreAdapter() : initialised(false) { LogLine("\nCCoreAdapter::CCoreAdapter() - constructed"); }
 
-CCoreAdapter::~CCoreAdapter() { Log("\nCCoreAdapter::~CCoreAdapter() - destructed"); }
+CCoreAdapter::~CCoreAdapter() { LogLine("\nCCoreAdapter::~CCoreAdapter() - destructed"); }
 
 CountedString CCoreAdapter::ConfigurationText(const CountedString& channelPath) {
   return "<Drovanquist><Configuration><ChannelPortal><ControlChannel parentDir=\"" + channelPath +
@@ -32,13 +30,13 @@ CountedString CCoreAdapter::ConfigurationText(const CountedString& channelPath) 
 }
 
 int CCoreAdapter::Init(const CountedString& channelPath) {
-  Log("\nCCoreAdapter::Init() - attempting");
+  LogLine("\nCCoreAdapter::Init() - attempting");
   if (ChannelPortal::Init(ConfigurationText(channelPath).CStr()) < 0) {
-    Log("\nCoreAdapter::Init: Channel Init failed");
+    LogLine("\nCoreAdapter::Init: Channel Init failed");
     return -1;
   }
   initialised = true;
-  Log("\nCCoreAdapter::Init() - initialized");
+  LogLine("\nCCoreAdapter::Init() - initialized");
   return 1;
 }
 
@@ -55,7 +53,7 @@ int CCoreAdapter::GetCoreMessage(CountedString& contents, CountedString& name) {
     try {
       result = ReceiveChannelMessage(buffer.data(), size, 1);
     } catch (...) {
-      Log("\nCoreAdapter::GetCoreMessage: Exception while waiting for message");
+      LogLine("\nCoreAdapter::GetCoreMessage: Exception while waiting for message");
       return -200;
     }
     if (result <= 0) {
@@ -65,8 +63,8 @@ int CCoreAdapter::GetCoreMessage(CountedString& contents, CountedString& name) {
     }
     if (result > size) {
       // The message did not fit and is still in the channel: take it with a buffer of its size.
-      Log("\nCoreAdapter::GetCoreMessage: Message received but needs more buffer\n\thave:needed" + CountedString(size) +
-          ":" + CountedString(result));
+      LogLine("\nCoreAdapter::GetCoreMessage: Message received but needs more buffer\n\thave:needed", size, ":",
+              result);
       size = result;
       buffer.assign(static_cast<std::size_t>(size), '\0');
       continue;
@@ -77,35 +75,34 @@ int CCoreAdapter::GetCoreMessage(CountedString& contents, CountedString& name) {
 }
 
 int CCoreAdapter::TakeRequest(const char* text, CountedString& contents, CountedString& name) {
-  Log("\nCoreAdapter::GetCoreMessage: Message received \n\tLength = " +
-      CountedString(static_cast<int>(std::strlen(text))));
+  LogLine("\nCoreAdapter::GetCoreMessage: Message received \n\tLength = ", static_cast<int>(std::strlen(text)));
   try {
     DomHelper dom;
     const DomDocument document = dom.ParseText(text);
     const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), "Request");
     if (element == nullptr) element = DomHelper::FirstElement(document.get(), "Response");
     if (element == nullptr) {
-      Log("\nCoreAdapter::GetCoreMessage: Exception while parsing message");
+      LogLine("\nCoreAdapter::GetCoreMessage: Exception while parsing message");
       return 0;
     }
     const CountedString type = AttributeOf(dom, element, u"type");
     if (!type.Compare(uimsg::kType, -1, false)) {
-      Log("\nCoreAdapter::GetCoreMessage: Invalid message type :" + type + ". Expected :DvUiCommunication");
+      LogLine("\nCoreAdapter::GetCoreMessage: Invalid message type :" + type + ". Expected :DvUiCommunication");
       return 0;
     }
     name = AttributeOf(dom, element, u"name");
     contents = text;
   } catch (...) {
-    Log("\nCoreAdapter::GetCoreMessage: Exception while parsing message");
+    LogLine("\nCoreAdapter::GetCoreMessage: Exception while parsing message");
     return 0;
   }
-  Log("\nCoreAdapter::GetCoreMessage: Returning message contents \n\t");
+  LogLine("\nCoreAdapter::GetCoreMessage: Returning message contents \n\t");
   return 1;
 }
 
 int CCoreAdapter::SendCoreMessage(const CountedString& reply, const CountedString& /*name*/) {
   if (!initialised) return -10;
   if (SendToAppServer(reply.CStr(), "Request", false) >= 0) return 1;
-  Log("\nCoreAdapter::SendCoreMessage: Channel Send failed");
+  LogLine("\nCoreAdapter::SendCoreMessage: Channel Send failed");
   return -2;
 }

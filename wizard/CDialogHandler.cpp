@@ -22,8 +22,6 @@
 
 namespace {
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 // The child elements of a node in document order (text and comments skipped).
 std::vector<const xercesc::DOMElement*> ChildElements(const xercesc::DOMNode* node) {
   std::vector<const xercesc::DOMElement*> children;
@@ -34,18 +32,11 @@ std::vector<const xercesc::DOMElement*> ChildElements(const xercesc::DOMNode* no
   return children;
 }
 
-CountedString NameOf(DomHelper& dom, const xercesc::DOMNode* node) { return dom.ToString(node->getNodeName()); }
 CountedString ValueOf(DomHelper& dom, const xercesc::DOMNode* node) { return dom.FirstChildValue(node); }
 
 // The characters from begin up to, not including, end.
 CountedString Slice(const CountedString& text, int begin, int end) {
   return end <= begin ? CountedString() : text.SubString(begin, end - 1);
-}
-
-CountedString TrimmedBlanks(CountedString text) {
-  text.TrimLeft('\0');  // '\0': blanks and tabs
-  text.TrimRight('\0');
-  return text;
 }
 
 // A DisplayName element without text: the product or tool cannot be shown.
@@ -58,14 +49,14 @@ CountedString EchoOf(DomHelper& dom, const xercesc::DOMElement* element, const c
                      CountedString* lastRead) {
   CountedString inner;
   for (const xercesc::DOMElement* child : ChildElements(element)) {
-    const CountedString name = NameOf(dom, child);
+    const CountedString name = DomHelper::NameOf(child);
     *lastRead = name;
-    Log(childLog + name);
+    LogLine(childLog, name);
     if (name == "InstalledInfo") {
       CountedString installed;
       for (const xercesc::DOMElement* entry : ChildElements(child)) {
-        const CountedString entryName = NameOf(dom, entry);
-        Log(versionLog + entryName);
+        const CountedString entryName = DomHelper::NameOf(entry);
+        LogLine(versionLog, entryName);
         installed += UiReplyText::EchoElement(entryName, ValueOf(dom, entry));
       }
       inner += UiReplyText::EchoBlock("InstalledInfo", installed);
@@ -85,14 +76,13 @@ using ElementVisitor = std::function<void(DomHelper&, const xercesc::DOMElement*
 
 // Visits the child elements of the request's first element named block,
 // logging each name after logPrefix; lastRead keeps the name read last.
-ReadOutcome WalkBlock(const CountedString& request, const char* block, const char* logPrefix,
+ReadOutcome WalkBlock(DomHelper& dom, xercesc::DOMDocument* document, const char* block, const char* logPrefix,
                       const ElementVisitor& visit, CountedString& lastRead) {
+  if (document == nullptr) return ReadOutcome::Failed;
   try {
-    DomHelper dom;
-    const DomDocument document = dom.ParseText(request.CStr());
-    for (const xercesc::DOMElement* element : ChildElements(DomHelper::FirstElement(document.get(), block))) {
-      lastRead = NameOf(dom, element);
-      Log(logPrefix + lastRead);
+    for (const xercesc::DOMElement* element : ChildElements(DomHelper::FirstElement(document, block))) {
+      lastRead = DomHelper::NameOf(element);
+      LogLine(logPrefix, lastRead);
       visit(dom, element);
     }
     return ReadOutcome::Read;
@@ -111,6 +101,20 @@ CountedString FolderOf(const QString& path) {
 
 }  // namespace
 
+// A request's text parsed once, for every reader of one handler; a text that
+// is not well-formed leaves document null.
+struct CDialogHandler::Request {
+  explicit Request(const CountedString& text) {
+    try {
+      document = dom.ParseText(text.CStr());
+    } catch (...) {
+      document = nullptr;
+    }
+  }
+  mutable DomHelper dom;  // reading a value fills its text buffer
+  DomDocument document;
+};
+
 CDialogHandler::CDialogHandler(CWizardData* wizardData) : wizardData(wizardData) {}
 
 CDialogHandler::~CDialogHandler() = default;
@@ -124,8 +128,8 @@ int CDialogHandler::Init(const CountedString& channel, const CountedString& base
   // product's files are therefore taken from the working directory itself.
   mediaPath = basePath;
   saveFolderChosen = false;
-  Log("\nCDialogHandler::Init() - initialized");
-  Log("Base path " + mediaPath);
+  LogLine("\nCDialogHandler::Init() - initialized");
+  LogLine("Base path ", mediaPath);
   return 1;
 }
 
@@ -139,7 +143,7 @@ int CDialogHandler::SendShutdown() {
   }
   const CountedString name = uimsg::kUIShutdownInput;
   const CountedString text = UiReplyText::UIShutdownInput();
-  Log("\nMessage type:- " + name + "\nActual message:-\n" + text + "\n");
+  LogLine("\nMessage type:- ", name, "\nActual message:-\n", text, "\n");
   return adapter.SendCoreMessage(text, name);
 }
 
@@ -153,30 +157,36 @@ int CDialogHandler::EndWithShutdown(CountedString& reply, CountedString& replyNa
 int CDialogHandler::EndAfterFailedRead(bool missingDisplayName, const char* handler, const CountedString& failure,
                                        CountedString& reply, CountedString& replyName) {
   if (!missingDisplayName) {
-    Log(failure);
+    LogLine(failure);
     return EndWithShutdown(reply, replyName, -1);
   }
   // A product or tool without a name cannot be shown: the wizard ends.
-  Log(CountedString("\nCDialogHandler::") + handler + ": Exception while processing Tag - DisplayName");
+  LogLine(CountedString("\nCDialogHandler::") + handler + ": Exception while processing Tag - DisplayName");
   return EndWithShutdown(reply, replyName, -2);
 }
 
 int CDialogHandler::CheckTagValue(const CountedString& text, const char* name, CountedString& value) {
-  value = "";
-  try {
-    DomHelper dom;
-    const DomDocument document = dom.ParseText(text.CStr());
-    const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), name);
-    if (element == nullptr) return -1;
-    value = TrimmedBlanks(ValueOf(dom, element));
-    return 0;
-  } catch (...) {
-    Log("\nCDialogHandler::CheckTagValue(): Exception");
-    return -1;
-  }
+  return CheckTagValue(Request(text), name, value);
 }
 
-void CDialogHandler::SetScreenHeader(const CountedString& request) {
+int CDialogHandler::CheckTagValue(const Request& request, const char* name, CountedString& value) {
+  value = "";
+  if (request.document != nullptr) {
+    try {
+      const xercesc::DOMElement* element = DomHelper::FirstElement(request.document.get(), name);
+      if (element == nullptr) return -1;
+      value = ValueOf(request.dom, element).Trimmed();
+      return 0;
+    } catch (...) {
+    }
+  }
+  LogLine("\nCDialogHandler::CheckTagValue(): Exception");
+  return -1;
+}
+
+void CDialogHandler::SetScreenHeader(const CountedString& text) { SetScreenHeader(Request(text)); }
+
+void CDialogHandler::SetScreenHeader(const Request& request) {
   CountedString text;
   CheckTagValue(request, "Message", text);
   const int colon = text.Find(":", 0, true);
@@ -187,53 +197,53 @@ void CDialogHandler::SetScreenHeader(const CountedString& request) {
     const int secondBreak = text.Find("\n", firstBreak + 1, true);
     subtitle = Slice(text, firstBreak + 1, secondBreak < 0 ? text.length : secondBreak);
   }
-  wizardData->SetScreenTitle(TrimmedBlanks(title));
-  wizardData->SetScreenSubtitle(TrimmedBlanks(subtitle));
+  wizardData->SetScreenTitle(title.Trimmed());
+  wizardData->SetScreenSubtitle(subtitle.Trimmed());
 }
 
-int CDialogHandler::GetBlockChild(const CountedString& request, CountedString& text, const char* block,
-                                  const char* child, const char* logPrefix, const char* exceptionPrefix) {
+int CDialogHandler::GetBlockChild(const Request& request, CountedString& text, const char* block, const char* child,
+                                  const char* reader) {
   text = "";
   CountedString lastRead;
-  try {
-    DomHelper dom;
-    const DomDocument document = dom.ParseText(request.CStr());
-    const xercesc::DOMElement* element = DomHelper::FirstElement(document.get(), block);
-    if (element == nullptr) return -1;
-    for (const xercesc::DOMElement* entry : ChildElements(element)) {
-      lastRead = NameOf(dom, entry);
-      Log(logPrefix + lastRead);
-      if (lastRead == child) text = ValueOf(dom, entry);
+  if (request.document != nullptr) {
+    try {
+      const xercesc::DOMElement* element = DomHelper::FirstElement(request.document.get(), block);
+      if (element == nullptr) return -1;
+      for (const xercesc::DOMElement* entry : ChildElements(element)) {
+        lastRead = DomHelper::NameOf(entry);
+        LogLine("\nCDialogHandler::", reader, "() - ", lastRead);
+        if (lastRead == child) text = ValueOf(request.dom, entry);
+      }
+      return 1;
+    } catch (...) {
     }
-    return 1;
-  } catch (...) {
-    Log(exceptionPrefix + lastRead);
-    return -1;
   }
+  LogLine("\nCDialogHandler::", reader, "(): Exception   while processing Tag - ", lastRead);
+  return -1;
 }
 
 int CDialogHandler::GetScreenHeader(const CountedString& request, CountedString& text, const char* block) {
-  return GetBlockChild(request, text, block, "Message", "\nCDialogHandler::GetScreenHeader() - ",
-                       "\nCDialogHandler::GetScreenHeader(): Exception   while processing Tag - ");
+  return GetBlockChild(Request(request), text, block, "Message", "GetScreenHeader");
 }
 
 int CDialogHandler::GetErrorMessage(const CountedString& request, CountedString& text, const char* block) {
-  return GetBlockChild(request, text, block, "Error", "\nCDialogHandler::GetErrorMessage() - ",
-                       "\nCDialogHandler::GetErrorMessage(): Exception   while processing Tag - ");
+  return GetBlockChild(Request(request), text, block, "Error", "GetErrorMessage");
 }
 
-int CDialogHandler::ProductDisplay(const CountedString& request, CountedString& reply, CountedString& replyName) {
+int CDialogHandler::ProductDisplay(const CountedString& text, CountedString& reply, CountedString& replyName) {
   reply = "";
   replyName = "";
+  const Request request(text);
   SetScreenHeader(request);
-  Log("\nCDialogHandler::ProductDisplay () :-   \n" + request);
+  LogLine("\nCDialogHandler::ProductDisplay () :-   \n", text);
   CountedString event;
   CountedString finishMessagePath;
   CountedString names[kSlots];
   CountedString lastRead;
   int slot = 0;
   const ReadOutcome read = WalkBlock(
-      request, "ProductConfiguration", "\nCDialogHandler::ProductDisplay () ProductConfiguration:-   ",
+      request.dom, request.document.get(), "ProductConfiguration",
+      "\nCDialogHandler::ProductDisplay () ProductConfiguration:-   ",
       [&](DomHelper& dom, const xercesc::DOMElement* element) {
         if (lastRead == "Event") {
           event = ValueOf(dom, element);
@@ -274,13 +284,15 @@ int CDialogHandler::ToolDisplay(const CountedString& request, CountedString& rep
   CountedString productElements;
   CountedString lastRead;
   int slot = 0;
+  const Request parsed(request);
   const ReadOutcome read = WalkBlock(
-      request, "ToolConfiguration", "\nCDialogHandler::ToolDisplay () ProductConfiguration:- ",
+      parsed.dom, parsed.document.get(), "ToolConfiguration",
+      "\nCDialogHandler::ToolDisplay () ProductConfiguration:- ",
       [&](DomHelper& dom, const xercesc::DOMElement* element) {
         if (!(lastRead == "Product")) return;
         for (const xercesc::DOMElement* child : ChildElements(element)) {
-          lastRead = NameOf(dom, child);
-          Log("\nCDialogHandler::ToolDisplay () Product :- " + lastRead);
+          lastRead = DomHelper::NameOf(child);
+          LogLine("\nCDialogHandler::ToolDisplay () Product :- ", lastRead);
           if (!(lastRead == "Tool")) {
             productElements += UiReplyText::EchoElement(lastRead, ValueOf(dom, child));
             continue;
@@ -328,7 +340,7 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
       saveFolderChosen = ChooseSaveFolder(InstallerFileName(tool->installer)) == 1;
       // A cancelled save dialog skips the tool: the engine gets no folder the user did not choose.
       if (!saveFolderChosen) {
-        Log("\nCDialogHandler::ToolDisplay () - save cancelled, tool skipped: " + tool->displayName);
+        LogLine("\nCDialogHandler::ToolDisplay () - save cancelled, tool skipped: " + tool->displayName);
         continue;
       }
     }
@@ -338,10 +350,11 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
   }
 }
 
-int CDialogHandler::ShowError(const CountedString& request, CountedString& message, CountedString& error) {
+int CDialogHandler::ShowError(const CountedString& text, CountedString& message, CountedString& error) {
+  const Request request(text);
   SetScreenHeader(request);
-  GetScreenHeader(request, message, "ErrorInformation");
-  GetErrorMessage(request, error, "ErrorInformation");
+  GetBlockChild(request, message, "ErrorInformation", "Message", "GetScreenHeader");
+  GetBlockChild(request, error, "ErrorInformation", "Error", "GetErrorMessage");
   CErrorDialog screen(wizardData, nullptr);
   screen.SetError(error);
   return screen.DoModal();
@@ -350,7 +363,7 @@ int CDialogHandler::ShowError(const CountedString& request, CountedString& messa
 int CDialogHandler::LaunchError(const CountedString& request, CountedString& reply, CountedString& replyName) {
   reply = "";
   replyName = "";
-  Log("\nCDialogHandler::LaunchError() :-   \n" + request);
+  LogLine("\nCDialogHandler::LaunchError() :-   \n", request);
   CountedString message;
   CountedString error;
   if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
@@ -363,7 +376,7 @@ int CDialogHandler::ToolSaveError(const CountedString& request, const CountedStr
                                   CountedString& reply, CountedString& replyName) {
   reply = "";
   replyName = "";
-  Log("\nCDialogHandler::ToolSaveError() :-   \n" + request);
+  LogLine("\nCDialogHandler::ToolSaveError() :-   \n", request);
   CountedString message;
   CountedString error;
   if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
@@ -383,7 +396,7 @@ int CDialogHandler::ChooseSaveFolder(const CountedString& fileName) {
   const bool chosen = saveDialog.Run(title, ToQString(fileName), &path);
   // The file dialog may have changed the working directory.
   globalLog.ChDir(basePath);
-  Log("After Save As, cd to " + basePath);
+  LogLine("After Save As, cd to ", basePath);
   if (!chosen) return -1;
   saveFolder = FolderOf(path);
   return 1;

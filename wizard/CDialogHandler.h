@@ -55,9 +55,15 @@ class CDialogHandler {
   static CountedString InstallerFileName(const CountedString& installer);
 
  private:
+  // A request's text parsed once for all the readers of one handler.
+  struct Request;
+  int CheckTagValue(const Request& request, const char* name, CountedString& value);
+  void SetScreenHeader(const Request& request);
   int ShowError(const CountedString& request, CountedString& message, CountedString& error);
-  int GetBlockChild(const CountedString& request, CountedString& text, const char* block, const char* child,
-                    const char* logPrefix, const char* exceptionPrefix);
+  // The child element of that name of the first element named block; reader
+  // names the reading in the log.
+  int GetBlockChild(const Request& request, CountedString& text, const char* block, const char* child,
+                    const char* reader);
   int AnswerWithNextTool(const CountedString& productElements, CountedString& reply, CountedString& replyName);
   int EndWithShutdown(CountedString& reply, CountedString& replyName, int result);
   // A request the handler could not read: logged, the engine told, the wizard ends.

@@ -8,10 +8,7 @@ namespace {
 // The value of the first element of that name anywhere in the document,
 // trimmed of blanks and tabs; empty when there is no such element.
 CountedString TrimmedValue(DomHelper& dom, const DomDocument& document, const char* name) {
-  CountedString value = dom.FirstChildValue(DomHelper::FirstElement(document.get(), name));
-  value.TrimLeft('\0');  // '\0': blanks and tabs
-  value.TrimRight('\0');
-  return value;
+  return CountedString(dom.FirstChildValue(DomHelper::FirstElement(document.get(), name))).Trimmed();
 }
 
 // True when the text holds each of the three architecture names, in any letter case:
@@ -44,20 +41,20 @@ void CToolEntry::ReadEcho() {
                                   "ToolType",    "Installer",   "Architecture"};
     for (int i = 0; i < 7; ++i) {
       values[i] = TrimmedValue(dom, document, names[i]);
-      globalLog.WriteLine(CountedString("\nCToolEntry::CToolEntry(): ") + names[i] + values[i], true);
+      LogLine("\nCToolEntry::CToolEntry(): ", names[i], values[i]);
     }
     displayName = values[0];
     description = values[1];
     installer = values[5];
     installed = values[2].length > 0;
     architecture = NamesEveryArchitecture(values[6]) ? CountedString() : values[6];
-    globalLog.WriteLine("\nCToolEntry::CToolEntry(): Architecture: " + architecture, true);
+    LogLine("\nCToolEntry::CToolEntry(): Architecture: ", architecture);
     selected = !(values[3] == "false");
     CountedString toolType = values[4];
     toolType.ToLower();
     isFile = toolType == "file";
   } catch (...) {
-    globalLog.WriteLine("\nCToolEntry::CToolEntry(): Exception", true);
+    LogLine("\nCToolEntry::CToolEntry(): Exception");
   }
 }
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-void Log(const CountedString& text) { globalLog.WriteLine(text, true); }
-
 // Environment values are read as into a buffer of 1024 bytes.
 constexpr std::size_t kValueBuffer = 1023;
 
@@ -62,13 +60,13 @@ DrovanquistGUI::~DrovanquistGUI() = default;
 bool DrovanquistGUI::InitInstance() {
   if (!globalLog.IsOpen()) {
     if (globalLog.Open(CountedString(".") + "/" + "./WorkArea/brimlake.log", 1000, true) == 1)
-      Log("DrovanquistGUI v1.0 Log Start");
+      LogLine("DrovanquistGUI v1.0 Log Start");
   }
   const char* version = WizardBuildVersion();
-  Log(CountedString("\n### DrovanquistGUI Build Version : ") + (version[0] != '\0' ? version : "1.4.0"));
-  Log("\n### DrovanquistGUI::InitInstance");
+  LogLine(CountedString("\n### DrovanquistGUI Build Version : ") + (version[0] != '\0' ? version : "1.4.0"));
+  LogLine("\n### DrovanquistGUI::InitInstance");
   if (!XmlPlatform::Initialise()) {
-    Log("Failed Xerces Init! Exception =\n\t" + CountedString(XmlPlatform::FailureText().c_str()));
+    LogLine("Failed Xerces Init! Exception =\n\t" + CountedString(XmlPlatform::FailureText().c_str()));
     ShowMessageBox(nullptr, QStringLiteral("Internal Error - 200 : Failed to Initiate Component Drop"),
                    QStringLiteral("Fatal Error"), MB_ICONERROR);
     return false;
@@ -90,12 +88,12 @@ CountedString DrovanquistGUI::FindChannelDirectory() {
 
 int DrovanquistGUI::manage() {
   channelPath = FindChannelDirectory();
-  Log("\nDrovanquistGUI::manage() - channel directory " + channelPath);
+  LogLine("\nDrovanquistGUI::manage() - channel directory ", channelPath);
   channelPath += "/..";
   CountedString cwd;
   globalLog.GetCwd(cwd);
   basePath = cwd + "/";
-  Log("\nDrovanquistGUI::manage() - base path " + basePath);
+  LogLine("\nDrovanquistGUI::manage() - base path ", basePath);
 
   CWizardData wizardData;
   CDialogHandler handler(&wizardData);
@@ -106,7 +104,7 @@ int DrovanquistGUI::manage() {
     // No request can arrive: say so and end instead of waiting for ever.
     ShowMessageBox(nullptr, QString::asprintf("Error %d", opened), QStringLiteral("Core Initialization Failed"),
                    MB_ICONERROR);
-    Log("\nDrovanquistGUI::manage() - the channel could not be opened; the wizard ends");
+    LogLine("\nDrovanquistGUI::manage() - the channel could not be opened; the wizard ends");
     return 1;
   }
   // The wizard serves the engine that started it and ends with it.
@@ -120,11 +118,11 @@ int DrovanquistGUI::manage() {
   CountedString lastToolName;
   CountedString lastToolRequest;
   for (;;) {
-    Log("Top of the for loop in manage, coremessagename = " + name);
+    LogLine("Top of the for loop in manage, coremessagename = ", name);
     const int received = coreAdapter.GetCoreMessage(request, name);
     if (received == CCoreAdapter::kEngineEnded) {
-      Log("\nDrovanquistGUI::manage() - the engine that started the wizard (process " + CountedString(engine) +
-          ") has ended; the wizard ends");
+      LogLine("\nDrovanquistGUI::manage() - the engine that started the wizard (process ", engine,
+              ") has ended; the wizard ends");
       break;
     }
     if (received < 0) continue;
