@@ -41,14 +41,17 @@ void FillSilentList(const msistd::CSession& session, const RuleNode& tree, SeenI
   session.Property("COEXUPGRADE").Value(list);
 }
 
+// Empties one row property that an earlier check in this session may have set.
+void ClearRowProperty(const msistd::CSession& session, const char* stem, long row) {
+  msistd::CProperty property = session.Property(RowProperty(stem, row));
+  if (!property.Value().empty()) property.Value(std::string());
+}
+
 // The rows that an earlier check in this session left beyond the new last
 // row would otherwise still be shown and removed.
 void ClearRowsFrom(const msistd::CSession& session, long first) {
   for (long row = first; !session.Property(RowProperty("COEXRemoveName", row)).Value().empty(); ++row) {
-    for (const char* stem : kRowStems) {
-      msistd::CProperty property = session.Property(RowProperty(stem, row));
-      if (!property.Value().empty()) property.Value(std::string());
-    }
+    for (const char* stem : kRowStems) ClearRowProperty(session, stem, row);
   }
 }
 
@@ -80,6 +83,8 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
            "(not(@optional) or @optional=\"false\") and @name]")) {
     if (!offered(node)) continue;
     *flags |= kRequiredRows;
+    ClearRowProperty(session, "COEXRemoveLabel", row);
+    ClearRowProperty(session, "COEXRemoveDepends", row);
     writeRow(node, "1");
   }
 

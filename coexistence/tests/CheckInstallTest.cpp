@@ -245,6 +245,16 @@ TEST_F(CheckInstallTest, RowsOfAnEarlierCheckBeyondTheNewCountAreCleared) {
   EXPECT_EQ(Property("CoExProductName1"), "");
 }
 
+// A required row has no label and no depends text: what an earlier check left
+// at the same row must not make it propagate selections in the dialog.
+TEST_F(CheckInstallTest, ARequiredRowDropsTheLabelAndDependsOfAnEarlierCheck) {
+  EXPECT_EQ(Check(AskRules(1, 0), {{"COEXRemoveLabel0", "old"}, {"COEXRemoveDepends0", "old"}}), 0u);
+  EXPECT_EQ(Property("COEXRemoveName0"), "P0");
+  EXPECT_EQ(Property("COEXRemoveRequired0"), "1");
+  EXPECT_EQ(Property("COEXRemoveLabel0"), "");
+  EXPECT_EQ(Property("COEXRemoveDepends0"), "");
+}
+
 TEST_F(CheckInstallTest, KeyPathsFillPropertiesAndDirectories) {
   Install(kProductA, "Product A", "5.0", "/opt/a/");
   AddClient(kComponent, kProductA, "/opt/a/lib/shared.so");
