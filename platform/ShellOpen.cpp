@@ -31,19 +31,22 @@ std::string RecordFile() {
   return record;
 }
 
-bool Record(const std::string& record, const std::string& target, std::string* error) {
+// The test hook's answer for one target: the line "open <target>" appended to
+// the record, and the result the variable asks for (42 when none).
+int Record(const std::string& record, const std::string& target, std::string* error) {
   std::ofstream out(record, std::ios::app | std::ios::binary);
   out << "open " << target << "\n";
-  if (!out) *error = "cannot write the record " + record;
-  return static_cast<bool>(out);
-}
-
-int RecordedResult() {
+  if (!out) {
+    *error = "cannot write the record " + record;
+    return kShellNoAssociation;
+  }
   std::string text;
   if (!GetEnv(kShellResultVariable, &text) || text.empty()) return kShellOpened;
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
-  return (end && *end == '\0') ? static_cast<int>(value) : kShellOpened;
+  if (!end || *end != '\0') return kShellOpened;
+  if (value <= 32) *error = "refused by the test's record hook";
+  return static_cast<int>(value);
 }
 
 bool OpenWithDesktopHandler(const std::string& target, std::string* error) {
@@ -51,6 +54,15 @@ bool OpenWithDesktopHandler(const std::string& target, std::string* error) {
   if (!handler.Start(std::vector<std::string>{"xdg-open", target}, "", error)) return false;
   // The handler goes on by itself; the layer collects it once it ends.
   return true;
+}
+
+// Every open goes here: the process's opener, else the record hook, else the
+// desktop's handler. The result reads as the shell's: above 32 is success.
+int OpenTarget(const std::string& target, std::string* error) {
+  if (Opener()) return Opener()(target, error) ? kShellOpened : kShellNoAssociation;
+  const std::string record = RecordFile();
+  if (!record.empty()) return Record(record, target, error);
+  return OpenWithDesktopHandler(target, error) ? kShellOpened : kShellNoAssociation;
 }
 
 }  // namespace
@@ -62,10 +74,7 @@ bool ShellOpen(const std::string& target, std::string* error) {
     *error = "nothing to open";
     return false;
   }
-  if (Opener()) return Opener()(target, error);
-  const std::string record = RecordFile();
-  if (!record.empty()) return Record(record, target, error);
-  return OpenWithDesktopHandler(target, error);
+  return OpenTarget(target, error) > 32;
 }
 
 ShellOpener SetShellOpener(ShellOpener opener) { return std::exchange(Opener(), std::move(opener)); }
@@ -88,13 +97,9 @@ int ShellOpenDocument(const std::string& path) {
   if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0) return kShellAccessDenied;
   const std::string document = resolved.get();
   std::string error;
-  if (!Opener()) {
-    const std::string record = RecordFile();
-    if (!record.empty()) return Record(record, document, &error) ? RecordedResult() : kShellNoAssociation;
-  }
-  if (ShellOpen(document, &error)) return kShellOpened;
-  DebugOutput("ShellOpenDocument: cannot start xdg-open: " + error + "\n");
-  return kShellNoAssociation;
+  const int result = OpenTarget(document, &error);
+  if (result <= 32) DebugOutput("ShellOpenDocument: cannot open " + document + ": " + error + "\n");
+  return result;
 }
 
 }  // namespace platform

@@ -14,8 +14,8 @@
 // recorder) takes every target; and while the variable QUENMARK_SHELL_RECORD
 // names a file (for a process a test starts, such as the action host),
 // nothing is started: each request appends the line "open <target>" to that
-// file and succeeds, or gives QUENMARK_SHELL_RESULT's number to
-// ShellOpenDocument.
+// file, and the result is QUENMARK_SHELL_RESULT's number (42, success, when
+// it is unset; 32 or less is a failure).
 #pragma once
 #include <functional>
 #include <string>
