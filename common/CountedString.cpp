@@ -235,6 +235,10 @@ CountedString CountedString::SubString(int start, int end) const {
   return Joined(text + start, end - start + 1, nullptr, 0);
 }
 
+CountedString CountedString::Slice(int begin, int end) const {
+  return end <= begin ? CountedString() : SubString(begin, end - 1);
+}
+
 CountedString& CountedString::TrimLeft(char ch) {
   if (length == 0) return *this;
   int run = 0;

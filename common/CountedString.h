@@ -43,6 +43,8 @@ class CountedString {
   int FindItem(const CountedString& item, int from, bool caseSensitive, char separator) const;
   int Token(CountedString& out, const CountedString& separator, int n) const;
   CountedString SubString(int start, int end) const;
+  // The characters from begin up to, not including, end (empty when end <= begin).
+  CountedString Slice(int begin, int end) const;
 
   CountedString& TrimLeft(char ch);
   CountedString& TrimRight(char ch);

@@ -34,11 +34,6 @@ std::vector<const xercesc::DOMElement*> ChildElements(const xercesc::DOMNode* no
 
 CountedString ValueOf(DomHelper& dom, const xercesc::DOMNode* node) { return dom.FirstChildValue(node); }
 
-// The characters from begin up to, not including, end.
-CountedString Slice(const CountedString& text, int begin, int end) {
-  return end <= begin ? CountedString() : text.SubString(begin, end - 1);
-}
-
 // A DisplayName element without text: the product or tool cannot be shown.
 struct MissingDisplayName {};
 
@@ -190,12 +185,12 @@ void CDialogHandler::SetScreenHeader(const Request& request) {
   CountedString text;
   CheckTagValue(request, "Message", text);
   const int colon = text.Find(":", 0, true);
-  CountedString title = colon < 0 ? text : Slice(text, 0, colon);
+  CountedString title = colon < 0 ? text : text.Slice(0, colon);
   CountedString subtitle;
   const int firstBreak = text.Find("\n", 0, true);
   if (firstBreak >= 0) {
     const int secondBreak = text.Find("\n", firstBreak + 1, true);
-    subtitle = Slice(text, firstBreak + 1, secondBreak < 0 ? text.length : secondBreak);
+    subtitle = text.Slice(firstBreak + 1, secondBreak < 0 ? text.length : secondBreak);
   }
   wizardData->SetScreenTitle(title.Trimmed());
   wizardData->SetScreenSubtitle(subtitle.Trimmed());
@@ -387,7 +382,7 @@ CountedString CDialogHandler::InstallerFileName(const CountedString& installer) 
   int last = -1;
   for (int i = 0; i < installer.length; ++i)
     if (installer.CharAt(i) == '\\' || installer.CharAt(i) == '/') last = i;
-  return last <= 0 ? installer : Slice(installer, last + 1, installer.length);
+  return last <= 0 ? installer : installer.Slice(last + 1, installer.length);
 }
 
 int CDialogHandler::ChooseSaveFolder(const CountedString& fileName) {

@@ -57,11 +57,6 @@ CountedString Unescaped(const CountedString& value) {
 
 std::string ToStd(const CountedString& text) { return std::string(text.CStr(), text.length); }
 
-// The characters of text from index from up to, not including, index to.
-CountedString Slice(const CountedString& text, int from, int to) {
-  return to <= from ? CountedString() : text.SubString(from, to - 1);
-}
-
 }  // namespace
 
 CProductDisplayDialog::CProductDisplayDialog(CWizardData* wizardData, QWidget* parent,
@@ -95,9 +90,9 @@ CountedString CProductDisplayDialog::TagValue(const CountedString& text, const c
   const int valueStart = start + startTag.length;
   int valueEnd = text.Find(startTag, valueStart, true);
   if (valueEnd < 0) valueEnd = text.length;
-  const CountedString value = Slice(text, valueStart, valueEnd);
+  const CountedString value = text.Slice(valueStart, valueEnd);
   const int end = value.Find(endTag, 0, true);
-  return end < 0 ? value : Slice(value, 0, end);
+  return end < 0 ? value : value.Slice(0, end);
 }
 
 void CProductDisplayDialog::SetFinishMessagePath(const CountedString& path) { finishMessagePath = path; }

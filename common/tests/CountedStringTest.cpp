@@ -291,6 +291,15 @@ TEST(CountedStringTest, SubString) {
   }
 }
 
+TEST(CountedStringTest, SliceEndsBeforeItsEnd) {
+  const SubStringCase cases[] = {
+      {"hello", 1, 3, "el"}, {"hello", 0, 5, "hello"}, {"hello", 3, 3, ""}, {"hello", 4, 2, ""}, {"hello", 2, 99, "llo"},
+  };
+  for (const SubStringCase& c : cases) {
+    EXPECT_STREQ(c.result, CountedString(c.value).Slice(c.start, c.end).CStr()) << c.start << ", " << c.end;
+  }
+}
+
 struct TrimCase {
   const char* value;
   bool left;
