@@ -1,8 +1,12 @@
 #include "platform/Guid.h"
 
-#include <cctype>
-
 namespace platform {
+namespace {
+
+// ASCII only, whatever the locale says.
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
 
 bool IsBracedGuid(const std::string& text) {
   static const char kPattern[] = "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
@@ -10,7 +14,7 @@ bool IsBracedGuid(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char want = kPattern[i];
     char c = text[i];
-    bool ok = want == 'X' ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : c == want;
+    bool ok = want == 'X' ? IsHexDigit(c) : c == want;
     if (!ok) return false;
   }
   return true;

@@ -33,6 +33,16 @@ using platform::EscapeField;
 using platform::SplitTabs;
 using platform::UnescapeField;
 
+// True when folder can never be made because something that is not a folder
+// stands at its place or at a parent's: its nearest existing ancestor is not
+// a folder.
+bool FolderBlocked(const std::string& folder) {
+  for (std::string path = folder; !path.empty() && path != "/"; path = platform::DirectoryOf(path)) {
+    if (platform::PathExists(path)) return !platform::IsDirectory(path);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string InstalledProduct::Property(const std::string& name) const {
@@ -155,19 +165,32 @@ struct InstalledStore::State {
   }
 };
 
-InstalledStore::InstalledStore() {
-  const std::string root = platform::MachineStateRoot();
-  directory_ = root.empty() ? std::string() : platform::JoinPath(root, "installer");
-}
+// The root is not made here: a query of a machine without one finds nothing
+// installed, and the first change makes the folders it writes to.
+InstalledStore::InstalledStore() : InstalledStore(Current()) {}
 
-InstalledStore::InstalledStore(const std::string& directory) : directory_(directory) {}
+InstalledStore::InstalledStore(const std::string& directory)
+    : directory_(directory), statePath_(platform::JoinPath(directory, kStateFileName)) {}
+
+const InstalledStore& InstalledStore::Current() {
+  thread_local std::string root;
+  thread_local std::unique_ptr<InstalledStore> store;
+  std::string now = platform::MachineStateRootPath();
+  if (!store || now != root) {
+    root = std::move(now);
+    store.reset(new InstalledStore(platform::JoinPath(root, "installer")));
+  }
+  return *store;
+}
 
 bool InstalledStore::IsValidCode(const std::string& text) { return platform::IsBracedGuid(text); }
 
 std::string InstalledStore::NormalizeCode(const std::string& text) {
   if (!IsValidCode(text)) return std::string();
   std::string code = text;
-  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : code) {
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');  // a valid code has no other letters
+  }
   return code;
 }
 
@@ -178,9 +201,6 @@ bool InstalledStore::IsValidPropertyName(const std::string& name) {
   });
 }
 
-std::string InstalledStore::StateFilePath() const {
-  return platform::JoinPath(directory_, kStateFileName);
-}
 
 std::string InstalledStore::CachedPackagePath(const std::string& productCode) const {
   const std::string code = NormalizeCode(productCode);
@@ -216,8 +236,14 @@ StoreResult InstalledStore::Load(State* state, platform::HeldFile* held) const {
     lastError_ = "the machine-state root cannot be made";
     return StoreResult::StoreUnavailable;
   }
-  const std::string path = StateFilePath();
-  if (!platform::PathExists(path)) return StoreResult::Ok;  // nothing installed yet
+  const std::string& path = statePath_;
+  if (!platform::PathExists(path)) {
+    // Nothing installed yet; the folders come with the first change. A folder
+    // that cannot be made is a store nobody can use, not an empty machine.
+    if (!FolderBlocked(directory_)) return StoreResult::Ok;
+    lastError_ = "the machine-state root cannot be made: \"" + directory_ + "\" is under a file";
+    return StoreResult::StoreUnavailable;
+  }
   std::string text;
   if (!(held ? held->Read(path, &text) : platform::ReadWholeFile(path, &text))) {
     lastError_ = "cannot read " + path;
@@ -242,7 +268,7 @@ StoreResult InstalledStore::Snapshot(std::shared_ptr<const State>* snapshot) con
     std::shared_ptr<const State> state;
   };
   static Cache* const cache = new Cache();  // never destroyed: queries may run while statics are torn down
-  const std::string path = StateFilePath();
+  const std::string& path = statePath_;
   std::lock_guard<std::mutex> lock(cache->mutex);
   if (!directory_.empty() && cache->state && cache->path == path && cache->file.IsCurrent(path)) {
     *snapshot = cache->state;
@@ -374,6 +400,22 @@ StoreResult InstalledStore::RegisterComponentClient(const std::string& component
 }
 
 StoreResult InstalledStore::FindProduct(const std::string& productCode, InstalledProduct* product) const {
+  std::shared_ptr<const InstalledProduct> found;
+  const StoreResult result = ProductEntry(productCode, &found);
+  if (result == StoreResult::Ok && product) *product = *found;
+  return result;
+}
+
+StoreResult InstalledStore::FindComponent(const std::string& componentCode,
+                                          InstalledComponent* component) const {
+  std::shared_ptr<const InstalledComponent> found;
+  const StoreResult result = ComponentEntry(componentCode, &found);
+  if (result == StoreResult::Ok && component) *component = *found;
+  return result;
+}
+
+StoreResult InstalledStore::ProductEntry(const std::string& productCode,
+                                         std::shared_ptr<const InstalledProduct>* product) const {
   const std::string code = NormalizeCode(productCode);
   if (code.empty()) return StoreResult::InvalidCode;
   std::shared_ptr<const State> state;
@@ -381,12 +423,12 @@ StoreResult InstalledStore::FindProduct(const std::string& productCode, Installe
   if (result != StoreResult::Ok) return result;
   const InstalledProduct* found = state->FindProduct(code);
   if (!found) return StoreResult::UnknownProduct;
-  if (product) *product = *found;
+  *product = std::shared_ptr<const InstalledProduct>(state, found);  // keeps the snapshot alive
   return StoreResult::Ok;
 }
 
-StoreResult InstalledStore::FindComponent(const std::string& componentCode,
-                                          InstalledComponent* component) const {
+StoreResult InstalledStore::ComponentEntry(const std::string& componentCode,
+                                           std::shared_ptr<const InstalledComponent>* component) const {
   const std::string code = NormalizeCode(componentCode);
   if (code.empty()) return StoreResult::InvalidCode;
   std::shared_ptr<const State> state;
@@ -394,7 +436,7 @@ StoreResult InstalledStore::FindComponent(const std::string& componentCode,
   if (result != StoreResult::Ok) return result;
   const InstalledComponent* found = state->FindComponent(code);
   if (!found) return StoreResult::UnknownComponent;
-  if (component) *component = *found;
+  *component = std::shared_ptr<const InstalledComponent>(state, found);
   return StoreResult::Ok;
 }
 

@@ -95,9 +95,15 @@ MSI_CLASS_API const char* StoreResultText(StoreResult result);
 class MSI_CLASS_API InstalledStore {
  public:
   // The store under the machine-state root (QUENMARK_MACHINE_ROOT or its default).
+  // The root need not exist: queries then find nothing installed, and the
+  // first change creates it.
   InstalledStore();
   // The store in the given folder (used by tests and tools that name one).
   explicit InstalledStore(const std::string& directory);
+
+  // The store under the machine-state root now in effect, kept for this
+  // thread while the root stays the same: a check asks it many questions.
+  static const InstalledStore& Current();
 
   // True when text is a braced GUID.
   static bool IsValidCode(const std::string& text);
@@ -125,6 +131,11 @@ class MSI_CLASS_API InstalledStore {
 
   StoreResult FindProduct(const std::string& productCode, InstalledProduct* product) const;
   StoreResult FindComponent(const std::string& componentCode, InstalledComponent* component) const;
+  // The same without a copy: the entry shares the state the store read, which
+  // stays as it was while the entry is held (later changes make a new state).
+  StoreResult ProductEntry(const std::string& productCode, std::shared_ptr<const InstalledProduct>* product) const;
+  StoreResult ComponentEntry(const std::string& componentCode,
+                             std::shared_ptr<const InstalledComponent>* component) const;
   // Every installed product / known component, in registration order.
   StoreResult ListProducts(std::vector<InstalledProduct>* products) const;
   StoreResult ListComponents(std::vector<InstalledComponent>* components) const;
@@ -139,7 +150,7 @@ class MSI_CLASS_API InstalledStore {
   // cached copy of a product's package ("<folder>/packages/<code>.msi"; "" for an
   // invalid code). The folder "packages" is created on demand by this call.
   const std::string& Directory() const { return directory_; }
-  std::string StateFilePath() const;
+  const std::string& StateFilePath() const { return statePath_; }
   std::string CachedPackagePath(const std::string& productCode) const;
 
   // Why the last failed call failed, in words (file names and system errors).
@@ -157,6 +168,7 @@ class MSI_CLASS_API InstalledStore {
   StoreResult Change(const std::function<StoreResult(State*)>& edit);
 
   std::string directory_;
+  std::string statePath_;
   mutable std::string lastError_;
 };
 

@@ -74,17 +74,17 @@ bool DerivedProperty(const installer::InstalledProduct& product, const std::stri
 }
 
 UINT ProductInfo(const std::string& productCode, const std::string& property, std::string* value) {
-  if (!InstalledStore::IsValidCode(productCode)) return ERROR_INVALID_PARAMETER;
-  installer::InstalledProduct product;
-  const StoreResult result = InstalledStore().FindProduct(productCode, &product);
+  std::shared_ptr<const installer::InstalledProduct> product;
+  const StoreResult result = InstalledStore::Current().ProductEntry(productCode, &product);
+  if (result == StoreResult::InvalidCode) return ERROR_INVALID_PARAMETER;
   if (result == StoreResult::UnknownProduct) return ERROR_UNKNOWN_PRODUCT;
   if (result != StoreResult::Ok) return ERROR_BAD_CONFIGURATION;
-  const auto stored = product.properties.find(property);
-  if (stored != product.properties.end()) {
+  const auto stored = product->properties.find(property);
+  if (stored != product->properties.end()) {
     *value = stored->second;
     return ERROR_SUCCESS;
   }
-  if (DerivedProperty(product, property, value)) return ERROR_SUCCESS;
+  if (DerivedProperty(*product, property, value)) return ERROR_SUCCESS;
   if (!IsKnownProperty(property)) return ERROR_UNKNOWN_PROPERTY;
   value->clear();
   return ERROR_SUCCESS;
@@ -92,12 +92,12 @@ UINT ProductInfo(const std::string& productCode, const std::string& property, st
 
 UINT ClientOfComponent(const std::string& componentCode, DWORD index, std::string* productCode) {
   if (!InstalledStore::IsValidCode(componentCode)) return ERROR_INVALID_PARAMETER;
-  installer::InstalledComponent component;
-  const StoreResult result = InstalledStore().FindComponent(componentCode, &component);
+  std::shared_ptr<const installer::InstalledComponent> component;
+  const StoreResult result = InstalledStore::Current().ComponentEntry(componentCode, &component);
   if (result == StoreResult::UnknownComponent) return ERROR_UNKNOWN_COMPONENT;
   if (result != StoreResult::Ok) return ERROR_BAD_CONFIGURATION;
-  if (index >= component.clients.size()) return ERROR_NO_MORE_ITEMS;
-  *productCode = component.clients[index].productCode;
+  if (index >= component->clients.size()) return ERROR_NO_MORE_ITEMS;
+  *productCode = component->clients[index].productCode;
   return ERROR_SUCCESS;
 }
 
@@ -105,11 +105,11 @@ INSTALLSTATE ComponentPath(const std::string& productCode, const std::string& co
                            std::string* keyPath) {
   const std::string product = InstalledStore::NormalizeCode(productCode);
   if (product.empty() || !InstalledStore::IsValidCode(componentCode)) return INSTALLSTATE_INVALIDARG;
-  installer::InstalledComponent component;
-  const StoreResult result = InstalledStore().FindComponent(componentCode, &component);
+  std::shared_ptr<const installer::InstalledComponent> component;
+  const StoreResult result = InstalledStore::Current().ComponentEntry(componentCode, &component);
   if (result == StoreResult::UnknownComponent) return INSTALLSTATE_UNKNOWN;
   if (result != StoreResult::Ok) return INSTALLSTATE_BADCONFIG;
-  for (const installer::ComponentClient& client : component.clients) {
+  for (const installer::ComponentClient& client : component->clients) {
     if (client.productCode != product) continue;
     *keyPath = client.keyPath;
     // Only a file-system key path can be missing; other key paths (registry

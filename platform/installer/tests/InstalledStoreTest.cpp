@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "MachineRootFixture.h"
 
@@ -260,6 +262,53 @@ TEST_F(InstalledStoreTest, AMachineRootThatCannotBeMadeIsReported) {
 }  // namespace
 
 namespace {
+
+TEST_F(InstalledStoreTest, QueriesLeaveAMissingRootAloneAndTheFirstChangeMakesIt) {
+  const InstalledStore store;
+  EXPECT_EQ(StoreResult::UnknownProduct, store.FindProduct(kProductA, nullptr));
+  std::vector<InstalledProduct> products;
+  EXPECT_EQ(StoreResult::Ok, store.ListProducts(&products));
+  EXPECT_FALSE(std::filesystem::exists(MachineRoot())) << "a query made the machine root";
+
+  InstalledStore writer;
+  ASSERT_EQ(StoreResult::Ok, writer.RegisterProduct(kProductA, Product("A", "1")));
+  EXPECT_TRUE(std::filesystem::is_directory(StoreFolder()));
+  EXPECT_EQ(StoreResult::Ok, store.FindProduct(kProductA, nullptr));
+}
+
+TEST_F(InstalledStoreTest, AnEntryKeepsWhatTheStoreHeldWhenItWasAsked) {
+  InstalledStore store;
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, Product("A", "1.0")));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterComponentClient(kComponent, kProductA, "/opt/a/key"));
+  std::shared_ptr<const InstalledProduct> product;
+  std::shared_ptr<const InstalledComponent> component;
+  ASSERT_EQ(StoreResult::Ok, store.ProductEntry(kProductA, &product));
+  ASSERT_EQ(StoreResult::Ok, store.ComponentEntry(kComponent, &component));
+
+  // A change makes a new state: the held entries stay as they were, new
+  // questions see the change.
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, Product("A", "2.0")));
+  ASSERT_EQ(StoreResult::Ok, store.RemoveProduct(kProductA));
+  EXPECT_EQ("1.0", product->properties.at(installer::kVersionString));
+  ASSERT_EQ(1u, component->clients.size());
+  EXPECT_EQ("/opt/a/key", component->clients[0].keyPath);
+  EXPECT_EQ(StoreResult::UnknownProduct, store.ProductEntry(kProductA, &product));
+  EXPECT_EQ(StoreResult::UnknownComponent, store.ComponentEntry(kComponent, &component));
+  EXPECT_EQ(StoreResult::InvalidCode, store.ProductEntry("{1111}", &product));
+}
+
+TEST_F(InstalledStoreTest, TheCurrentStoreFollowsTheMachineRoot) {
+  InstalledStore first;
+  ASSERT_EQ(StoreResult::Ok, first.RegisterProduct(kProductA, Product("A", "1")));
+  EXPECT_EQ(StoreFolder(), InstalledStore::Current().Directory());
+  EXPECT_EQ(StoreResult::Ok, InstalledStore::Current().FindProduct(kProductA, nullptr));
+
+  const std::string other = ScratchFolder() + "/other-machine";
+  testsupport::ScopedEnvironment moved;
+  moved.Set("QUENMARK_MACHINE_ROOT", other);
+  EXPECT_EQ(other + "/installer", InstalledStore::Current().Directory());
+  EXPECT_EQ(StoreResult::UnknownProduct, InstalledStore::Current().FindProduct(kProductA, nullptr));
+}
 
 TEST_F(InstalledStoreTest, CachesAPackageByteForByte) {
   const std::string package = ScratchFolder() + "/tools.msi";
