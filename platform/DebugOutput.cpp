@@ -1,6 +1,7 @@
 #include "DebugOutput.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "Environment.h"
 
@@ -20,7 +21,12 @@ void DebugOutput(const std::string& text) {
   std::fflush(stderr);
 }
 
-bool DebugOutputListened() { return g_sink != nullptr || !GetEnvOr("QUENMARK_DEBUG_OUTPUT").empty(); }
+// Asked for every log line, so it reads the variable without making a copy.
+bool DebugOutputListened() {
+  if (g_sink != nullptr) return true;
+  const char* setting = std::getenv("QUENMARK_DEBUG_OUTPUT");
+  return setting != nullptr && *setting != '\0';
+}
 
 void SetDebugOutputSink(DebugOutputSink sink, void* context) {
   g_sink = sink;

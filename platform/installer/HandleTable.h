@@ -4,7 +4,7 @@
 // apart from a close of a handle that never existed, and counted.
 #pragma once
 
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 
@@ -44,7 +44,7 @@ class HandleTable {
   std::shared_ptr<HandleObject> Find(MSIHANDLE handle);
 
   std::mutex mutex_;
-  std::map<MSIHANDLE, std::shared_ptr<HandleObject>> open_;
+  std::unordered_map<MSIHANDLE, std::shared_ptr<HandleObject>> open_;
   MSIHANDLE next_ = 1;
   unsigned doubleCloses_ = 0;
 };

@@ -40,11 +40,11 @@ UINT GetString(MSIHANDLE handle, UINT field, Char* buffer, DWORD* length) {
   return installer::CopyOut(text, buffer, length);
 }
 
-UINT SetString(MSIHANDLE handle, UINT field, const std::string& value) {
+UINT SetString(MSIHANDLE handle, UINT field, std::string value) {
   std::shared_ptr<Record> record = RecordOf(handle);
   if (!record) return ERROR_INVALID_HANDLE;
   if (!record->HasField(field)) return ERROR_INVALID_PARAMETER;
-  record->SetText(field, value);
+  record->SetText(field, std::move(value));
   return ERROR_SUCCESS;
 }
 

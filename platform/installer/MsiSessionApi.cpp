@@ -207,11 +207,11 @@ MSI_API INT MsiProcessMessage(MSIHANDLE sessionHandle, INSTALLMESSAGE type, MSIH
   std::shared_ptr<Record> record = HandleTable::Instance().Get<Record>(recordHandle);
   if (!session || !record) return -1;
   const UINT kind = type & 0xFF000000u;
-  const std::string text = RecordFormatter(*record, session.get()).Format();
+  std::string text = RecordFormatter(*record, session.get()).Format();
   const char* label = UserMessageLabel(kind);
   if (!label) {
     if (kind == INSTALLMESSAGE_INFO || kind == INSTALLMESSAGE_ACTIONSTART || kind == INSTALLMESSAGE_ACTIONDATA) {
-      session->AppendLog(text);
+      session->AppendLog(std::move(text));
     }
     return 0;
   }

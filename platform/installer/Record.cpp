@@ -23,12 +23,12 @@ void Record::SetInteger(unsigned field, int value) {
   fields_[field].integer = value;
 }
 
-void Record::SetText(unsigned field, const std::string& text) {
+void Record::SetText(unsigned field, std::string text) {
   if (!HasField(field)) return;
   fields_[field] = Field();
   if (text.empty()) return;
   fields_[field].kind = Kind::Text;
-  fields_[field].data = text;
+  fields_[field].data = std::move(text);
 }
 
 void Record::SetStream(unsigned field, std::string bytes) {

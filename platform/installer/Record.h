@@ -31,7 +31,7 @@ class Record : public HandleObject {
   void SetNull(unsigned field);
   void SetInteger(unsigned field, int value);
   // An empty text makes the field null, as the installer stores it.
-  void SetText(unsigned field, const std::string& text);
+  void SetText(unsigned field, std::string text);
   void SetStream(unsigned field, std::string bytes);
   void ClearData();
 

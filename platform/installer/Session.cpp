@@ -168,9 +168,9 @@ bool Session::FileTargetPath(const std::string& fileKey, std::string* path) cons
   return true;
 }
 
-void Session::AppendLog(const std::string& line) {
-  log_.push_back(line);
+void Session::AppendLog(std::string line) {
   InstallLogFile::Instance().Append(line);
+  log_.push_back(std::move(line));
 }
 
 }  // namespace installer

@@ -51,7 +51,7 @@ class Session : public HandleObject {
   bool FileTargetPath(const std::string& fileKey, std::string* path) const;
   bool ComponentTargetPath(const std::string& componentKey, std::string* path) const;
 
-  void AppendLog(const std::string& line);
+  void AppendLog(std::string line);
   const std::vector<std::string>& InstallLog() const { return log_; }
 
  private:
