@@ -28,6 +28,13 @@ bool SetResult(RuleNode node, bool holds) {
   return holds;
 }
 
+// Versions of rules are formatted texts, but most are plain numbers. A text
+// without "[" holds no reference and formats to itself, so only texts with
+// one are sent to the installer.
+std::string FormatVersion(const msistd::CSession& session, const std::string& text) {
+  return text.find('[') == std::string::npos ? text : session.Format(text);
+}
+
 std::string NodeLabel(const RuleNode& node) { return node.Name() + ":" + attr(node, "id"); }
 
 int ElementAncestors(const RuleNode& node) {
@@ -89,9 +96,9 @@ msistd::CSession SessionWithPrefix(const msistd::CSession& session, const std::s
 bool CheckVersionRange(const std::string& version, const msistd::CSession& session, const std::string& minver,
                        const std::string& maxver) {
   const msistd::CSession log = SessionWithPrefix(session, "CheckVersionRange: ");
-  const std::string v = version.empty() ? version : session.Format(version);
-  const std::string low = minver.empty() ? minver : session.Format(minver);
-  const std::string high = maxver.empty() ? maxver : session.Format(maxver);
+  const std::string v = FormatVersion(session, version);
+  const std::string low = FormatVersion(session, minver);
+  const std::string high = FormatVersion(session, maxver);
   log.Log("version: " + v + "  minver:" + low + "maxver: " + high);
   if (v.empty()) return true;
   if (low.empty() && high.empty()) return true;
