@@ -3,6 +3,11 @@
 // installed-products store of 500 products, beside the time to parse the same
 // rules alone. Every row of EvaluateRules carries "parse_us", the parse of
 // its rules measured in the same run, and "ratio", evaluation over parse.
+//
+// The evaluation writes about thirteen install-log lines a rule, each one a
+// record made, sent to the installer and closed. "log_ratio" is the time of
+// that many log lines alone over the parse: the part of the ratio that the
+// log lines take, whatever the evaluation around them does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +26,7 @@
 #include "coexistence/RuleDocument.h"
 #include "coexistence/RuleEvaluation.h"
 #include "lib/msistd.h"
+#include "platform/DebugOutput.h"
 #include "platform/installer/InstalledStore.h"
 #include "platform/installer/MsiApi.h"
 #include "tests/support/ProgramRun.h"
@@ -63,32 +69,48 @@ class Machine {
         store.RegisterComponentClient(Component(c), Product(client), "/opt/product" + std::to_string(client) + "/lib");
       }
     }
-    session_ = OpenPackage();
+    built_ = BuildPackage();
   }
-  ~Machine() {
-    if (session_ != 0) MsiCloseHandle(session_);
+
+  // A new session of the package, as an install check has: its install log
+  // holds only what this session wrote. 0 when the package cannot be opened.
+  MSIHANDLE OpenSession() const {
+    MSIHANDLE session = 0;
+    if (!built_) return 0;
+    MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+    return MsiOpenPackageA(Package().c_str(), &session) == 0 ? session : 0;
   }
-  MSIHANDLE Session() const { return session_; }
 
  private:
-  MSIHANDLE OpenPackage() {
+  std::string Package() const { return (scratch_.Path() / "bench.msi").string(); }
+
+  bool BuildPackage() {
     const fs::path tables = scratch_.Path() / "tables";
     fs::create_directories(tables);
     std::ofstream(tables / "Property.idt") << "Property\tValue\ns72\tl0\nProperty\tProperty\n"
                                            << "ProductCode\t{0C0E0000-0000-4000-8000-000000000001}\n"
                                            << "ProductVersion\t6.0\nProductName\tBench\n";
-    const std::string package = (scratch_.Path() / "bench.msi").string();
     testsupport::ProgramRun run;
     run.program = QUENMARK_MSIBUILD;
-    run.arguments = {package, "-i", (tables / "Property.idt").string()};
-    if (run.Run().exitStatus != 0) return 0;
-    MSIHANDLE session = 0;
-    MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
-    return MsiOpenPackageA(package.c_str(), &session) == 0 ? session : 0;
+    run.arguments = {Package(), "-i", (tables / "Property.idt").string()};
+    return run.Run().exitStatus == 0;
   }
 
   testsupport::ScratchFolder scratch_;
-  MSIHANDLE session_ = 0;
+  bool built_ = false;
+};
+
+// One session for a stretch of the benchmark, closed at its end.
+class BenchSession {
+ public:
+  explicit BenchSession(const Machine& machine) : session_(machine.OpenSession(), true) {
+    session_.SetLogPrefix("CheckInstall: ");
+  }
+  bool IsOpen() const { return session_.MsiHandle() != 0; }
+  const msistd::CSession& Get() const { return session_; }
+
+ private:
+  msistd::CSession session_;
 };
 
 Machine& TheMachine() {
@@ -136,9 +158,14 @@ bool AnnotateAndEvaluate(const msistd::CSession& session, coexistence::RuleNode 
   return coexistence::Evaluate(session, root);
 }
 
-// Evaluation over parse by number of rules, printed after the table.
-std::map<int, double>& Ratios() {
-  static std::map<int, double> ratios;
+// Evaluation over parse, and log lines alone over parse, by number of rules;
+// printed after the table.
+struct Figures {
+  double ratio = 0;
+  double logRatio = 0;
+};
+std::map<int, Figures>& Ratios() {
+  static std::map<int, Figures> ratios;
   return ratios;
 }
 
@@ -148,6 +175,11 @@ double ThreadMicroseconds() {
   struct timespec now;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+double Median(std::vector<double> rounds) {
+  std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
+  return rounds[rounds.size() / 2];
 }
 
 // The median of several parses after a few untimed ones, which take the
@@ -160,27 +192,39 @@ double ParseMicroseconds(const std::string& xml) {
     benchmark::DoNotOptimize(Parse(xml));
     rounds.push_back(ThreadMicroseconds() - start);
   }
-  std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
-  return rounds[rounds.size() / 2];
+  return Median(rounds);
+}
+
+// How many log lines one evaluation of xml writes: every line also goes to
+// the debugger output, which ends it with a line break.
+int LogLinesOfEvaluation(const msistd::CSession& session, const std::string& xml) {
+  int lines = 0;
+  platform::SetDebugOutputSink(
+      [](const std::string& text, void* context) {
+        if (text == "\n") ++*static_cast<int*>(context);
+      },
+      &lines);
+  AnnotateAndEvaluate(session, Parse(xml)->DocumentElement());
+  platform::SetDebugOutputSink(nullptr, nullptr);
+  return lines;
+}
+
+// The median time of writing count log lines of the evaluation's kind.
+double LogMicroseconds(const msistd::CSession& session, int count) {
+  const msistd::CSession log = coexistence::SessionWithPrefix(session, "CheckProduct: ");
+  std::vector<double> rounds;
+  for (int round = 0; round < 7; ++round) {
+    const double start = ThreadMicroseconds();
+    for (int i = 0; i < count; ++i) log.Log("Checking for product node: {0C0E0001-0000-4000-8000-000000000001}");
+    rounds.push_back(ThreadMicroseconds() - start);
+  }
+  return Median(rounds);
 }
 
 constexpr int kRuleCounts[] = {250, 500, 1000};
 
 void RuleCounts(benchmark::internal::Benchmark* benchmark) {
   for (int count : kRuleCounts) benchmark->Arg(count);
-}
-
-// The parse of every size, measured once before any evaluation: the heap
-// that many evaluations leave behind slows the parser down, and the figure
-// stands for the parse alone.
-double ParseFigure(int count) {
-  static const std::map<int, double> figures = [] {
-    std::map<int, double> measured;
-    for (int n : kRuleCounts) measured[n] = ParseMicroseconds(Rules(n));
-    return measured;
-  }();
-  const auto found = figures.find(count);
-  return found == figures.end() ? ParseMicroseconds(Rules(count)) : found->second;
 }
 
 void ParseRules(benchmark::State& state) {
@@ -192,27 +236,41 @@ BENCHMARK(ParseRules)->Apply(RuleCounts)->Unit(benchmark::kMicrosecond)->Complex
 
 void EvaluateRules(benchmark::State& state) {
   const Machine& machine = TheMachine();
-  if (machine.Session() == 0) {
+  if (!BenchSession(machine).IsOpen()) {
     state.SkipWithError("no package session");
     return;
   }
-  msistd::CSession session(machine.Session());
-  session.SetLogPrefix("CheckInstall: ");
   const std::string xml = Rules(static_cast<int>(state.range(0)));
-  const double parse = ParseFigure(static_cast<int>(state.range(0)));
-  double evaluated = 0;
+  ParseMicroseconds(xml);  // warms the parser and the heap up
+  // Each round parses the rules, then evaluates them, so both figures are
+  // taken on the machine as it is at that moment; the medians leave out the
+  // rounds a busy machine slowed down.
+  std::vector<double> parses;
+  std::vector<double> rounds;
   for (auto _ : state) {
     state.PauseTiming();
+    auto session = std::make_unique<BenchSession>(machine);
+    const double parseStart = ThreadMicroseconds();
     auto document = Parse(xml);
+    parses.push_back(ThreadMicroseconds() - parseStart);
     state.ResumeTiming();
     const double start = ThreadMicroseconds();
-    benchmark::DoNotOptimize(AnnotateAndEvaluate(session, document->DocumentElement()));
-    evaluated += ThreadMicroseconds() - start;
+    benchmark::DoNotOptimize(AnnotateAndEvaluate(session->Get(), document->DocumentElement()));
+    rounds.push_back(ThreadMicroseconds() - start);
+    state.PauseTiming();
+    session.reset();
+    document.reset();
+    state.ResumeTiming();
   }
-  const double ratio = evaluated / static_cast<double>(state.iterations()) / parse;
+  Figures figures;  // after the timed loop: not part of the row's time
+  const double parse = Median(parses);
+  figures.ratio = Median(rounds) / parse;
+  const BenchSession session(machine);
+  figures.logRatio = LogMicroseconds(session.Get(), LogLinesOfEvaluation(session.Get(), xml)) / parse;
   state.counters["parse_us"] = parse;
-  state.counters["ratio"] = ratio;
-  Ratios()[static_cast<int>(state.range(0))] = ratio;  // the last run of a size is the measured one
+  state.counters["ratio"] = figures.ratio;
+  state.counters["log_ratio"] = figures.logRatio;
+  Ratios()[static_cast<int>(state.range(0))] = figures;  // the last run of a size is the measured one
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(EvaluateRules)->Apply(RuleCounts)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
@@ -224,6 +282,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto& entry : Ratios()) std::printf("ratio evaluate %d rules / parse: %.1f\n", entry.first, entry.second);
+  for (const auto& entry : Ratios()) {
+    std::printf("ratio evaluate %d rules / parse: %.1f (its log lines alone / parse: %.1f)\n", entry.first,
+                entry.second.ratio, entry.second.logRatio);
+  }
   return 0;
 }
