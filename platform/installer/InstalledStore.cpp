@@ -167,7 +167,11 @@ struct InstalledStore::State {
 
 // The root is not made here: a query of a machine without one finds nothing
 // installed, and the first change makes the folders it writes to.
-InstalledStore::InstalledStore() : InstalledStore(Current()) {}
+InstalledStore::InstalledStore() {
+  const InstalledStore& current = Current();  // its folder and paths, not what it last failed at
+  directory_ = current.directory_;
+  statePath_ = current.statePath_;
+}
 
 InstalledStore::InstalledStore(const std::string& directory)
     : directory_(directory), statePath_(platform::JoinPath(directory, kStateFileName)) {}
