@@ -177,22 +177,17 @@ double ThreadMicroseconds() {
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
+// The thread's processor time that work takes.
+template <class Work>
+double ElapsedMicroseconds(const Work& work) {
+  const double start = ThreadMicroseconds();
+  work();
+  return ThreadMicroseconds() - start;
+}
+
 double Median(std::vector<double> rounds) {
   std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
   return rounds[rounds.size() / 2];
-}
-
-// The median of several parses after a few untimed ones, which take the
-// first page faults of a growing heap.
-double ParseMicroseconds(const std::string& xml) {
-  for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(Parse(xml));
-  std::vector<double> rounds;
-  for (int i = 0; i < 21; ++i) {
-    const double start = ThreadMicroseconds();
-    benchmark::DoNotOptimize(Parse(xml));
-    rounds.push_back(ThreadMicroseconds() - start);
-  }
-  return Median(rounds);
 }
 
 // How many log lines one evaluation of xml writes: every line also goes to
@@ -214,9 +209,9 @@ double LogMicroseconds(const msistd::CSession& session, int count) {
   const msistd::CSession log = coexistence::SessionWithPrefix(session, "CheckProduct: ");
   std::vector<double> rounds;
   for (int round = 0; round < 7; ++round) {
-    const double start = ThreadMicroseconds();
-    for (int i = 0; i < count; ++i) log.Log("Checking for product node: {0C0E0001-0000-4000-8000-000000000001}");
-    rounds.push_back(ThreadMicroseconds() - start);
+    rounds.push_back(ElapsedMicroseconds([&] {
+      for (int i = 0; i < count; ++i) log.Log("Checking for product node: {0C0E0001-0000-4000-8000-000000000001}");
+    }));
   }
   return Median(rounds);
 }
@@ -241,7 +236,7 @@ void EvaluateRules(benchmark::State& state) {
     return;
   }
   const std::string xml = Rules(static_cast<int>(state.range(0)));
-  ParseMicroseconds(xml);  // warms the parser and the heap up
+  for (int i = 0; i < 3; ++i) Parse(xml);  // the first page faults of a growing heap count for neither figure
   // Each round parses the rules, then evaluates them, so both figures are
   // taken on the machine as it is at that moment; the medians leave out the
   // rounds a busy machine slowed down.
@@ -250,13 +245,12 @@ void EvaluateRules(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto session = std::make_unique<BenchSession>(machine);
-    const double parseStart = ThreadMicroseconds();
-    auto document = Parse(xml);
-    parses.push_back(ThreadMicroseconds() - parseStart);
+    std::shared_ptr<coexistence::RuleDocument> document;
+    parses.push_back(ElapsedMicroseconds([&] { document = Parse(xml); }));
     state.ResumeTiming();
-    const double start = ThreadMicroseconds();
-    benchmark::DoNotOptimize(AnnotateAndEvaluate(session->Get(), document->DocumentElement()));
-    rounds.push_back(ThreadMicroseconds() - start);
+    rounds.push_back(ElapsedMicroseconds([&] {
+      benchmark::DoNotOptimize(AnnotateAndEvaluate(session->Get(), document->DocumentElement()));
+    }));
     state.PauseTiming();
     session.reset();
     document.reset();
