@@ -16,10 +16,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatios.h"
 #include "common/ChannelPortal.h"
 #include "common/LogFile.h"
 #include "common/NativeChannel.h"
@@ -32,11 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Ratios by the goal they measure, filled by the benchmarks' last runs.
-std::map<std::string, double>& Ratios() {
-  static std::map<std::string, double> ratios;
-  return ratios;
-}
+using bench::Ratios;
 
 template <class Work>
 double Microseconds(Work&& work) {
@@ -243,11 +239,4 @@ BENCHMARK(SendToReceiveWithLogOpen)->Unit(benchmark::kMicrosecond)->UseManualTim
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  for (const auto& [goal, ratio] : Ratios()) std::printf("ratio %s: %.1f\n", goal.c_str(), ratio);
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunAndPrintRatios(argc, argv); }

@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatios.h"
 #include "coexistence/ComponentClients.h"
 #include "coexistence/InstalledState.h"
 #include "coexistence/RuleDocument.h"
@@ -158,17 +158,6 @@ bool AnnotateAndEvaluate(const msistd::CSession& session, coexistence::RuleNode 
   return coexistence::Evaluate(session, root);
 }
 
-// Evaluation over parse, and log lines alone over parse, by number of rules;
-// printed after the table.
-struct Figures {
-  double ratio = 0;
-  double logRatio = 0;
-};
-std::map<int, Figures>& Ratios() {
-  static std::map<int, Figures> ratios;
-  return ratios;
-}
-
 // This thread's processor time: other processes on a busy machine do not
 // count against either figure of the ratio.
 double ThreadMicroseconds() {
@@ -256,29 +245,22 @@ void EvaluateRules(benchmark::State& state) {
     document.reset();
     state.ResumeTiming();
   }
-  Figures figures;  // after the timed loop: not part of the row's time
+  // After the timed loop: not part of the row's time.
   const double parse = Median(parses);
-  figures.ratio = Median(rounds) / parse;
+  const double ratio = Median(rounds) / parse;
   const BenchSession session(machine);
-  figures.logRatio = LogMicroseconds(session.Get(), LogLinesOfEvaluation(session.Get(), xml)) / parse;
+  const double logRatio = LogMicroseconds(session.Get(), LogLinesOfEvaluation(session.Get(), xml)) / parse;
   state.counters["parse_us"] = parse;
-  state.counters["ratio"] = figures.ratio;
-  state.counters["log_ratio"] = figures.logRatio;
-  Ratios()[static_cast<int>(state.range(0))] = figures;  // the last run of a size is the measured one
+  state.counters["ratio"] = ratio;
+  state.counters["log_ratio"] = logRatio;
+  // The last run of a size is the measured one.
+  const std::string rules = std::to_string(state.range(0)) + " rules";
+  bench::Ratios()["evaluate " + rules + " / parse"] = ratio;
+  bench::Ratios()["log lines alone of evaluating " + rules + " / parse"] = logRatio;
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(EvaluateRules)->Apply(RuleCounts)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  for (const auto& entry : Ratios()) {
-    std::printf("ratio evaluate %d rules / parse: %.1f (its log lines alone / parse: %.1f)\n", entry.first,
-                entry.second.ratio, entry.second.logRatio);
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunAndPrintRatios(argc, argv); }
