@@ -70,6 +70,11 @@ UINT CRecord::CRecordField::ReadStream(char* buffer, DWORD* length) {
 }
 
 char* CRecord::CRecordField::MapStream() {
+  DWORD size = 0;
+  return MapStream(&size);
+}
+
+char* CRecord::CRecordField::MapStream(DWORD* mappedSize) {
   const DWORD size = MsiRecordDataSize(record_.MsiHandle(), field_);
   if (size == 0) {
     Log(MSISTD_TEXT("CRecord::CRecordField::MapStream: DataSize() returned zero"));
@@ -91,16 +96,17 @@ char* CRecord::CRecordField::MapStream() {
     Log(MSISTD_TEXT("CRecord::CRecordField::MapStream: short read"));
     return nullptr;
   }
+  *mappedSize = size;
   return map.release();
 }
 
 bool CRecord::CRecordField::WriteStreamToFile(const string& path) {
-  MappedStream map(MapStream());
+  DWORD size = 0;
+  MappedStream map(MapStream(&size));
   if (!map) {
     Log(MSISTD_TEXT("CRecord::CRecordField::WriteStreamToFile: Can't map stream"));
     return false;
   }
-  const DWORD size = MsiRecordDataSize(record_.MsiHandle(), field_);
   // The data goes to a new file beside path that is then renamed onto it: a
   // file or link that someone put at path is replaced, never written through,
   // and a failed write never leaves a part of the stream at path.

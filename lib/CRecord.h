@@ -36,6 +36,10 @@ class CRecord : public CMSIHANDLE {
    private:
     friend class _CGetString;
 
+    // MapStream that also gives the stream's size (the count of bytes
+    // before the zero tail), so a caller needs not ask the installer again.
+    char* MapStream(DWORD* size);
+
     CMSIHANDLE record_;
     unsigned field_;
   };

@@ -12,6 +12,8 @@
 namespace quillet {
 namespace {
 
+// The first line of the box for a failure while files were processed.
+const char16_t* const kFailureHeading = u"An error occured in Merge Module SUBST.";
 const char16_t* const kSupportHint = u"\n\nPlease capture LOG file and provide it to support engineer.";
 
 // What the user is told when the tag list cannot be used.
@@ -23,7 +25,7 @@ utils::text tags_corrupted_message(const utils::text& problem, const utils::text
 
 // What the user is told when a file could not be processed.
 utils::text file_failed_message(const utils::text_list& files) {
-  return utils::text(u"An error occured in Merge Module SUBST.\n\n") +
+  return kFailureHeading + utils::text(u"\n\n") +
          u"Installation will be continued but NOT all of the following files will be configured appropriately:\n\n" +
          utils::join(files, u"\n") + kSupportHint;
 }
@@ -123,17 +125,16 @@ void run(const msistd::CSession& session) {
   session.Log(u"main(): CMM_SUBST_FILES == " + files_value);
 
   session.Log(u"main(): Splitting CMM_SUBST_FILES by delimiter ';', leading spaces are removed, empty items are ignored");
-  const utils::text_list listed = utils::split(files_value, u";", true, true);
-  session.Log(u"main(): List of Files:\n" + utils::join(listed, u"\n"));
-  if (listed.empty()) {
+  utils::text_list files = utils::split(files_value, u";", true, true);
+  session.Log(u"main(): List of Files:\n" + utils::join(files, u"\n"));
+  if (files.empty()) {
     session.Log(u"No files to proceed. Exiting action.\n");
     return;
   }
 
   utils::tag_pairs pairs;
-  if (!read_pairs(session, tags, listed, &pairs)) return;
+  if (!read_pairs(session, tags, files, &pairs)) return;
 
-  utils::text_list files = listed;
   try {
     process_files(session, pairs, &files);
   } catch (const utils::iexception& e) {
@@ -154,7 +155,7 @@ extern "C" __attribute__((visibility("default"))) UINT Subst(MSIHANDLE install) 
     // Nothing may stop the installation; an unexpected failure is reported
     // like a failed file.
     session.Log(u"main(): EXCEPTION - " + platform::Utf8ToUtf16(e.what()));
-    quillet::show_error_box(u"An error occured in Merge Module SUBST.\n\nPlease capture LOG file and provide it to support engineer.");
+    quillet::show_error_box(quillet::kFailureHeading + utils::text(quillet::kSupportHint));
   }
   session.Log(u"EXIT main() with code " + utils::to_text(0));
   return 0;

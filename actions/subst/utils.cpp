@@ -47,6 +47,16 @@ iexception conversion_error(const text& direction, int code) {
 
 std::string native(const text& path) { return platform::Utf16ToUtf8(path); }
 
+// A block holding a copy of size bytes; an empty block when size is 0.
+byte_block copy_to_block(const void* bytes, std::size_t size) {
+  byte_block block;
+  if (size == 0) return block;
+  block.size = size;
+  block.data = allocate<unsigned char>(size);
+  std::memcpy(block.data.get(), bytes, size);
+  return block;
+}
+
 // Appends the piece the split found, as the caller asked.
 void emit_piece(text piece, bool trim_items, bool skip_empty, text_list* out) {
   if (trim_items && !piece.empty()) piece = trim(piece);
@@ -173,22 +183,13 @@ text_file bytes_to_text(const unsigned char* bytes, std::size_t size) {
 }
 
 byte_block text_to_bytes(const text_file& file) {
-  byte_block block;
-  if (file.content.empty()) return block;
-  if (file.is_unicode) {
-    block.size = file.content.size() * 2;
-    block.data = allocate<unsigned char>(block.size);
-    std::memcpy(block.data.get(), file.content.data(), block.size);
-    return block;
-  }
+  if (file.content.empty()) return byte_block();
+  if (file.is_unicode) return copy_to_block(file.content.data(), file.content.size() * 2);
   std::string bytes;
   if (!platform::Utf16ToUtf8Strict(file.content, &bytes)) {
     throw conversion_error(u"Unicode to Multi Byte", kErrorNoUnicodeTranslation);
   }
-  block.size = bytes.size();
-  block.data = allocate<unsigned char>(block.size);
-  std::memcpy(block.data.get(), bytes.data(), block.size);
-  return block;
+  return copy_to_block(bytes.data(), bytes.size());
 }
 
 byte_block read_file(const text& path) {
@@ -211,12 +212,7 @@ byte_block read_file(const text& path) {
     case platform::ReadFileResult::Changed:
       throw error(13, u"Error when reading from file: " + path);
   }
-  byte_block block;
-  if (content.empty()) return block;
-  block.size = content.size();
-  block.data = allocate<unsigned char>(block.size);
-  std::memcpy(block.data.get(), content.data(), block.size);
-  return block;
+  return copy_to_block(content.data(), content.size());
 }
 
 void write_file(const text& path, const unsigned char* bytes, std::size_t size) {

@@ -23,15 +23,19 @@ class ReleaseNotesTest : public action_test::ActionTest {
     environment_.Set(platform::kShellRecordVariable, record_);
   }
 
+  // The property set to value; left unset when value is "".
+  static std::vector<std::string> NotesProperty(const std::string& value) {
+    if (value.empty()) return {};
+    return {"ReleaseNotesFile=" + value};
+  }
+
   action_test::HostResult Show(const std::string& value) {
-    return Run(package_, "ShowReleaseNotes", value.empty() ? std::vector<std::string>{} : std::vector<std::string>{"ReleaseNotesFile=" + value});
+    return Run(package_, "ShowReleaseNotes", NotesProperty(value));
   }
 
   // Runs the check and shows the property afterwards, in one session.
   action_test::HostResult Check(const std::string& value) {
-    std::vector<std::string> properties;
-    if (!value.empty()) properties.push_back("ReleaseNotesFile=" + value);
-    return Run(package_, "CheckForRelnotesFile", properties, {"--show", "ReleaseNotesFile"});
+    return Run(package_, "CheckForRelnotesFile", NotesProperty(value), {"--show", "ReleaseNotesFile"});
   }
 
   std::string package_;
@@ -69,10 +73,7 @@ TEST_F(ReleaseNotesTest, ACheckedMissingFileIsNotShown) {
   const action_test::HostResult run =
       Run(package_, "CheckForRelnotesFile", {"ReleaseNotesFile=[INSTALLDIR]missing.txt"},
           {"--action", "ShowReleaseNotes"});
-  // Both results as the host reports them. (The host's exit status is left
-  // out: the wrapper's handle table is never freed, so a library loaded a
-  // second time leaves the first copy's table behind, which a leak checker
-  // reports at exit.)
+  // Both results as the host reports them.
   EXPECT_EQ(0u, run.output.find("Result: 0\nResult: 0\nInstall log:\n")) << run.output;
   EXPECT_NE(std::string::npos, run.output.find("(CheckForRelnotesFile) File doesn't exists\n")) << run.output;
   EXPECT_NE(std::string::npos, run.output.find("(ShowReleaseNotes) No ReleaseNotesFile specified\n")) << run.output;

@@ -15,8 +15,6 @@ const char kUnknownComponent[] = "{E5E5E5E5-0000-4000-8000-000000000005}";
 const char kSampleComponent[] = "{49932F62-7701-42DE-B6A5-45F9A94DBA2B}";
 const char kSampleProduct[] = "{F6F6F6F6-0000-4000-8000-000000000006}";
 
-const std::string kFileCall = ", file:.\\sources\\stdInstallLib.cpp, line:";
-
 class InstallerQueryTest : public MsistdTest {
  protected:
   void SetUp() override {

@@ -18,6 +18,9 @@ namespace msistd_test {
 inline msistd::string T(const std::string& utf8) { return msistd::FromUtf8(utf8); }
 inline std::string U(const msistd::string& text) { return msistd::ToUtf8(text); }
 
+// The file part of a report line of msistd_w and msistd_a, up to the line number.
+inline const std::string kFileCall = ", file:.\\sources\\stdInstallLib.cpp, line:";
+
 class MsistdTest : public installer_test::InstallerTest {
  protected:
   void SetUp() override {

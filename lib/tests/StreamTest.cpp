@@ -16,8 +16,6 @@
 namespace msistd_test {
 namespace {
 
-const std::string kFileCall = ", file:.\\sources\\stdInstallLib.cpp, line:";
-
 // A stream with zero bytes and every byte value in it.
 std::string BinaryBytes() {
   std::string bytes;
