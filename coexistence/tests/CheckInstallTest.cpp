@@ -259,8 +259,8 @@ TEST_F(CheckInstallTest, KeyPathsFillPropertiesAndDirectories) {
   Install(kProductA, "Product A", "5.0", "/opt/a/");
   AddClient(kComponent, kProductA, "/opt/a/lib/shared.so");
   installer_test::PackageBuilder builder(Folder());
-  builder.AddTable({"Directory", {"Directory", "Directory_Parent", "DefaultDir"}, {"s72", "S72", "l255"}, {"Directory"},
-                    {{"TARGETDIR", "", "SourceDir"}, {"APPDIR", "TARGETDIR", "App"}, {"LIBDIR", "TARGETDIR", "Lib"}}});
+  builder.AddDirectories(
+      {{"TARGETDIR", "", "SourceDir"}, {"APPDIR", "TARGETDIR", "App"}, {"LIBDIR", "TARGETDIR", "Lib"}});
   builder.AddProperties({{"ProductCode", kPackageCode}, {"ProductVersion", "6.0"}, {"ProductName", "Suite"}});
   builder.AddBinary("Rules.CoExistence",
                     "<and><product relation=\"depend\"" + Id(kProductA) +
