@@ -10,6 +10,7 @@
 #include "coexistence/RuleDocument.h"
 #include "coexistence/RuleEvaluation.h"
 #include "coexistence/RuleTree.h"
+#include "coexistence/RunAction.h"
 #include "lib/msistd.h"
 
 namespace coexistence {
@@ -79,12 +80,7 @@ UINT ReportFailure(const msistd::CSession& session, const RuleNode& tree) {
   return kInstallFailure;
 }
 
-}  // namespace
-
-UINT CheckInstall(MSIHANDLE install) {
-  msistd::CInstallHandleScope scope(install);
-  msistd::CSession session(install);
-  session.SetLogPrefix("CheckInstall: ");
+UINT CheckRulesForInstall(const msistd::CSession& session) {
   InstalledState installed;
 
   RuleNode tree = BuildXML(session);
@@ -115,5 +111,9 @@ UINT CheckInstall(MSIHANDLE install) {
   FillRemoveList(session, tree);
   return 0;
 }
+
+}  // namespace
+
+UINT CheckInstall(MSIHANDLE install) { return RunAction(install, "CheckInstall: ", CheckRulesForInstall); }
 
 }  // namespace coexistence

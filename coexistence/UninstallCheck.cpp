@@ -5,6 +5,7 @@
 
 #include "coexistence/DependencyQuestion.h"
 #include "coexistence/ModuleHandle.h"
+#include "coexistence/RunAction.h"
 #include "lib/msistd.h"
 
 namespace coexistence {
@@ -70,12 +71,7 @@ std::string MessageText(const Obstacles& obstacles) {
   return text;
 }
 
-}  // namespace
-
-UINT CheckUninstall(MSIHANDLE install) {
-  msistd::CInstallHandleScope scope(install);
-  msistd::CSession session(install);
-  session.SetLogPrefix("CheckUninstall: ");
+UINT CheckClientsForUninstall(const msistd::CSession& session) {
   session.Log("Checking uninstall condition");
 
   const std::string policy = session.Property("COEXUNINSTALL").Value();
@@ -113,5 +109,9 @@ UINT CheckUninstall(MSIHANDLE install) {
   }
   return ERROR_INSTALL_FAILURE;
 }
+
+}  // namespace
+
+UINT CheckUninstall(MSIHANDLE install) { return RunAction(install, "CheckUninstall: ", CheckClientsForUninstall); }
 
 }  // namespace coexistence
