@@ -2,9 +2,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "coexistence/ComponentClients.h"
 #include "coexistence/InstalledState.h"
+#include "coexistence/JoinedText.h"
 #include "coexistence/RemoveList.h"
 #include "coexistence/RuleAttributes.h"
 #include "coexistence/RuleDocument.h"
@@ -58,13 +60,11 @@ void RemoveNodes(const RuleNode& tree, const std::string& xpath) {
 void ListIncompatibleNames(const msistd::CSession& session, const RuleNode& tree) {
   session.Log("Creating incompatible product list");
   std::set<std::string> seen;
-  std::string names;
+  std::vector<std::string> names;
   for (const RuleNode& product : tree.SelectNodes(".//product[@relation=\"incompatible\" and not(@remove)]")) {
-    if (!seen.insert(attr(product, "id")).second) continue;
-    if (!names.empty()) names += ", ";
-    names += attr(product, "name");
+    if (seen.insert(attr(product, "id")).second) names.push_back(attr(product, "name"));
   }
-  setattr(names, tree, "incompatible");
+  setattr(Joined(names, ", "), tree, "incompatible");
 }
 
 UINT ReportFailure(const msistd::CSession& session, const RuleNode& tree) {

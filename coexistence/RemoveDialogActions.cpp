@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "coexistence/JoinedText.h"
 #include "coexistence/MsistdText.h"
 #include "coexistence/RemoveDialog.h"
 #include "coexistence/RowProperty.h"
@@ -148,9 +149,7 @@ void FillUpgradeList(const msistd::CSession& session) {
     add(rowCodes[static_cast<std::size_t>(i)]);
   }
 
-  std::string list;
-  for (const std::string& code : codes) list += (list.empty() ? "" : ";") + code;
-  session.Property("COEXUPGRADE").Value(list);
+  session.Property("COEXUPGRADE").Value(Joined(codes, ";"));
   session.Log("Final value: [COEXUPGRADE]");
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "coexistence/DependencyQuestion.h"
+#include "coexistence/JoinedText.h"
 #include "coexistence/ModuleHandle.h"
 #include "coexistence/RunAction.h"
 #include "lib/msistd.h"
@@ -23,15 +24,6 @@ struct Obstacles {
   std::vector<std::string> unasked;    // they could not be asked
   std::vector<std::string> blocking;   // what the policy counts as dependent
 };
-
-std::string Joined(const std::vector<std::string>& names, const char* separator) {
-  std::string text;
-  for (const std::string& name : names) {
-    if (!text.empty()) text += separator;
-    text += name;
-  }
-  return text;
-}
 
 // A product's name for the user; its code when it has none (it may be gone).
 std::string NameOf(const msistd::CSession& session, const std::string& code) {
