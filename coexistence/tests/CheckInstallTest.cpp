@@ -227,18 +227,16 @@ TEST_F(CheckInstallTest, EachProductIsListedOnceAndTheSilentListComesFirst) {
 }
 
 TEST_F(CheckInstallTest, RowsOfAnEarlierCheckBeyondTheNewCountAreCleared) {
+  const char* const stems[] = {"COEXRemoveName",     "COEXRemoveID",    "COEXRemoveSelected",
+                               "COEXRemoveRequired", "COEXRemoveLabel", "COEXRemoveDepends"};
   Properties earlier;
   for (int row = 1; row < 4; ++row) {
-    for (const char* stem : {"COEXRemoveName", "COEXRemoveID", "COEXRemoveSelected", "COEXRemoveRequired",
-                             "COEXRemoveLabel", "COEXRemoveDepends"}) {
-      earlier.emplace_back(stem + std::to_string(row), "old");
-    }
+    for (const char* stem : stems) earlier.emplace_back(stem + std::to_string(row), "old");
   }
   EXPECT_EQ(Check(AskRules(1, 0), earlier), 0u);
   EXPECT_EQ(Property("COEXRemoveName0"), "P0");
   for (int row = 1; row < 4; ++row) {
-    for (const char* stem : {"COEXRemoveName", "COEXRemoveID", "COEXRemoveSelected", "COEXRemoveRequired",
-                             "COEXRemoveLabel", "COEXRemoveDepends"}) {
+    for (const char* stem : stems) {
       EXPECT_EQ(Property(stem + std::to_string(row)), "") << stem << row;
     }
   }
