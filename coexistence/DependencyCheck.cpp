@@ -8,6 +8,7 @@
 #include "coexistence/InstalledState.h"
 #include "coexistence/RuleEvaluation.h"
 #include "coexistence/RuleTree.h"
+#include "coexistence/RunAction.h"
 #include "lib/msistd.h"
 #include "platform/Guid.h"
 
@@ -47,10 +48,9 @@ int AnswerDependencyQuestion(const char* commandLine) {
   return static_cast<int>(product.DoAction(kDependencyCheckAction));
 }
 
-UINT CheckDependency(MSIHANDLE install) {
-  msistd::CInstallHandleScope scope(install);
-  msistd::CSession session(install);
-  session.SetLogPrefix("CheckDependency: ");
+namespace {
+
+UINT CheckDependencyOnTarget(const msistd::CSession& session) {
   session.Log("Started");
   InstalledState installed;
 
@@ -78,5 +78,9 @@ UINT CheckDependency(MSIHANDLE install) {
   session.Log("Final XML: " + tree.Xml());
   return dependent ? UINT{ERROR_INSTALL_FAILURE} : UINT{0};
 }
+
+}  // namespace
+
+UINT CheckDependency(MSIHANDLE install) { return RunAction(install, "CheckDependency: ", CheckDependencyOnTarget); }
 
 }  // namespace coexistence

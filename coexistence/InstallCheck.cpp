@@ -2,14 +2,17 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "coexistence/ComponentClients.h"
 #include "coexistence/InstalledState.h"
+#include "coexistence/JoinedText.h"
 #include "coexistence/RemoveList.h"
 #include "coexistence/RuleAttributes.h"
 #include "coexistence/RuleDocument.h"
 #include "coexistence/RuleEvaluation.h"
 #include "coexistence/RuleTree.h"
+#include "coexistence/RunAction.h"
 #include "lib/msistd.h"
 
 namespace coexistence {
@@ -57,13 +60,11 @@ void RemoveNodes(const RuleNode& tree, const std::string& xpath) {
 void ListIncompatibleNames(const msistd::CSession& session, const RuleNode& tree) {
   session.Log("Creating incompatible product list");
   std::set<std::string> seen;
-  std::string names;
+  std::vector<std::string> names;
   for (const RuleNode& product : tree.SelectNodes(".//product[@relation=\"incompatible\" and not(@remove)]")) {
-    if (!seen.insert(attr(product, "id")).second) continue;
-    if (!names.empty()) names += ", ";
-    names += attr(product, "name");
+    if (seen.insert(attr(product, "id")).second) names.push_back(attr(product, "name"));
   }
-  setattr(names, tree, "incompatible");
+  setattr(Joined(names, ", "), tree, "incompatible");
 }
 
 UINT ReportFailure(const msistd::CSession& session, const RuleNode& tree) {
@@ -79,12 +80,7 @@ UINT ReportFailure(const msistd::CSession& session, const RuleNode& tree) {
   return kInstallFailure;
 }
 
-}  // namespace
-
-UINT CheckInstall(MSIHANDLE install) {
-  msistd::CInstallHandleScope scope(install);
-  msistd::CSession session(install);
-  session.SetLogPrefix("CheckInstall: ");
+UINT CheckRulesForInstall(const msistd::CSession& session) {
   InstalledState installed;
 
   RuleNode tree = BuildXML(session);
@@ -115,5 +111,9 @@ UINT CheckInstall(MSIHANDLE install) {
   FillRemoveList(session, tree);
   return 0;
 }
+
+}  // namespace
+
+UINT CheckInstall(MSIHANDLE install) { return RunAction(install, "CheckInstall: ", CheckRulesForInstall); }
 
 }  // namespace coexistence

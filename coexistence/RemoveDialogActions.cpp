@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "coexistence/JoinedText.h"
 #include "coexistence/MsistdText.h"
 #include "coexistence/RemoveDialog.h"
 #include "coexistence/RowProperty.h"
+#include "coexistence/RunAction.h"
 #include "lib/DecimalText.h"
 #include "lib/msistd.h"
 
@@ -14,17 +16,6 @@ namespace coexistence {
 namespace {
 
 constexpr long kPageSize = RemoveDialog::kPageSize;
-
-// Runs body on a session of the install handle with the action's log prefix;
-// the handle stays the wrapper's report target while the action runs.
-template <typename Body>
-UINT RunDialogAction(MSIHANDLE install, const char* prefix, Body body) {
-  msistd::CInstallHandleScope scope(install);
-  msistd::CSession session(install);
-  session.SetLogPrefix(prefix);
-  body(session);
-  return 0;
-}
 
 // The whole text as a decimal integer, blanks around it allowed; false for
 // anything else (empty, a fraction, letters after the digits). Values far
@@ -158,16 +149,14 @@ void FillUpgradeList(const msistd::CSession& session) {
     add(rowCodes[static_cast<std::size_t>(i)]);
   }
 
-  std::string list;
-  for (const std::string& code : codes) list += (list.empty() ? "" : ";") + code;
-  session.Property("COEXUPGRADE").Value(list);
+  session.Property("COEXUPGRADE").Value(Joined(codes, ";"));
   session.Log("Final value: [COEXUPGRADE]");
 }
 
 }  // namespace
 
 UINT PgUp(MSIHANDLE install) {
-  return RunDialogAction(install, "PgUp: ", [](const msistd::CSession& session) {
+  return RunAction(install, "PgUp: ", [](const msistd::CSession& session) {
     long first = FirstShownRow(session, ListLength(session));
     if (first <= 0) return;
     session.Log("Importing data");
@@ -179,7 +168,7 @@ UINT PgUp(MSIHANDLE install) {
 }
 
 UINT PgDn(MSIHANDLE install) {
-  return RunDialogAction(install, "PgDn: ", [](const msistd::CSession& session) {
+  return RunAction(install, "PgDn: ", [](const msistd::CSession& session) {
     const long rows = ListLength(session);
     const long first = FirstShownRow(session, rows);
     if (first >= LastPageBound(session, rows)) return;
@@ -191,15 +180,15 @@ UINT PgDn(MSIHANDLE install) {
 }
 
 UINT Import(MSIHANDLE install) {
-  return RunDialogAction(install, "Import: ", [](const msistd::CSession& session) {
+  return RunAction(install, "Import: ", [](const msistd::CSession& session) {
     RemoveDialog::ImportPage(session, FirstShownRow(session, ListLength(session)));
   });
 }
 
-UINT UpdateControl(MSIHANDLE install) { return RunDialogAction(install, "UpdateControl: ", UpdateRelatedRows); }
+UINT UpdateControl(MSIHANDLE install) { return RunAction(install, "UpdateControl: ", UpdateRelatedRows); }
 
 UINT FillUninstallProperty(MSIHANDLE install) {
-  return RunDialogAction(install, "FillUninstallProperty: ", FillUpgradeList);
+  return RunAction(install, "FillUninstallProperty: ", FillUpgradeList);
 }
 
 }  // namespace coexistence

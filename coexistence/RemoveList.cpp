@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "coexistence/JoinedText.h"
 #include "coexistence/RemoveDialog.h"
 #include "coexistence/RowProperty.h"
 #include "coexistence/RuleAttributes.h"
@@ -26,13 +27,12 @@ constexpr int kOptionalRows = 2;
 
 void FillSilentList(const msistd::CSession& session, const RuleNode& tree, SeenIds& seen) {
   session.Log("Filling COEXUPGRADE property by id's of product to silent uninstall");
-  std::string list;
+  std::vector<std::string> ids;
   for (const RuleNode& node : tree.SelectNodes("//product[@relation=\"incompatible\" and @remove=\"silent\"]")) {
     const std::string id = attr(node, "id");
-    if (!seen.insert(id).second) continue;
-    if (!list.empty()) list += ";";
-    list += id;
+    if (seen.insert(id).second) ids.push_back(id);
   }
+  const std::string list = Joined(ids, ";");
   if (list.empty()) {
     session.Log("No products to silent remove");
     return;

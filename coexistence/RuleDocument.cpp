@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "coexistence/ByteOrderMark.h"
+
 namespace coexistence {
 namespace {
 
@@ -22,15 +24,15 @@ void RefuseDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*
 
 // Text in a 16-bit encoding holds zero bytes; any other text that holds one
 // is not XML, and the parser would quietly stop reading at it.
-bool IsSixteenBitText(const unsigned char* b, std::size_t length) {
-  if (length < 2) return false;
-  if ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)) return true;
+bool IsSixteenBitText(const char* bytes, std::size_t length) {
+  if (Utf16ByteOrderMark(bytes, length) != ByteOrder::None) return true;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
   return length >= 4 && ((b[0] == '<' && b[1] == 0 && b[2] == '?' && b[3] == 0) ||
                          (b[0] == 0 && b[1] == '<' && b[2] == 0 && b[3] == '?'));
 }
 
 bool HasStrayZeroByte(const char* bytes, std::size_t length) {
-  if (length == 0 || IsSixteenBitText(reinterpret_cast<const unsigned char*>(bytes), length)) return false;
+  if (length == 0 || IsSixteenBitText(bytes, length)) return false;
   return std::memchr(bytes, 0, length) != nullptr;
 }
 

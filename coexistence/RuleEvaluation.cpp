@@ -35,6 +35,23 @@ std::string FormatVersion(const msistd::CSession& session, const std::string& te
   return text.find('[') == std::string::npos ? text : session.Format(text);
 }
 
+// A child that a group's failure is made of: a group, or a rule that failed
+// (named without a namespace, as the search's path expressions select them).
+bool IsGroupOrFailedRule(const RuleNode& node) {
+  if (node.HasNamespace()) return false;
+  const std::string name = node.Name();
+  return IsGroup(name) || (IsRule(name) && attr(node, "result") == kFalse);
+}
+
+// Whether a group holds fewer than two such children and so explains nothing.
+bool IsEmptyGroup(const RuleNode& group) {
+  int members = 0;
+  for (const RuleNode& child : group.ChildElements()) {
+    if (IsGroupOrFailedRule(child) && ++members == 2) return false;
+  }
+  return true;
+}
+
 std::string NodeLabel(const RuleNode& node) { return node.Name() + ":" + attr(node, "id"); }
 
 int ElementAncestors(const RuleNode& node) {
@@ -209,8 +226,7 @@ RuleNode FindKeyErrorNode(const RuleNode& tree, const msistd::CSession& session)
   for (const RuleNode& candidate :
        tree.SelectNodes("//and | //or | //component[@result=\"false\"] | //product[@result=\"false\"]")) {
     log.Log("Processing node: " + NodeLabel(candidate));
-    if (IsGroup(candidate.Name()) &&
-        candidate.SelectNodes("and | or | component[@result=\"false\"] | product[@result=\"false\"]").size() < 2) {
+    if (IsGroup(candidate.Name()) && IsEmptyGroup(candidate)) {
       log.Log("Empty and/or node");
       continue;
     }

@@ -42,6 +42,8 @@ std::string RuleNode::Name() const {
   return reinterpret_cast<const char*>(node_->name);
 }
 
+bool RuleNode::HasNamespace() const { return node_ != nullptr && node_->ns != nullptr; }
+
 RuleNode::Type RuleNode::NodeType() const {
   if (node_ == nullptr) return Type::None;
   switch (node_->type) {

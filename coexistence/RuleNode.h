@@ -27,6 +27,9 @@ class RuleNode {
 
   // The element's name; "" for a null node.
   std::string Name() const;
+  // Whether the element's name is in a namespace, which a plain name in an
+  // XPath expression does not select.
+  bool HasNamespace() const;
   Type NodeType() const;
   // The parent element; null for the document element and for a node that
   // was removed from its parent.

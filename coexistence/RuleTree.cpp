@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "coexistence/ByteOrderMark.h"
 #include "coexistence/RuleAttributes.h"
 #include "coexistence/RuleDocument.h"
 #include "coexistence/SourceFile.h"
@@ -45,9 +46,10 @@ std::vector<std::string> RuleFileNames(const msistd::CSession& session, msistd::
 // The stream's text for the log: text with a UTF-16 byte order mark is
 // turned into UTF-8, anything else is shown as it is.
 std::string LoggedText(const char* bytes, std::size_t length) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-  if (length >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-    const bool little = b[0] == 0xFF;
+  const ByteOrder order = Utf16ByteOrderMark(bytes, length);
+  if (order != ByteOrder::None) {
+    const bool little = order == ByteOrder::LittleEndian;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     std::u16string wide;
     for (std::size_t i = 2; i + 1 < length; i += 2) {
       wide.push_back(static_cast<char16_t>(little ? (b[i] | (b[i + 1] << 8)) : ((b[i] << 8) | b[i + 1])));

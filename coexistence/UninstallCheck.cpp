@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "coexistence/DependencyQuestion.h"
+#include "coexistence/JoinedText.h"
 #include "coexistence/ModuleHandle.h"
+#include "coexistence/RunAction.h"
 #include "lib/msistd.h"
 
 namespace coexistence {
@@ -22,15 +24,6 @@ struct Obstacles {
   std::vector<std::string> unasked;    // they could not be asked
   std::vector<std::string> blocking;   // what the policy counts as dependent
 };
-
-std::string Joined(const std::vector<std::string>& names, const char* separator) {
-  std::string text;
-  for (const std::string& name : names) {
-    if (!text.empty()) text += separator;
-    text += name;
-  }
-  return text;
-}
 
 // A product's name for the user; its code when it has none (it may be gone).
 std::string NameOf(const msistd::CSession& session, const std::string& code) {
@@ -70,12 +63,7 @@ std::string MessageText(const Obstacles& obstacles) {
   return text;
 }
 
-}  // namespace
-
-UINT CheckUninstall(MSIHANDLE install) {
-  msistd::CInstallHandleScope scope(install);
-  msistd::CSession session(install);
-  session.SetLogPrefix("CheckUninstall: ");
+UINT CheckClientsForUninstall(const msistd::CSession& session) {
   session.Log("Checking uninstall condition");
 
   const std::string policy = session.Property("COEXUNINSTALL").Value();
@@ -113,5 +101,9 @@ UINT CheckUninstall(MSIHANDLE install) {
   }
   return ERROR_INSTALL_FAILURE;
 }
+
+}  // namespace
+
+UINT CheckUninstall(MSIHANDLE install) { return RunAction(install, "CheckUninstall: ", CheckClientsForUninstall); }
 
 }  // namespace coexistence

@@ -227,18 +227,16 @@ TEST_F(CheckInstallTest, EachProductIsListedOnceAndTheSilentListComesFirst) {
 }
 
 TEST_F(CheckInstallTest, RowsOfAnEarlierCheckBeyondTheNewCountAreCleared) {
+  const char* const stems[] = {"COEXRemoveName",     "COEXRemoveID",    "COEXRemoveSelected",
+                               "COEXRemoveRequired", "COEXRemoveLabel", "COEXRemoveDepends"};
   Properties earlier;
   for (int row = 1; row < 4; ++row) {
-    for (const char* stem : {"COEXRemoveName", "COEXRemoveID", "COEXRemoveSelected", "COEXRemoveRequired",
-                             "COEXRemoveLabel", "COEXRemoveDepends"}) {
-      earlier.emplace_back(stem + std::to_string(row), "old");
-    }
+    for (const char* stem : stems) earlier.emplace_back(stem + std::to_string(row), "old");
   }
   EXPECT_EQ(Check(AskRules(1, 0), earlier), 0u);
   EXPECT_EQ(Property("COEXRemoveName0"), "P0");
   for (int row = 1; row < 4; ++row) {
-    for (const char* stem : {"COEXRemoveName", "COEXRemoveID", "COEXRemoveSelected", "COEXRemoveRequired",
-                             "COEXRemoveLabel", "COEXRemoveDepends"}) {
+    for (const char* stem : stems) {
       EXPECT_EQ(Property(stem + std::to_string(row)), "") << stem << row;
     }
   }
@@ -259,8 +257,8 @@ TEST_F(CheckInstallTest, KeyPathsFillPropertiesAndDirectories) {
   Install(kProductA, "Product A", "5.0", "/opt/a/");
   AddClient(kComponent, kProductA, "/opt/a/lib/shared.so");
   installer_test::PackageBuilder builder(Folder());
-  builder.AddTable({"Directory", {"Directory", "Directory_Parent", "DefaultDir"}, {"s72", "S72", "l255"}, {"Directory"},
-                    {{"TARGETDIR", "", "SourceDir"}, {"APPDIR", "TARGETDIR", "App"}, {"LIBDIR", "TARGETDIR", "Lib"}}});
+  builder.AddDirectories(
+      {{"TARGETDIR", "", "SourceDir"}, {"APPDIR", "TARGETDIR", "App"}, {"LIBDIR", "TARGETDIR", "Lib"}});
   builder.AddProperties({{"ProductCode", kPackageCode}, {"ProductVersion", "6.0"}, {"ProductName", "Suite"}});
   builder.AddBinary("Rules.CoExistence",
                     "<and><product relation=\"depend\"" + Id(kProductA) +

@@ -124,8 +124,7 @@ TEST_F(DependencyCheckTest, TheEntryAnswersThroughItsExitCode) {
     builder.AddProperties({{"ProductCode", code}, {"ProductName", name}, {"ProductVersion", "1.0"}});
     std::vector<std::vector<std::string>> actions = {{"Unrelated", "1", "tandrel", "CheckInstall"}};
     if (withAction) actions.push_back({coexistence::kDependencyCheckAction, "1", "tandrel", "CheckDependency"});
-    builder.AddTable({"CustomAction", {"Action", "Type", "Source", "Target"}, {"s72", "i2", "S72", "S255"},
-                      {"Action"}, actions});
+    builder.AddCustomActions(actions);
     builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
     if (!rules.empty()) builder.AddBinary("Product.CoExistence", rules);
     return builder.Build(name + ".msi");

@@ -16,16 +16,8 @@ class EndToEndTest : public CoexistenceTest {
                              const std::string& version, const std::string& rules) {
     installer_test::PackageBuilder builder(Folder());
     builder.AddProperties({{"ProductCode", code}, {"ProductName", name}, {"ProductVersion", version}});
-    builder.AddTable({"CustomAction",
-                      {"Action", "Type", "Source", "Target"},
-                      {"s72", "i2", "S72", "S255"},
-                      {"Action"},
-                      {{"CheckCoexistence", "1", "tandrel", "CheckInstall"}}});
-    builder.AddTable({"InstallExecuteSequence",
-                      {"Action", "Condition", "Sequence"},
-                      {"s72", "S255", "I2"},
-                      {"Action"},
-                      {{"CheckCoexistence", "NOT Installed", "100"}, {"InstallFinalize", "", "6600"}}});
+    builder.AddCustomActions({{"CheckCoexistence", "1", "tandrel", "CheckInstall"}});
+    builder.AddExecuteSequence({{"CheckCoexistence", "NOT Installed", "100"}, {"InstallFinalize", "", "6600"}});
     builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
     if (!rules.empty()) builder.AddBinary("Product.CoExistence", rules);
     return builder.Build(fileName);

@@ -23,8 +23,7 @@ class RemoveDialogSequenceTest : public CoexistenceTest {
     for (const char* entry : {"PgUp", "PgDn", "Import", "UpdateControl", "FillUninstallProperty"}) {
       actions.push_back({entry, "1", "tandrel", entry});
     }
-    builder.AddTable({"CustomAction", {"Action", "Type", "Source", "Target"}, {"s72", "i2", "S72", "S255"}, {"Action"},
-                      actions});
+    builder.AddCustomActions(actions);
     builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
     builder.AddBinary("Product.CoExistence", rules);
     return builder.Build("dialog.msi");

@@ -43,30 +43,14 @@ class UninstallTest : public CoexistenceTest {
     Properties properties = {{"ProductCode", product.code}, {"ProductName", product.name}, {"ProductVersion", "1.0"}};
     properties.insert(properties.end(), extra.begin(), extra.end());
     builder.AddProperties(properties);
-    builder.AddTable({"Directory",
-                      {"Directory", "Directory_Parent", "DefaultDir"},
-                      {"s72", "S72", "l255"},
-                      {"Directory"},
-                      {{"TARGETDIR", "", "SourceDir"}}});
-    builder.AddTable({"Component",
-                      {"Component", "ComponentId", "Directory_", "Attributes", "Condition", "KeyPath"},
-                      {"s72", "S38", "s72", "i2", "S255", "S72"},
-                      {"Component"},
-                      {{"Family", coexistence::kFamilyComponent, "TARGETDIR", "0", "", ""}}});
-    builder.AddTable({"CustomAction",
-                      {"Action", "Type", "Source", "Target"},
-                      {"s72", "i2", "S72", "S255"},
-                      {"Action"},
-                      {{"CheckCoexistence", "1", "tandrel", "CheckInstall"},
-                       {"CheckUninstallCondition", "1", "tandrel", "CheckUninstall"},
-                       {coexistence::kDependencyCheckAction, "1", "dependency", checkEntry}}});
-    builder.AddTable({"InstallExecuteSequence",
-                      {"Action", "Condition", "Sequence"},
-                      {"s72", "S255", "I2"},
-                      {"Action"},
-                      {{"CheckCoexistence", "NOT Installed", "100"},
-                       {"CheckUninstallCondition", "REMOVE=\"ALL\"", "200"},
-                       {"InstallFinalize", "", "6600"}}});
+    builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}});
+    builder.AddComponents({{"Family", coexistence::kFamilyComponent, "TARGETDIR", "0", "", ""}});
+    builder.AddCustomActions({{"CheckCoexistence", "1", "tandrel", "CheckInstall"},
+                              {"CheckUninstallCondition", "1", "tandrel", "CheckUninstall"},
+                              {coexistence::kDependencyCheckAction, "1", "dependency", checkEntry}});
+    builder.AddExecuteSequence({{"CheckCoexistence", "NOT Installed", "100"},
+                                {"CheckUninstallCondition", "REMOVE=\"ALL\"", "200"},
+                                {"InstallFinalize", "", "6600"}});
     builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
     builder.AddBinary("dependency", installer_test::ReadFile(checkLibrary));
     if (!product.rules.empty()) builder.AddBinary("Product.CoExistence", product.rules);
