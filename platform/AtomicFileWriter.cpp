@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/ExclusiveCreate.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemError.h"
@@ -37,19 +38,17 @@ bool AtomicFileWriter::Open(std::string* error) {
   Discard();
   std::string folder = DirectoryOf(finalPath_);
   std::string base = "." + FileNameOf(finalPath_) + ".part-" + std::to_string(ProcessId()) + "-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = JoinPath(folder, base + std::to_string(attempt));
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    static_cast<mode_t>(options_.mode));
-    if (fd >= 0) {
-      fd_ = fd;
-      tempPath_ = candidate;
-      return true;
-    }
-    if (errno != EEXIST) {
-      SetError(error, Reason("cannot create", candidate, true));
-      return false;
-    }
+  std::string candidate;
+  const int fd = CreateUnderFreeName([&](unsigned attempt) { return JoinPath(folder, base + std::to_string(attempt)); },
+                                     100, static_cast<mode_t>(options_.mode), &candidate);
+  if (fd >= 0) {
+    fd_ = fd;
+    tempPath_ = candidate;
+    return true;
+  }
+  if (errno != EEXIST) {
+    SetError(error, Reason("cannot create", candidate, true));
+    return false;
   }
   SetLastError(kErrorFileExists);
   SetError(error, "no free temporary name beside " + finalPath_);

@@ -1,10 +1,12 @@
 // A file descriptor that is closed when the holder goes out of scope, and the
-// one loop that writes a whole buffer to a descriptor.
+// loops that write a whole buffer to a descriptor and read one to its end.
 #pragma once
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <string>
 
 namespace platform {
 
@@ -32,6 +34,32 @@ inline bool WriteAll(int fd, const void* data, std::size_t n) {
     if (written <= 0) return false;
     p += written;
     n -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Reads from fd until its end, or until limit bytes are read, into *data
+// (replacing what it held), again after an interrupted read; false on a read
+// error (errno tells why). The bytes go straight into the room that data has
+// reserved, so a caller that knows the size reserves it (one more byte
+// finds the end in the same room); beyond that room they come in chunks.
+inline bool ReadUpTo(int fd, std::size_t limit, std::string* data) {
+  data->clear();
+  char chunk[4096];
+  while (data->size() < limit) {
+    const std::size_t start = data->size();
+    const std::size_t room = std::min(limit, data->capacity()) - start;
+    ssize_t n;
+    if (room > 0) {
+      data->resize(start + room);
+      n = ::read(fd, &(*data)[start], room);
+      data->resize(start + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    } else {
+      n = ::read(fd, chunk, std::min(sizeof chunk, limit - start));
+      if (n > 0) data->append(chunk, static_cast<std::size_t>(n));
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
   }
   return true;
 }

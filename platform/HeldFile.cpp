@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/FileDescriptor.h"
 
 namespace platform {
 namespace {
@@ -49,16 +49,9 @@ bool HeldFile::Read(const std::string& path, std::string* content) {
   }
   std::string data;
   data.reserve(static_cast<std::size_t>(before.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Release();
-      return false;
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
+  if (!ReadUpTo(fd_, std::string::npos, &data)) {
+    Release();
+    return false;
   }
   struct stat after;
   if (::fstat(fd_, &after) != 0) {

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/FileDescriptor.h"
 
 namespace platform {
@@ -20,19 +18,11 @@ ReadFileResult ReadRegularFile(const std::string& path, std::uint64_t maxBytes, 
   const std::uint64_t size = static_cast<std::uint64_t>(before.st_size);
   if (size > maxBytes) return ReadFileResult::TooLarge;
 
-  std::string data(static_cast<std::size_t>(size), '\0');
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::read(file.get(), &data[done], data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ReadFileResult::ReadFailed;
-    if (n == 0) return ReadFileResult::Changed;  // the file shrank under us
-    done += static_cast<std::size_t>(n);
-  }
-  char extra;
-  ssize_t more = ::read(file.get(), &extra, 1);
-  if (more > 0) return ReadFileResult::Changed;  // the file grew under us
-  if (more < 0) return ReadFileResult::ReadFailed;
+  // One byte more than the size: a file that grew under us shows it.
+  std::string data;
+  data.reserve(static_cast<std::size_t>(size) + 1);
+  if (!ReadUpTo(file.get(), static_cast<std::size_t>(size) + 1, &data)) return ReadFileResult::ReadFailed;
+  if (data.size() != size) return ReadFileResult::Changed;  // it shrank or grew under us
   struct stat after;
   if (::fstat(file.get(), &after) != 0 || after.st_size != before.st_size) return ReadFileResult::Changed;
   if (content != nullptr) content->swap(data);

@@ -1,6 +1,5 @@
 #include "platform/UniqueTempFile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,6 +7,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/ExclusiveCreate.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemError.h"
 
@@ -47,18 +47,17 @@ bool CreateUniqueTempFile(const std::string& folder, const std::string& prefix, 
     SetLastError(PathExists(native) ? kErrorDirectory : kErrorPathNotFound);
     return false;
   }
-  for (unsigned attempt = 0; attempt < kNameCount; ++attempt) {
-    const std::string candidate = NameFor(native, prefix, NextNumber());
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      *name = candidate;
-      return true;
-    }
-    if (errno != EEXIST) {
-      SetLastErrorFromErrno(errno, true);
-      return false;
-    }
+  std::string candidate;
+  const int fd = CreateUnderFreeName([&](unsigned) { return NameFor(native, prefix, NextNumber()); }, kNameCount,
+                                     0600, &candidate);
+  if (fd >= 0) {
+    ::close(fd);
+    *name = candidate;
+    return true;
+  }
+  if (errno != EEXIST) {
+    SetLastErrorFromErrno(errno, true);
+    return false;
   }
   SetLastError(kErrorFileExists);
   return false;

@@ -20,9 +20,9 @@
 // parent that started the host through the platform's process layer); 1639
 // for a wrong command line, 1619 when the package cannot be opened, 1603 when
 // the library or its entry cannot be loaded.
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,10 +132,12 @@ UINT RunLibraryEntry(MSIHANDLE session, const Options& options) {
   return entry(session);
 }
 
-// Takes the steps in order; the result of the last action run (0 when none ran).
-UINT RunScript(MSIHANDLE session, const Options& options) {
+// Takes the steps in order, or only those of one kind; the result of the last
+// action run (0 when none ran).
+UINT RunScript(MSIHANDLE session, const std::vector<Step>& steps, std::optional<Step::Kind> only = std::nullopt) {
   UINT result = ERROR_SUCCESS;
-  for (const Step& step : options.steps) {
+  for (const Step& step : steps) {
+    if (only && step.kind != *only) continue;
     switch (step.kind) {
       case Step::Kind::Property:
         MsiSetPropertyA(session, step.name.c_str(), step.value.c_str());
@@ -177,21 +179,13 @@ int main(int argc, char** argv) {
 
   UINT result = ERROR_SUCCESS;
   if (options.library.empty()) {
-    result = RunScript(session, options);
+    result = RunScript(session, options.steps);
   } else {
     // One entry: the properties are set before it, the shown ones after it.
-    Options before = options;
-    Options after = options;
-    auto keep = [](std::vector<Step>* steps, Step::Kind kind) {
-      steps->erase(std::remove_if(steps->begin(), steps->end(), [kind](const Step& s) { return s.kind != kind; }),
-                   steps->end());
-    };
-    keep(&before.steps, Step::Kind::Property);
-    keep(&after.steps, Step::Kind::Show);
-    RunScript(session, before);
+    RunScript(session, options.steps, Step::Kind::Property);
     result = RunLibraryEntry(session, options);
     std::cout << "Result: " << result << "\n";
-    RunScript(session, after);
+    RunScript(session, options.steps, Step::Kind::Show);
   }
   std::cout << "Install log:\n" << hosttext::InstallLog(session);
   std::cout.flush();

@@ -190,8 +190,9 @@ int main() {
       platform::SleepMilliseconds(pollMs);
       waited += pollMs;
       idleMs += pollMs;
+      if (idleMs < idleSeconds * 1000) continue;
       const std::string missing = script.Unused();
-      if (!missing.empty() && idleMs >= idleSeconds * 1000) {
+      if (!missing.empty()) {
         std::ofstream(platform::JoinPath(recordFolder, "missing.txt"), std::ios::binary) << missing;
         return Fail(4, "no request came for " + std::to_string(idleSeconds) + " s; still expected:\n" + missing);
       }

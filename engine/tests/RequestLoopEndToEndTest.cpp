@@ -179,9 +179,21 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     return key.GetString("Trelliswing", &value) == 0;
   }
 
+  // The product whose installer is this package now installs with a test
+  // installer that waits until KillEngineDuringInstall releases it; that
+  // installer's command line.
+  std::string InstallerWaitsForRelease(const std::string& package) {
+    const std::string installer = "bin/test-installer --wait-for " + ReleaseFile() + " 60000";
+    EditMedia("<Installer>Msiexec /qn /i ..\\products\\" + package + "</Installer>",
+              "<Installer>" + installer + "</Installer>");
+    return installer;
+  }
+
+  std::string ReleaseFile() const { return scratch / "release"; }
+
   // Starts the engine with these replies and kills it while the installer
   // runs (the state file stands); the installer then ends by itself.
-  void KillEngineDuringInstall(const std::vector<Reply>& replies, const std::string& release) {
+  void KillEngineDuringInstall(const std::vector<Reply>& replies) {
     WriteScript(replies, scratch / "script.txt");
     const pid_t first = StartEngine(scratch / "script.txt", scratch / "record");
     for (int i = 0; i < 3000 && !fs::exists(stateFile()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -189,7 +201,7 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     EXPECT_TRUE(RunOnceValueExists());
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
-    WriteFile(release, "");
+    WriteFile(ReleaseFile(), "");
     EndUserInterface("record");
   }
 
@@ -404,15 +416,13 @@ TEST_F(RequestLoopEndToEndTest, UnknownCodeNameIsRefusedAndNothingRuns) {
 }
 
 TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall) {
-  const std::string release = scratch / "release";
-  EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
-            "<Installer>bin/test-installer --wait-for " + release + " 60000</Installer>");
-  KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}}, release);
+  const std::string installer = InstallerWaitsForRelease("designer.msi");
+  KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}});
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}));
   // The resumed finish screen follows InitializeUI; the InitializeUI answer gets no reply.
   EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record2"));
-  const std::string designer = DesignerBlockWithInstaller("bin/test-installer --wait-for " + release + " 60000");
+  const std::string designer = DesignerBlockWithInstaller(installer);
   EXPECT_EQ(Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>", designer)),
             Request(2, "ProductDisplay", "record2"));
   EXPECT_FALSE(fs::exists(stateFile()));
@@ -424,14 +434,12 @@ TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall
 // "InitializeUI" answer gets no reply, so the next request is the answer to
 // the message after it.
 TEST_F(RequestLoopEndToEndTest, ResumedRunGivesNoReplyToTheInitializeUIAnswer) {
-  const std::string release = scratch / "release";
-  EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
-            "<Installer>bin/test-installer --wait-for " + release + " 60000</Installer>");
-  KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}}, release);
+  const std::string installer = InstallerWaitsForRelease("designer.msi");
+  KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}});
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kDone}, {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nProductDisplay\n", Requests("record2"));
-  const std::string designer = DesignerBlockWithInstaller("bin/test-installer --wait-for " + release + " 60000");
+  const std::string designer = DesignerBlockWithInstaller(installer);
   const std::string finish = Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>", designer));
   EXPECT_EQ(finish, Request(2, "ProductDisplay", "record2"));
   EXPECT_EQ(finish, Request(3, "ProductDisplay", "record2"));
@@ -466,13 +474,10 @@ TEST_F(RequestLoopEndToEndTest, ToolSaveErrorOkAndRepeatedInitializeUIAreAnswere
 }
 
 TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct) {
-  const std::string release = scratch / "release";
-  EditMedia("<Installer>Msiexec /qn /i ..\\products\\analyzer.msi</Installer>",
-            "<Installer>bin/test-installer --wait-for " + release + " 60000</Installer>");
+  InstallerWaitsForRelease("analyzer.msi");
   KillEngineDuringInstall({{"InitializeUI", kInitialized},
                            {"ProductDisplay", ProductChoice("QMSTUDIO")},
-                           {"ToolDisplay", ToolChoice("QMANALYZER", "")}},
-                          release);
+                           {"ToolDisplay", ToolChoice("QMANALYZER", "")}});
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ToolDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nToolDisplay\n", Requests("record2"));

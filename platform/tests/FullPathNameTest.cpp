@@ -21,6 +21,19 @@ std::string Describe(const platform::FullPathNameResult& result) {
          (result.filePart == std::string::npos ? std::string("(no file part)") : result.path.substr(result.filePart));
 }
 
+// Each name must give its full path and file part; a full path starting with
+// "@" starts with cwd in its place.
+template <std::size_t N>
+void ExpectFullPaths(const FullPathCase (&cases)[N], const std::string& cwd = std::string()) {
+  for (const FullPathCase& c : cases) {
+    platform::FullPathNameResult result;
+    ASSERT_TRUE(platform::FullPathName(c.name, &result)) << c.name;
+    std::string full = c.full;
+    if (full[0] == '@') full = cwd + full.substr(1);
+    EXPECT_EQ(full + " | " + (c.file ? c.file : "(no file part)"), Describe(result)) << c.name;
+  }
+}
+
 TEST(FullPathNameTest, DriveFormsAreResolvedFromTheTextAlone) {
   const FullPathCase cases[] = {
       {"C:\\dir\\file.txt", "C:\\dir\\file.txt", "file.txt"},
@@ -38,12 +51,7 @@ TEST(FullPathNameTest, DriveFormsAreResolvedFromTheTextAlone) {
       {"C:\\a\\.", "C:\\a", "a"},
       {"C:\\\\a\\\\\\b", "C:\\a\\b", "b"},
   };
-  for (const FullPathCase& c : cases) {
-    platform::FullPathNameResult result;
-    ASSERT_TRUE(platform::FullPathName(c.name, &result)) << c.name;
-    const std::string expected = std::string(c.full) + " | " + (c.file ? c.file : "(no file part)");
-    EXPECT_EQ(expected, Describe(result)) << c.name;
-  }
+  ExpectFullPaths(cases);
 }
 
 TEST(FullPathNameTest, PathsOfThisMachineUseTheCurrentDirectoryAndBothSeparators) {
@@ -67,13 +75,7 @@ TEST(FullPathNameTest, PathsOfThisMachineUseTheCurrentDirectoryAndBothSeparators
       {"./sub/../notes.txt", "@/notes.txt", "notes.txt"},
       {"sub/", "@/sub/", nullptr},
   };
-  for (const FullPathCase& c : cases) {
-    platform::FullPathNameResult result;
-    ASSERT_TRUE(platform::FullPathName(c.name, &result)) << c.name;
-    std::string full = c.full;
-    if (full[0] == '@') full = cwd + full.substr(1);
-    EXPECT_EQ(full + " | " + (c.file ? c.file : "(no file part)"), Describe(result)) << c.name;
-  }
+  ExpectFullPaths(cases, cwd);
   ASSERT_EQ(0, ::chdir(saved));
 }
 

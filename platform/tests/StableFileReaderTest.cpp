@@ -45,3 +45,14 @@ TEST_F(StableFileReaderTest, RefusesWhatIsNotAPlainReadableFile) {
 }
 
 }  // namespace
+
+// A file with more bytes than its size says (as the kernel's own files show
+// size 0) reads as one that grew while it was read.
+TEST_F(StableFileReaderTest, MoreBytesThanTheSizeSaysIsAChange) {
+  struct stat status;
+  ASSERT_EQ(0, ::stat("/proc/self/status", &status));
+  ASSERT_EQ(0, status.st_size);
+  std::string content = "unchanged";
+  EXPECT_EQ(platform::ReadFileResult::Changed, platform::ReadRegularFile("/proc/self/status", 100, &content));
+  EXPECT_EQ("unchanged", content);
+}
