@@ -270,8 +270,7 @@ int Run::Install() {
     return Fail(ERROR_INSTALL_FAILURE, "the package has no valid ProductCode");
   }
   installer::InstalledStore store;
-  installer::InstalledProduct installed;
-  if (store.FindProduct(product, &installed) == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
+  if (store.FindProduct(product, nullptr) == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();
   const int sequence = RunExecuteSequence();
   if (sequence != ERROR_SUCCESS) return sequence;

@@ -29,6 +29,9 @@ const char* const kLockFileName = "installed.lock";
 const char* const kPackagesFolder = "packages";
 const char* const kHeader = "# Installed products and components (one record a line, fields separated by tabs)\n";
 
+// The store's folder under a machine-state root.
+std::string FolderUnder(const std::string& root) { return platform::JoinPath(root, "installer"); }
+
 using platform::EscapeField;
 using platform::SplitTabs;
 using platform::UnescapeField;
@@ -167,11 +170,7 @@ struct InstalledStore::State {
 
 // The root is not made here: a query of a machine without one finds nothing
 // installed, and the first change makes the folders it writes to.
-InstalledStore::InstalledStore() {
-  const InstalledStore& current = Current();  // its folder and paths, not what it last failed at
-  directory_ = current.directory_;
-  statePath_ = current.statePath_;
-}
+InstalledStore::InstalledStore() : InstalledStore(FolderUnder(platform::MachineStateRootPath())) {}
 
 InstalledStore::InstalledStore(const std::string& directory)
     : directory_(directory), statePath_(platform::JoinPath(directory, kStateFileName)) {}
@@ -182,7 +181,7 @@ const InstalledStore& InstalledStore::Current() {
   std::string now = platform::MachineStateRootPath();
   if (!store || now != root) {
     root = std::move(now);
-    store.reset(new InstalledStore(platform::JoinPath(root, "installer")));
+    store.reset(new InstalledStore(FolderUnder(root)));
   }
   return *store;
 }

@@ -91,9 +91,9 @@ UINT ProductInfo(const std::string& productCode, const std::string& property, st
 }
 
 UINT ClientOfComponent(const std::string& componentCode, DWORD index, std::string* productCode) {
-  if (!InstalledStore::IsValidCode(componentCode)) return ERROR_INVALID_PARAMETER;
   std::shared_ptr<const installer::InstalledComponent> component;
   const StoreResult result = InstalledStore::Current().ComponentEntry(componentCode, &component);
+  if (result == StoreResult::InvalidCode) return ERROR_INVALID_PARAMETER;
   if (result == StoreResult::UnknownComponent) return ERROR_UNKNOWN_COMPONENT;
   if (result != StoreResult::Ok) return ERROR_BAD_CONFIGURATION;
   if (index >= component->clients.size()) return ERROR_NO_MORE_ITEMS;

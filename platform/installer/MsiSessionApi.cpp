@@ -39,23 +39,22 @@ UINT OpenPackage(const std::string& path, MSIHANDLE* session) {
 UINT OpenProduct(const std::string& productCode, MSIHANDLE* session) {
   if (!session) return ERROR_INVALID_PARAMETER;
   *session = 0;
-  if (!installer::InstalledStore::IsValidCode(productCode)) return ERROR_INVALID_PARAMETER;
-  installer::InstalledStore store;
-  installer::InstalledProduct product;
-  const installer::StoreResult found = store.FindProduct(productCode, &product);
+  std::shared_ptr<const installer::InstalledProduct> product;
+  const installer::StoreResult found = installer::InstalledStore::Current().ProductEntry(productCode, &product);
+  if (found == installer::StoreResult::InvalidCode) return ERROR_INVALID_PARAMETER;
   if (found == installer::StoreResult::UnknownProduct) return ERROR_UNKNOWN_PRODUCT;
   if (found != installer::StoreResult::Ok) return ERROR_BAD_CONFIGURATION;
-  const std::string package = product.Property(installer::kLocalPackage);
+  const std::string package = product->Property(installer::kLocalPackage);
   if (package.empty()) return ERROR_INSTALL_PACKAGE_OPEN_FAILED;
   const UINT opened = OpenPackage(package, session);
   if (opened != ERROR_SUCCESS) return opened == ERROR_INVALID_PARAMETER ? ERROR_INSTALL_PACKAGE_OPEN_FAILED : opened;
   // The session of an installed product carries what its registration says.
   std::shared_ptr<Session> opened_session = SessionOf(*session);
-  opened_session->SetProperty("ProductCode", product.code);
+  opened_session->SetProperty("ProductCode", product->code);
   opened_session->SetProperty("Installed", "1");
   for (const auto& registered : {std::make_pair(installer::kProductName, "ProductName"),
                                  std::make_pair(installer::kVersionString, "ProductVersion")}) {
-    const std::string value = product.Property(registered.first);
+    const std::string value = product->Property(registered.first);
     if (!value.empty()) opened_session->SetProperty(registered.second, value);
   }
   return ERROR_SUCCESS;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
 #include "platform/TempDirectory.h"
 
 namespace installer {
@@ -32,16 +33,10 @@ bool PrivateTempFile::Create(const std::string& suffix, const std::string& conte
   }
   path_ = name.data();
   ::fchmod(fd, S_IRUSR | S_IWUSR);
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = std::string("cannot write ") + path_ + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
+  if (!platform::WriteAll(fd, content.data(), content.size())) {
+    *error = std::string("cannot write ") + path_ + ": " + std::strerror(errno);
+    ::close(fd);
+    return false;
   }
   if (::close(fd) != 0) {
     *error = std::string("cannot write ") + path_ + ": " + std::strerror(errno);
