@@ -204,7 +204,6 @@ bool InstalledStore::IsValidPropertyName(const std::string& name) {
   });
 }
 
-
 std::string InstalledStore::CachedPackagePath(const std::string& productCode) const {
   const std::string code = NormalizeCode(productCode);
   if (code.empty() || directory_.empty()) return std::string();
@@ -417,30 +416,32 @@ StoreResult InstalledStore::FindComponent(const std::string& componentCode,
   return result;
 }
 
-StoreResult InstalledStore::ProductEntry(const std::string& productCode,
-                                         std::shared_ptr<const InstalledProduct>* product) const {
-  const std::string code = NormalizeCode(productCode);
+template <class Entry, class Find>
+StoreResult InstalledStore::SharedEntry(const std::string& givenCode, StoreResult unknown, const Find& find,
+                                        std::shared_ptr<const Entry>* entry) const {
+  const std::string code = NormalizeCode(givenCode);
   if (code.empty()) return StoreResult::InvalidCode;
   std::shared_ptr<const State> state;
   const StoreResult result = Snapshot(&state);
   if (result != StoreResult::Ok) return result;
-  const InstalledProduct* found = state->FindProduct(code);
-  if (!found) return StoreResult::UnknownProduct;
-  *product = std::shared_ptr<const InstalledProduct>(state, found);  // keeps the snapshot alive
+  const Entry* found = find(*state, code);
+  if (!found) return unknown;
+  *entry = std::shared_ptr<const Entry>(state, found);  // keeps the snapshot alive
   return StoreResult::Ok;
+}
+
+StoreResult InstalledStore::ProductEntry(const std::string& productCode,
+                                         std::shared_ptr<const InstalledProduct>* product) const {
+  return SharedEntry(
+      productCode, StoreResult::UnknownProduct,
+      [](const State& state, const std::string& code) { return state.FindProduct(code); }, product);
 }
 
 StoreResult InstalledStore::ComponentEntry(const std::string& componentCode,
                                            std::shared_ptr<const InstalledComponent>* component) const {
-  const std::string code = NormalizeCode(componentCode);
-  if (code.empty()) return StoreResult::InvalidCode;
-  std::shared_ptr<const State> state;
-  const StoreResult result = Snapshot(&state);
-  if (result != StoreResult::Ok) return result;
-  const InstalledComponent* found = state->FindComponent(code);
-  if (!found) return StoreResult::UnknownComponent;
-  *component = std::shared_ptr<const InstalledComponent>(state, found);
-  return StoreResult::Ok;
+  return SharedEntry(
+      componentCode, StoreResult::UnknownComponent,
+      [](const State& state, const std::string& code) { return state.FindComponent(code); }, component);
 }
 
 StoreResult InstalledStore::ListProducts(std::vector<InstalledProduct>* products) const {

@@ -166,6 +166,11 @@ class MSI_CLASS_API InstalledStore {
   StoreResult Snapshot(std::shared_ptr<const State>* state) const;
   // Locks the store, loads it, applies edit and, when edit returns Ok, saves it.
   StoreResult Change(const std::function<StoreResult(State*)>& edit);
+  // The entry that find picks by the normalised code from the state as it is
+  // now, sharing that state; unknown when find picks none.
+  template <class Entry, class Find>
+  StoreResult SharedEntry(const std::string& code, StoreResult unknown, const Find& find,
+                          std::shared_ptr<const Entry>* entry) const;
 
   std::string directory_;
   std::string statePath_;
