@@ -61,11 +61,10 @@ CProductDisplayDialog::CProductDisplayDialog(CWizardData* wizardData, QWidget* p
                                              const CountedString& mediaPath)
     : CDialogBase(kTemplateId, wizardData, parent),
       mediaPath(mediaPath),
-      headerTitle(LoadString(strings::kWelcomeTitle)),
-      headerSubtitle(LoadString(strings::kWelcomeSubtitle)),
       versionLabel(LoadString(strings::kVersionLabel)),
       linksLabel(LoadString(strings::kLinksLabel)),
       finishLabel(LoadString(strings::kFinishButton)) {
+  SetFinishMode(false);  // the welcome texts
   AddScreenControls();
 }
 
