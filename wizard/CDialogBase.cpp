@@ -182,11 +182,13 @@ void CDialogBase::OnCommand(int id) {
   if (id == kLinkId) OnLinkButton();
 }
 
-void CDialogBase::OnLinkButton() {
-  const QString address = LoadString(strings::kProductWebPage);
+void CDialogBase::OnLinkButton() { OpenLinkTarget(LoadString(strings::kProductWebPage).toStdString(), {}); }
+
+void CDialogBase::OpenLinkTarget(const std::string& target, const std::vector<std::string>& documentFolders) {
   std::string opened;
-  if (!LinkOpener::Open(address.toStdString(), {}, &opened))
-    ShowMessageBox(this, FormatString(QStringLiteral("Failed to start shell for %s."), address), QString(), MB_OK);
+  if (LinkOpener::Open(target, documentFolders, &opened)) return;
+  ShowMessageBox(this, FormatString(QStringLiteral("Failed to start shell for %s."), QString::fromStdString(opened)),
+                 QString(), MB_OK);
 }
 
 void CDialogBase::moveEvent(QMoveEvent* event) {
@@ -212,13 +214,18 @@ void CDialogBase::OnDrawItem(int id, QPainter& painter, const QRect& rect) {
     painter.drawText(rect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, footerText);
     painter.setClipping(false);
   } else if (id == kLinkId) {
-    QFont underlined = font();
-    underlined.setUnderline(true);
-    painter.setFont(underlined);
-    painter.setPen(QColor(0, 0, 255));
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, linkText);
-    painter.setPen(palette().color(QPalette::WindowText));
+    DrawLinkText(painter, rect, linkText, Qt::AlignVCenter);
   }
+}
+
+void CDialogBase::DrawLinkText(QPainter& painter, const QRect& rect, const QString& text,
+                               Qt::Alignment verticalAlignment) {
+  QFont underlined = font();
+  underlined.setUnderline(true);
+  painter.setFont(underlined);
+  painter.setPen(QColor(0, 0, 255));
+  painter.drawText(rect, Qt::AlignLeft | verticalAlignment | Qt::TextSingleLine, text);
+  painter.setPen(palette().color(QPalette::WindowText));
 }
 
 void CDialogBase::DrawSharedHeader(QPainter& painter, const QRect& rect) {

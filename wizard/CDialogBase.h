@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QString>
 #include <map>
+#include <string>
+#include <vector>
 
 class CWizardData;
 class QMoveEvent;
@@ -52,6 +54,11 @@ class CDialogBase : public QDialog {
   virtual void OnCommand(int id);  // base: 1007 -> OnCancel, 1028 -> OnLinkButton
   virtual void OnDrawItem(int id, QPainter& painter, const QRect& rect);  // base: 1012, 1028
   void OnLinkButton();
+  // Opens a link's target through LinkOpener (documents only inside
+  // documentFolders); tells the user when it cannot be opened.
+  void OpenLinkTarget(const std::string& target, const std::vector<std::string>& documentFolders);
+  // A link's text: underlined, in link blue, at the left of rect.
+  void DrawLinkText(QPainter& painter, const QRect& rect, const QString& text, Qt::Alignment verticalAlignment);
   void DrawSharedHeader(QPainter& painter, const QRect& rect);
   void DrawHeader(QPainter& painter, const QRect& rect, const QString& title, const QString& subtitle);
 

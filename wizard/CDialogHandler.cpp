@@ -122,7 +122,6 @@ int CDialogHandler::Init(const CountedString& channel, const CountedString& base
   // here the medium is a folder and "../" would name the folder above it. The
   // product's files are therefore taken from the working directory itself.
   mediaPath = basePath;
-  saveFolderChosen = false;
   LogLine("\nCDialogHandler::Init() - initialized");
   LogLine("Base path ", mediaPath);
   return 1;
@@ -266,9 +265,8 @@ int CDialogHandler::ProductDisplay(const CountedString& text, CountedString& rep
   if (result == IDCANCEL || finish) return EndWithShutdown(reply, replyName, -1);
 
   wizardData->SetProductName(names[1]);
-  selectedProduct = 1;
   replyName = uimsg::kProductSelection;
-  reply = UiReplyText::ProductSelection(productXml[selectedProduct]);
+  reply = UiReplyText::ProductSelection(productXml[1]);
   return 1;
 }
 
@@ -332,9 +330,8 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
     }
     tool->done = true;
     if (tool->isFile) {
-      saveFolderChosen = ChooseSaveFolder(InstallerFileName(tool->installer)) == 1;
       // A cancelled save dialog skips the tool: the engine gets no folder the user did not choose.
-      if (!saveFolderChosen) {
+      if (ChooseSaveFolder(InstallerFileName(tool->installer)) != 1) {
         LogLine("\nCDialogHandler::ToolDisplay () - save cancelled, tool skipped: " + tool->displayName);
         continue;
       }

@@ -74,8 +74,6 @@ class CDialogHandler {
   CountedString toolXml[kSlots];
   CountedString productXml[kSlots];
   int productCount = 0;
-  int selectedProduct = 0;
-  bool saveFolderChosen = false;
   CountedString channelPath;
   CountedString mediaPath;
   CountedString basePath;

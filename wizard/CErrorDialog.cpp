@@ -20,8 +20,6 @@ CErrorDialog::~CErrorDialog() = default;
 
 void CErrorDialog::SetError(const CountedString& text) { errorText = text; }
 
-void CErrorDialog::DoDataExchange(bool) {}
-
 void CErrorDialog::OnCommand(int id) {
   if (id == kBackId)
     EndDialog(kBackResult);

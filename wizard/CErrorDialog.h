@@ -22,7 +22,6 @@ class CErrorDialog : public CDialogBase {
   const CountedString& ErrorText() const { return errorText; }
 
  protected:
-  void DoDataExchange(bool saving) override;
   void OnCommand(int id) override;
   void OnDrawItem(int id, QPainter& painter, const QRect& rect) override;
 

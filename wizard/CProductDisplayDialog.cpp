@@ -10,12 +10,10 @@
 #include "platform/FileSystem.h"
 #include "platform/ThisProcess.h"
 #include "wizard/CWizardData.h"
-#include "wizard/LinkOpener.h"
 #include "wizard/MediaFolderFile.h"
 #include "wizard/QtText.h"
 #include "wizard/StringTable.h"
 #include "wizard/WinCompat.h"
-#include "wizard/WizardMessageBox.h"
 
 namespace {
 
@@ -63,11 +61,10 @@ CProductDisplayDialog::CProductDisplayDialog(CWizardData* wizardData, QWidget* p
                                              const CountedString& mediaPath)
     : CDialogBase(kTemplateId, wizardData, parent),
       mediaPath(mediaPath),
-      headerTitle(LoadString(strings::kWelcomeTitle)),
-      headerSubtitle(LoadString(strings::kWelcomeSubtitle)),
       versionLabel(LoadString(strings::kVersionLabel)),
       linksLabel(LoadString(strings::kLinksLabel)),
       finishLabel(LoadString(strings::kFinishButton)) {
+  SetFinishMode(false);  // the welcome texts
   AddScreenControls();
 }
 
@@ -185,10 +182,7 @@ void CProductDisplayDialog::OnCommand(int id) {
 
 void CProductDisplayDialog::OpenLink(int slot) {
   if (slot < 0 || slot >= kLinkSlots || linkLabels[slot].isEmpty()) return;
-  std::string opened;
-  if (LinkOpener::Open(ToStd(linkTargets[slot]), {ToStd(mediaPath)}, &opened)) return;
-  ShowMessageBox(this, FormatString(QStringLiteral("Failed to start shell for %s."), QString::fromStdString(opened)),
-                 QString(), MB_OK);
+  OpenLinkTarget(ToStd(linkTargets[slot]), {ToStd(mediaPath)});
 }
 
 void CProductDisplayDialog::PaintText(QPainter& painter, const QRect& rect, const QString& text, int flags) {
@@ -228,14 +222,8 @@ void CProductDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& r
       PaintText(painter, rect, installedVersion, Qt::TextWordWrap);
       break;
     default:
-      if (id >= kFirstLinkId && id < kFirstLinkId + kLinkSlots && !linkLabels[id - kFirstLinkId].isEmpty()) {
-        QFont underlined = font();
-        underlined.setUnderline(true);
-        painter.setFont(underlined);
-        painter.setPen(QColor(0, 0, 255));
-        PaintText(painter, rect, linkLabels[id - kFirstLinkId], Qt::TextSingleLine);
-        painter.setPen(palette().color(QPalette::WindowText));
-      }
+      if (id >= kFirstLinkId && id < kFirstLinkId + kLinkSlots && !linkLabels[id - kFirstLinkId].isEmpty())
+        DrawLinkText(painter, rect, linkLabels[id - kFirstLinkId], Qt::AlignTop);
       break;
   }
 }

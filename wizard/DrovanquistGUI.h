@@ -30,7 +30,6 @@ class DrovanquistGUI {
   const CountedString& BasePath() const { return basePath; }
 
  private:
-  CountedString unused;
   CountedString channelPath;  // the channel directory + "/..": the folder holding "msg"
   CountedString basePath;     // the working directory at start + "/"
   CCoreAdapter coreAdapter;

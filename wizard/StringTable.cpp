@@ -2,15 +2,8 @@
 
 #include <map>
 
-#ifndef QUENMARK_FOOTER_NOTICE
-#define QUENMARK_FOOTER_NOTICE "Copyright (c) Quenmark. All rights reserved."
-#endif
-#ifndef QUENMARK_PRODUCT_WEB_PAGE
-#define QUENMARK_PRODUCT_WEB_PAGE "https://www.quenmark.example/"
-#endif
-#ifndef QUENMARK_SUPPORT_WEB_PAGE
-#define QUENMARK_SUPPORT_WEB_PAGE "https://www.quenmark.example/support/"
-#endif
+// QUENMARK_FOOTER_NOTICE, QUENMARK_PRODUCT_WEB_PAGE and QUENMARK_SUPPORT_WEB_PAGE
+// are the build's settings: wizard/CMakeLists.txt defines them, defaults included.
 
 namespace {
 

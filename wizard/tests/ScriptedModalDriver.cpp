@@ -10,7 +10,9 @@
 
 #include "platform/MessageBox.h"
 #include "wizard/CDialogBase.h"
+#include "wizard/CErrorDialog.h"
 #include "wizard/CProductDisplayDialog.h"
+#include "wizard/CToolDisplayDialog.h"
 #include "wizard/CWizardData.h"
 #include "wizard/QtText.h"
 #include "wizard/WinCompat.h"
@@ -29,7 +31,7 @@ QString ButtonState(const CDialogBase& screen, int id) {
 // shared one the error screen draws; the tool screen's is fixed).
 QString HeaderTitleOf(const CDialogBase& screen) {
   if (const auto* product = dynamic_cast<const CProductDisplayDialog*>(&screen)) return product->HeaderTitle();
-  if (screen.TemplateId() == 107) return ToQString(screen.wizardData->GetScreenTitle());
+  if (screen.TemplateId() == CErrorDialog::kTemplateId) return ToQString(screen.wizardData->GetScreenTitle());
   return QString();
 }
 
@@ -112,7 +114,7 @@ void ScriptedModalDriver::Act(CDialogBase& screen, const QString& action) {
   if (verb == QLatin1String("check")) {
     const bool on = action.section(QLatin1Char(' '), 1, 1) == QLatin1String("1");
     const QString text = action.section(QLatin1Char(' '), 2);
-    auto* tree = qobject_cast<QTreeWidget*>(screen.GetDlgItem(1051));
+    auto* tree = qobject_cast<QTreeWidget*>(screen.GetDlgItem(CToolDisplayDialog::kTreeId));
     bool found = false;
     for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i) {
       QTreeWidgetItem* item = tree->topLevelItem(i);

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "tests/support/ScratchFolder.h"
+#include "wizard/tests/Contains.h"
 #include "wizard/tests/EngineOnMedium.h"
 
 namespace {
 
+using wizardtest::Contains;
 using wizardtest::EngineOnMedium;
 
 const char kStudio[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}";
@@ -21,7 +23,6 @@ const char kDesigner[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}";
 
 const char kWelcomeTitle[] = "title=Thank you for your interest in Quenmark";
 
-bool Has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -44,17 +45,17 @@ TEST(ToolRoadEndToEndTest, ChosenToolsAreInstalledAndSavedThenTheFinishScreenFol
       << run.EngineLog();
   const std::vector<std::string> screens = run.Recorded("screen ");
   ASSERT_EQ(3u, screens.size()) << Joined(run.Record());
-  EXPECT_TRUE(Has(screens[0], "screen 103 ") && Has(screens[0], kWelcomeTitle)) << screens[0];
-  EXPECT_TRUE(Has(screens[0], "next=1:&Next > back=0 cancel=1")) << screens[0];
-  EXPECT_TRUE(Has(screens[1], "screen 108 caption=Quenmark Studio next=1:&Next > back=1 cancel=1")) << screens[1];
-  EXPECT_TRUE(Has(screens[2], "screen 103 caption=Quenmark Studio next=1:&Finish back=0 cancel=0")) << screens[2];
-  EXPECT_TRUE(Has(screens[2], "title=Installation is complete")) << screens[2];
+  EXPECT_TRUE(Contains(screens[0], "screen 103 ") && Contains(screens[0], kWelcomeTitle)) << screens[0];
+  EXPECT_TRUE(Contains(screens[0], "next=1:&Next > back=0 cancel=1")) << screens[0];
+  EXPECT_TRUE(Contains(screens[1], "screen 108 caption=Quenmark Studio next=1:&Next > back=1 cancel=1")) << screens[1];
+  EXPECT_TRUE(Contains(screens[2], "screen 103 caption=Quenmark Studio next=1:&Finish back=0 cancel=0")) << screens[2];
+  EXPECT_TRUE(Contains(screens[2], "title=Installation is complete")) << screens[2];
 
   // The ZR-64 tool is not offered on this (x86-64) machine.
   EXPECT_EQ(1u, run.Recorded("no tree item Install Quenmark Server Agent").size()) << Joined(run.Record());
   const std::vector<std::string> saves = run.Recorded("save ");
   ASSERT_EQ(1u, saves.size());
-  EXPECT_TRUE(Has(saves[0], "title=Specify directory to save QuenmarkSamples.txt file=QuenmarkSamples.txt")) << saves[0];
+  EXPECT_TRUE(Contains(saves[0], "title=Specify directory to save QuenmarkSamples.txt file=QuenmarkSamples.txt")) << saves[0];
 
   EXPECT_TRUE(run.Installed(kAnalyzer));
   EXPECT_TRUE(run.Installed(kProfiler));
@@ -78,15 +79,15 @@ TEST(ToolRoadEndToEndTest, NothingCheckedAndConfirmedEndsWithNoActionTaken) {
   const std::vector<std::string> boxes = run.Recorded("box ");
   ASSERT_EQ(2u, boxes.size()) << Joined(run.Record());
   for (const std::string& box : boxes) {
-    EXPECT_TRUE(Has(box, "box caption=Are you sure? text=You have not installed any of the available tools.\\nWould "
+    EXPECT_TRUE(Contains(box, "box caption=Are you sure? text=You have not installed any of the available tools.\\nWould "
                          "you like to proceed? flags=0x24"))
         << box;
   }
-  EXPECT_TRUE(Has(boxes[0], "answer=7"));
-  EXPECT_TRUE(Has(boxes[1], "answer=6"));
+  EXPECT_TRUE(Contains(boxes[0], "answer=7"));
+  EXPECT_TRUE(Contains(boxes[1], "answer=6"));
   const std::vector<std::string> screens = run.Recorded("screen ");
   ASSERT_EQ(3u, screens.size()) << Joined(run.Record());
-  EXPECT_TRUE(Has(screens[2], "screen 103 ") && Has(screens[2], "title=No action taken")) << screens[2];
+  EXPECT_TRUE(Contains(screens[2], "screen 103 ") && Contains(screens[2], "title=No action taken")) << screens[2];
   EXPECT_TRUE(run.Recorded("save ").empty());
   ExpectNothingInstalled(run);
 }
@@ -102,10 +103,10 @@ TEST(ToolRoadEndToEndTest, FailingToolInstallerShowsTheErrorScreenAndBackGoesOn)
       << run.EngineLog();
   const std::vector<std::string> screens = run.Recorded("screen ");
   ASSERT_EQ(4u, screens.size()) << Joined(run.Record());
-  EXPECT_TRUE(Has(screens[2], "screen 107 caption=Quenmark Studio next=0:&Next > back=1 cancel=1 title=Install has exited"))
+  EXPECT_TRUE(Contains(screens[2], "screen 107 caption=Quenmark Studio next=0:&Next > back=1 cancel=1 title=Install has exited"))
       << screens[2];
   // The chosen tool was answered; the tool loop ends with the finish screen.
-  EXPECT_TRUE(Has(screens[3], "screen 103 ") && Has(screens[3], "next=1:&Finish")) << screens[3];
+  EXPECT_TRUE(Contains(screens[3], "screen 103 ") && Contains(screens[3], "next=1:&Finish")) << screens[3];
   EXPECT_TRUE(run.Recorded("unexpected").empty()) << Joined(run.Record());
   ExpectNothingInstalled(run);
 }
@@ -130,14 +131,14 @@ TEST(ToolRoadEndToEndTest, FailingProductInstallerShowsTheErrorScreenThenTheWelc
       << run.EngineLog();
   const std::vector<std::string> screens = run.Recorded("screen ");
   ASSERT_EQ(3u, screens.size()) << Joined(run.Record());
-  EXPECT_TRUE(Has(screens[0], "caption=Trelliswing")) << screens[0];
-  EXPECT_TRUE(Has(screens[1], "screen 107 caption=Quenmark Designer") && Has(screens[1], "title=Install has exited"))
+  EXPECT_TRUE(Contains(screens[0], "caption=Trelliswing")) << screens[0];
+  EXPECT_TRUE(Contains(screens[1], "screen 107 caption=Quenmark Designer") && Contains(screens[1], "title=Install has exited"))
       << screens[1];
-  EXPECT_TRUE(Has(screens[2], "screen 103 ") && Has(screens[2], kWelcomeTitle) && Has(screens[2], "next=1:&Next >"))
+  EXPECT_TRUE(Contains(screens[2], "screen 103 ") && Contains(screens[2], kWelcomeTitle) && Contains(screens[2], "next=1:&Next >"))
       << screens[2];
   const std::vector<std::string> boxes = run.Recorded("box ");
   ASSERT_EQ(1u, boxes.size());
-  EXPECT_TRUE(Has(boxes[0], "box caption=Trelliswing text=Are you sure you want to close the Trelliswing? flags=0x124 "
+  EXPECT_TRUE(Contains(boxes[0], "box caption=Trelliswing text=Are you sure you want to close the Trelliswing? flags=0x124 "
                             "answer=6"))
       << boxes[0];
   ExpectNothingInstalled(run);
@@ -153,10 +154,10 @@ TEST(ToolRoadEndToEndTest, BackOnTheToolScreenGivesTheWelcomeScreenAndTheToolsAg
       << run.EngineLog();
   const std::vector<std::string> screens = run.Recorded("screen ");
   ASSERT_EQ(4u, screens.size()) << Joined(run.Record());
-  EXPECT_TRUE(Has(screens[0], "screen 103 "));
-  EXPECT_TRUE(Has(screens[1], "screen 108 "));
-  EXPECT_TRUE(Has(screens[2], "screen 103 ") && Has(screens[2], kWelcomeTitle)) << screens[2];
-  EXPECT_TRUE(Has(screens[3], "screen 108 "));
+  EXPECT_TRUE(Contains(screens[0], "screen 103 "));
+  EXPECT_TRUE(Contains(screens[1], "screen 108 "));
+  EXPECT_TRUE(Contains(screens[2], "screen 103 ") && Contains(screens[2], kWelcomeTitle)) << screens[2];
+  EXPECT_TRUE(Contains(screens[3], "screen 108 "));
   EXPECT_TRUE(run.Recorded("unexpected").empty()) << Joined(run.Record());
   ExpectNothingInstalled(run);
 }

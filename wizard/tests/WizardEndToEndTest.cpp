@@ -14,13 +14,14 @@
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
+#include "wizard/tests/Contains.h"
 #include "wizard/tests/EngineOnMedium.h"
 
 namespace {
 
 const char kDesignerCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using wizardtest::Contains;
 
 // The medium's first product, from its "<Product>" to the next one.
 std::string FirstProductBlock(const std::string& mediaConfig) {

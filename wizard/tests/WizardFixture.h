@@ -18,6 +18,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 #include "wizard/ModalDriver.h"
+#include "wizard/tests/Contains.h"
 #include "wizard/tests/ScreenCapture.h"
 #include "wizard/tests/ScriptedModalDriver.h"
 
@@ -99,7 +100,5 @@ class WizardFixture : public ::testing::Test {
   ChannelPortal engine;
   bool engineOpen = false;
 };
-
-inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace wizardtest
