@@ -4,9 +4,9 @@
 // apart from a close of a handle that never existed, and counted.
 #pragma once
 
-#include <unordered_map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/installer/MsiTypes.h"
 
