@@ -61,9 +61,11 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
   session.Log("Filling properties for 'Remove' dialog");
   long row = 0;
   *flags = 0;
+  // A row without a name would end the list there (the dialog and the final
+  // list stop at the first row without one), so an empty name counts as none.
   auto offered = [&](const RuleNode& node) {
     const std::string id = attr(node, "id");
-    return seen.count(id) == 0 && CheckNodeVersion(session, node);
+    return !attr(node, "name").empty() && seen.count(id) == 0 && CheckNodeVersion(session, node);
   };
   // One row: a required one starts selected and marked required ("1"), an
   // optional one neither ("").

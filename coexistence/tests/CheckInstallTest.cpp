@@ -142,6 +142,7 @@ TEST_F(CheckInstallTest, TheRemoveListPutsRequiredRowsFirstAndPagesBySeven) {
   std::string rules = "<and>"
                       "<product relation=\"incompatible\" remove=\"ask\" optional=\"true\" id=\"" + Code(1) +
                       "\" name=\"Optional\" label=\"LO\" depends=\"DO\"/>"
+                      "<product relation=\"incompatible\" remove=\"ask\" id=\"" + Code(5) + "\" name=\"\"/>"
                       "<product relation=\"incompatible\" remove=\"ask\" optional=\"false\" id=\"" + Code(2) +
                       "\" name=\"Required\"/>"
                       "<product relation=\"incompatible\" remove=\"ask\" optional=\"maybe\" id=\"" + Code(3) +
@@ -159,7 +160,7 @@ TEST_F(CheckInstallTest, TheRemoveListPutsRequiredRowsFirstAndPagesBySeven) {
   EXPECT_EQ(Property("COEXRemoveRequired1"), "");
   EXPECT_EQ(Property("COEXRemoveLabel1"), "LO");
   EXPECT_EQ(Property("COEXRemoveDepends1"), "DO");
-  EXPECT_EQ(Property("COEXRemoveName2"), "");  // no name, or an optional value that is neither: no row
+  EXPECT_EQ(Property("COEXRemoveName2"), "");  // no name, an empty one, or an optional value that is neither: no row
   EXPECT_EQ(Property("COEXRemoveDialog"), "1");
   EXPECT_EQ(Property("COEXISTENCESHOWTEXT"), "3");
   EXPECT_EQ(Property("COEXISTENCEUPP"), "0");
