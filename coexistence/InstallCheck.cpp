@@ -80,6 +80,15 @@ UINT ReportFailure(const msistd::CSession& session, const RuleNode& tree) {
   return kInstallFailure;
 }
 
+// Without the installed state every product looks absent and every
+// "incompatible" rule would hold: the check refuses rather than pass blind.
+UINT RefuseUnreadableState(const msistd::CSession& session) {
+  session.Log("The installed products cannot be read: the rules cannot be checked");
+  session.Log(std::string("Error message: ") + kDefaultErrorText);
+  session.Message(kErrorMessage, kDefaultErrorText);
+  return kInstallFailure;
+}
+
 UINT CheckRulesForInstall(const msistd::CSession& session) {
   InstalledState installed;
 
@@ -97,6 +106,7 @@ UINT CheckRulesForInstall(const msistd::CSession& session) {
     ExpandUpgrade(upgrade);
   }
   AnnotateRules(session, tree);
+  if (InstalledState::Unreadable()) return RefuseUnreadableState(session);
   FilterProduct(tree, session.Property("ProductCode").Value(), false);
   session.Log("Result XML (upgrade & extracted):\n" + tree.Xml());
 

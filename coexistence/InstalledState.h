@@ -31,8 +31,13 @@ class InstalledState {
   // The component's key path for one of its clients; "" when there is none.
   static std::string ComponentPath(const msistd::CSession& session, const std::string& product,
                                    const std::string& component);
+  // Whether the installer said, within the scope, that it cannot read what is
+  // installed at all (its installed-products store is damaged). Every product
+  // then looks absent, so no rule can be decided.
+  static bool Unreadable();
 
  private:
+  bool unreadable_ = false;
   typedef std::pair<std::string, std::string> Key;
   std::map<Key, std::string> productInfo_;
   std::map<std::string, std::vector<std::string>> componentClients_;

@@ -1,6 +1,7 @@
 // The install check on packages with rule streams: blocked with the key error
 // message and the blocking names, or allowed with the remove list, the remove
 // dialog's properties and the properties and directories from key paths.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,29 @@ TEST_F(CheckInstallTest, AFailedDependencyGivesTheDefaultMessageAndNoNames) {
   EXPECT_EQ(Check("<product relation=\"depend\"" + Id(kProductC) + "/>", {{"COEXIncompatibleNames", "stale"}}), 1603u);
   EXPECT_EQ(Property("COEXIncompatibleNames"), "");
   EXPECT_TRUE(HasLinesInOrder(LogLines(), {"CheckInstall: Error message: Quenmark Suite can't be installed."}));
+}
+
+TEST_F(CheckInstallTest, ADamagedInstalledStateRefusesTheInstallInsteadOfPassing) {
+  Install(kProductA, "Product A", "5.0");
+  AddClient(kComponent, kProductA, "/opt/a/bin/a");
+  const std::string store = installer::InstalledStore().StateFilePath();
+  const std::string intact = installer_test::ReadFile(store);
+  // A line the store cannot read: no product can be looked up any more.
+  const std::string damaged = intact + "property\t{00000000-0000-0000-0000-000000000009}\tX\ty\n";
+  for (const std::string& rule : {"<product relation=\"incompatible\"" + Id(kProductA) + "/>",
+                                  "<component relation=\"incompatible\"" + Id(kComponent) + "/>"}) {
+    std::ofstream(store, std::ios::binary | std::ios::trunc) << damaged;
+    EXPECT_EQ(Check(rule), 1603u) << rule;
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_TRUE(HasLinesInOrder(
+        lines, {"CheckInstall: The installed products cannot be read: the rules cannot be checked",
+                "CheckInstall: Error message: Quenmark Suite can't be installed."}))
+        << rule;
+    EXPECT_EQ(Log().find("Result of tree"), std::string::npos) << rule;
+    EXPECT_EQ(Property("COEXISTENCEUPP"), "") << rule;
+    std::ofstream(store, std::ios::binary | std::ios::trunc) << intact;
+    Reset();
+  }
 }
 
 TEST_F(CheckInstallTest, ARuleAboutThePackagesOwnProductDecidesNothing) {
