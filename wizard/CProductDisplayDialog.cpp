@@ -71,7 +71,9 @@ CProductDisplayDialog::CProductDisplayDialog(CWizardData* wizardData, QWidget* p
 CProductDisplayDialog::~CProductDisplayDialog() = default;
 
 void CProductDisplayDialog::AddScreenControls() {
-  AddOwnerDrawnStatic(kProductNameId, QRect(8, 45, 302, 30));
+  // One line high: the version row starts 15 units below the name, so a
+  // second line of the name would be drawn over it.
+  AddOwnerDrawnStatic(kProductNameId, QRect(8, 45, 302, 15));
   AddOwnerDrawnStatic(kVersionLabelId, QRect(8, 60, 66, 8));
   AddOwnerDrawnStatic(kInstalledVersionId, QRect(74, 60, 37, 8));
   AddOwnerDrawnStatic(kDescriptionId, QRect(122, 60, 202, 99));
@@ -163,6 +165,7 @@ void CProductDisplayDialog::DoDataExchange(bool saving) {
   // Link buttons without a label are not in use: they take no clicks or focus.
   for (int slot = 0; slot < kLinkSlots; ++slot) GetDlgItem(kFirstLinkId + slot)->setVisible(!linkLabels[slot].isEmpty());
   GetDlgItem(kLinksLabelId)->setVisible(!linkLabels[0].isEmpty());
+  GetDlgItem(kProductNameId)->setToolTip(productName);
   if (finishMode) {
     nextButton->setText(finishLabel);
     cancelButton->setEnabled(false);
@@ -203,7 +206,9 @@ void CProductDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& r
       QFont large = bold;
       large.setPixelSize(QFontInfo(font()).pixelSize() + 3);
       painter.setFont(large);
-      PaintText(painter, rect, productName, Qt::TextWordWrap);
+      // A name wider than the line ends in an ellipsis; the whole name is its tool tip.
+      PaintText(painter, rect, painter.fontMetrics().elidedText(productName, Qt::ElideRight, rect.width()),
+                Qt::TextSingleLine);
       break;
     }
     case kDescriptionId:
