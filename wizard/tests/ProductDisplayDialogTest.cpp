@@ -174,6 +174,28 @@ TEST_F(ProductDisplayDialogTest, LongProductNameStaysOffTheVersionRow) {
   EXPECT_EQ("Quenmark Studio", shortTip.toStdString());
 }
 
+TEST_F(ProductDisplayDialogTest, ACutInstalledVersionNeverLooksLikeAShorterOne) {
+  // A version too long for its place ends in an ellipsis: it must not look
+  // like the version up to the place where it was cut.
+  auto versionArea = [&](const std::string& version, QString* toolTip) {
+    std::string echo = ProductEcho("");
+    echo.replace(echo.find("4.1.0"), std::strlen("4.1.0"), version);
+    Screen screen(&data, nullptr, MediaPath());
+    screen.SetProductInfo(echo.c_str());
+    screen.Open();
+    *toolTip = screen.GetDlgItem(1017)->toolTip();
+    return screentest::ControlArea(screentest::Capture(screen, "product-long-version"), screen, 1017);
+  };
+  const std::string longVersion = "12.0.40660.123456";
+  QString longTip;
+  QString cutTip;
+  const QImage whole = versionArea(longVersion, &longTip);
+  const QImage cut = versionArea("12.0.40660.", &cutTip);
+  EXPECT_FALSE(whole == cut);
+  EXPECT_GT(screentest::DarkPixels(whole), screentest::DarkPixels(cut));
+  EXPECT_EQ(longVersion, longTip.toStdString());
+}
+
 TEST_F(ProductDisplayDialogTest, CaptionShowsTheProductNameOnceKnown) {
   data.SetProductName("Quenmark Studio");
   Screen screen(&data, nullptr, MediaPath());
