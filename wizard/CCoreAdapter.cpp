@@ -7,6 +7,7 @@
 #include "common/DomHelper.h"
 #include "common/LogFile.h"
 #include "common/UiMessageNames.h"
+#include "common/XmlText.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -22,7 +23,9 @@ CCoreAdapter::CCoreAdapter() : initialised(false) { LogLine("\nCCoreAdapter::CCo
 CCoreAdapter::~CCoreAdapter() { LogLine("\nCCoreAdapter::~CCoreAdapter() - destructed"); }
 
 CountedString CCoreAdapter::ConfigurationText(const CountedString& channelPath) {
-  return "<Drovanquist><Configuration><ChannelPortal><ControlChannel parentDir=\"" + channelPath +
+  // The folder is a value in an attribute: "&", "<" or a quote in it must not
+  // break the text (the engine publishes folders as they are, "R&D" included).
+  return "<Drovanquist><Configuration><ChannelPortal><ControlChannel parentDir=\"" + XmlEscape(channelPath) +
          "\" inDir=\"msg\" outDir=\"msg\" archiveDir=\"todelete\" /><AppServer name=\"Core\" type=\"DvCore\" />"
          "<Server name=\"DrovanquistGUI\" type=\"UI\" id=\"0\" geography=\"Global\" clientType=\"GuiComponent\"/>"
          "<Tool signature=\"DrovanquistGUI v1.0\" /><User wwid=\"00000000\" /></ChannelPortal></Configuration>"

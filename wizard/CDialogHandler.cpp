@@ -88,9 +88,11 @@ ReadOutcome WalkBlock(DomHelper& dom, xercesc::DOMDocument* document, const char
   }
 }
 
-// The folder part of a chosen path: up to, not including, its last separator.
+// The folder part of a chosen path: up to, not including, its last separator;
+// a file in the root folder gives the root folder.
 CountedString FolderOf(const QString& path) {
   const int at = static_cast<int>(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))));
+  if (at == 0) return ToCountedString(path.left(1));
   return at < 0 ? CountedString() : ToCountedString(path.left(at));
 }
 

@@ -55,6 +55,13 @@ CountedString Unescaped(const CountedString& value) {
 
 std::string ToStd(const CountedString& text) { return std::string(text.CStr(), text.length); }
 
+// One line of text; when wider than the line it ends in an ellipsis, so that
+// a cut is seen (the control's tool tip holds the whole text).
+void PaintElidedLine(QPainter& painter, const QRect& rect, const QString& text) {
+  painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
+}
+
 }  // namespace
 
 CProductDisplayDialog::CProductDisplayDialog(CWizardData* wizardData, QWidget* parent,
@@ -71,9 +78,13 @@ CProductDisplayDialog::CProductDisplayDialog(CWizardData* wizardData, QWidget* p
 CProductDisplayDialog::~CProductDisplayDialog() = default;
 
 void CProductDisplayDialog::AddScreenControls() {
-  AddOwnerDrawnStatic(kProductNameId, QRect(8, 45, 302, 30));
+  // One line high: the version row starts 15 units below the name, so a
+  // second line of the name would be drawn over it.
+  AddOwnerDrawnStatic(kProductNameId, QRect(8, 45, 302, 15));
   AddOwnerDrawnStatic(kVersionLabelId, QRect(8, 60, 66, 8));
-  AddOwnerDrawnStatic(kInstalledVersionId, QRect(74, 60, 37, 8));
+  // As wide as the row allows (up to the description): a four-part version
+  // wrapped at a dot in 37 units and showed only its first line.
+  AddOwnerDrawnStatic(kInstalledVersionId, QRect(74, 60, 46, 8));
   AddOwnerDrawnStatic(kDescriptionId, QRect(122, 60, 202, 99));
   AddOwnerDrawnStatic(kLinksLabelId, QRect(8, 73, 74, 8));
   for (int k = 0; k < kLinkSlots; ++k) AddOwnerDrawnButton(kFirstLinkId + k, QRect(8, 83 + 9 * k, 90, 8));
@@ -163,6 +174,8 @@ void CProductDisplayDialog::DoDataExchange(bool saving) {
   // Link buttons without a label are not in use: they take no clicks or focus.
   for (int slot = 0; slot < kLinkSlots; ++slot) GetDlgItem(kFirstLinkId + slot)->setVisible(!linkLabels[slot].isEmpty());
   GetDlgItem(kLinksLabelId)->setVisible(!linkLabels[0].isEmpty());
+  GetDlgItem(kProductNameId)->setToolTip(productName);
+  GetDlgItem(kInstalledVersionId)->setToolTip(installedVersion);
   if (finishMode) {
     nextButton->setText(finishLabel);
     cancelButton->setEnabled(false);
@@ -203,7 +216,7 @@ void CProductDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& r
       QFont large = bold;
       large.setPixelSize(QFontInfo(font()).pixelSize() + 3);
       painter.setFont(large);
-      PaintText(painter, rect, productName, Qt::TextWordWrap);
+      PaintElidedLine(painter, rect, productName);
       break;
     }
     case kDescriptionId:
@@ -219,7 +232,7 @@ void CProductDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& r
       PaintText(painter, rect, versionLabel, Qt::TextSingleLine);
       break;
     case kInstalledVersionId:
-      PaintText(painter, rect, installedVersion, Qt::TextWordWrap);
+      PaintElidedLine(painter, rect, installedVersion);
       break;
     default:
       if (id >= kFirstLinkId && id < kFirstLinkId + kLinkSlots && !linkLabels[id - kFirstLinkId].isEmpty())

@@ -57,6 +57,9 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
 
   const std::vector<ButtonChoice> choices = ButtonsOf(flags);
   QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, owner);
+  // The text often holds outside values (a link target, a folder): shown as
+  // written, as a Windows box does, never read as rich text.
+  box.setTextFormat(Qt::PlainText);
   for (const ButtonChoice& choice : choices) box.addButton(choice.button);
   // A default button beyond the style's buttons falls back to the first, as on Windows.
   std::size_t defaultIndex = (flags & 0xF00u) >> 8;

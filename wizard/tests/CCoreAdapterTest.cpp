@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/ScratchFolder.h"
@@ -33,6 +34,21 @@ TEST_F(CCoreAdapterTest, ConfigurationTextNamesTheWizardsEnd) {
       "name=\"DrovanquistGUI\" type=\"UI\" id=\"0\" geography=\"Global\" clientType=\"GuiComponent\"/><Tool "
       "signature=\"DrovanquistGUI v1.0\" /><User wwid=\"00000000\" /></ChannelPortal></Configuration></Drovanquist>",
       CCoreAdapter::ConfigurationText("/c/msg/..").CStr());
+}
+
+TEST_F(CCoreAdapterTest, OpensAChannelFolderWhoseNameHoldsMarkup) {
+  // The engine publishes folders like these as they are (a user folder
+  // "R&D"); the configuration text carries them escaped.
+  const std::string root = scratch / "R&D <\"x\">'";
+  std::filesystem::create_directories(root + "/msg");
+  EXPECT_TRUE(Contains(CCoreAdapter::ConfigurationText(root.c_str()).CStr(), "R&amp;D &lt;&quot;x&quot;&gt;&apos;\""));
+  ASSERT_EQ(1, adapter.Init(root.c_str()));
+  EXPECT_EQ(1, adapter.SendCoreMessage("<Drovanquist><ChannelMessage><Response name=\"InitializeUI\" "
+                                       "type=\"DvUiCommunication\"></Response></ChannelMessage></Drovanquist>",
+                                       "InitializeUI"));
+  int replies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root + "/msg")) replies += entry.is_regular_file();
+  EXPECT_EQ(1, replies);
 }
 
 TEST_F(CCoreAdapterTest, NothingWorksBeforeInit) {

@@ -301,6 +301,23 @@ TEST_F(CDialogHandlerTest, ThreeToolsWithACancelledSaveSkipTheFileTool) {
   EXPECT_EQ(std::filesystem::path(WorkFolder()), std::filesystem::current_path());
 }
 
+TEST_F(CDialogHandlerTest, SaveFolderIsThePathUpToItsLastSeparator) {
+  const std::string chosen = scratch / "chosen";
+  const struct {
+    std::string path;
+    std::string folder;
+  } cases[] = {
+      {chosen + "/QuenmarkSamples.txt", chosen},
+      {"/QuenmarkSamples.txt", "/"},  // the root folder is a folder too
+      {"out\\QuenmarkSamples.txt", "out"},
+  };
+  for (const auto& c : cases) {
+    Drive("save " + c.path);
+    EXPECT_EQ(1, handler.ChooseSaveFolder("QuenmarkSamples.txt")) << c.path;
+    EXPECT_STREQ(c.folder.c_str(), handler.SaveFolder().CStr()) << c.path;
+  }
+}
+
 TEST_F(CDialogHandlerTest, BackClearsTheToolsAndSendsAProductSelectionWithoutProduct) {
   Drive("screen 108 back\nscreen 108 next");
   const std::string request = ToolDisplay(kAnalyzer);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/ShellOpen.h"
 #include "platform/ThisProcess.h"
@@ -143,6 +145,55 @@ TEST_F(ProductDisplayDialogTest, WelcomeScreenShowsTheProductAndOffersNext) {
         << slot;
   }
   EXPECT_FALSE(screen.GetDlgItem(CProductDisplayDialog::kFirstLinkId + 3)->isVisible());
+}
+
+TEST_F(ProductDisplayDialogTest, LongProductNameStaysOffTheVersionRow) {
+  // The rows below the name look the same whatever the name's length: a name
+  // too long for its line ends in an ellipsis instead of a second line drawn
+  // over the installed version.
+  auto rowsBelowTheName = [&](const std::string& name, const QString& png, QString* toolTip) {
+    std::string echo = ProductEcho("");
+    echo.replace(echo.find("Quenmark Studio"), std::strlen("Quenmark Studio"), name);
+    Screen screen(&data, nullptr, MediaPath());
+    screen.SetProductInfo(echo.c_str());
+    screen.Open();
+    const QImage image = screentest::Capture(screen, png);
+    *toolTip = screen.GetDlgItem(1013)->toolTip();
+    std::vector<QImage> rows;
+    for (int id : {1015, 1016, 1017}) rows.push_back(screentest::ControlArea(image, screen, id));
+    return rows;
+  };
+  const std::string longName =
+      "Quenmark Studio Enterprise Edition for Distributed Realtime Analysis of Very Large Industrial Workloads";
+  QString shortTip;
+  QString longTip;
+  const std::vector<QImage> shortRows = rowsBelowTheName("Quenmark Studio", "product-short-name", &shortTip);
+  const std::vector<QImage> longRows = rowsBelowTheName(longName, "product-long-name", &longTip);
+  for (std::size_t i = 0; i < shortRows.size(); ++i) EXPECT_TRUE(shortRows[i] == longRows[i]) << "row " << i;
+  EXPECT_EQ(longName, longTip.toStdString());
+  EXPECT_EQ("Quenmark Studio", shortTip.toStdString());
+}
+
+TEST_F(ProductDisplayDialogTest, ACutInstalledVersionNeverLooksLikeAShorterOne) {
+  // A version too long for its place ends in an ellipsis: it must not look
+  // like the version up to the place where it was cut.
+  auto versionArea = [&](const std::string& version, QString* toolTip) {
+    std::string echo = ProductEcho("");
+    echo.replace(echo.find("4.1.0"), std::strlen("4.1.0"), version);
+    Screen screen(&data, nullptr, MediaPath());
+    screen.SetProductInfo(echo.c_str());
+    screen.Open();
+    *toolTip = screen.GetDlgItem(1017)->toolTip();
+    return screentest::ControlArea(screentest::Capture(screen, "product-long-version"), screen, 1017);
+  };
+  const std::string longVersion = "12.0.40660.123456";
+  QString longTip;
+  QString cutTip;
+  const QImage whole = versionArea(longVersion, &longTip);
+  const QImage cut = versionArea("12.0.40660.", &cutTip);
+  EXPECT_FALSE(whole == cut);
+  EXPECT_GT(screentest::DarkPixels(whole), screentest::DarkPixels(cut));
+  EXPECT_EQ(longVersion, longTip.toStdString());
 }
 
 TEST_F(ProductDisplayDialogTest, CaptionShowsTheProductNameOnceKnown) {

@@ -135,6 +135,25 @@ TEST(WizardMessageBoxTest, RealBoxHasTheStyleButtonsIconAndDefault) {
   }
 }
 
+TEST(WizardMessageBoxTest, RealBoxShowsItsTextAsItStands) {
+  // A box text carries outside values (a link target, a channel folder); as
+  // on Windows, markup in it is shown as written, never read as rich text.
+  screentest::Application();
+  const QString text = QStringLiteral("Failed to start shell for <b>x</b><img src=\"/tmp/y.png\">.");
+  Qt::TextFormat format = Qt::RichText;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    format = box->textFormat();
+    shown = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(IDOK, ShowMessageBox(nullptr, text, QString(), MB_OK));
+  EXPECT_EQ(Qt::PlainText, format);
+  EXPECT_EQ(text, shown);
+}
+
 // What a real save dialog showed when it came up.
 struct SaveSeen {
   const QFileDialog* dialog = nullptr;
