@@ -270,7 +270,14 @@ int Run::Install() {
     return Fail(ERROR_INSTALL_FAILURE, "the package has no valid ProductCode");
   }
   installer::InstalledStore store;
-  if (store.FindProduct(product, nullptr) == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
+  // A store that cannot be read stops the run before any action runs or the
+  // cached package of an installed product is replaced.
+  const installer::StoreResult found = store.FindProduct(product, nullptr);
+  if (found != installer::StoreResult::Ok && found != installer::StoreResult::UnknownProduct) {
+    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot read the installed products: ") +
+                                           installer::StoreResultText(found) + " " + store.LastError());
+  }
+  if (found == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();
   const int sequence = RunExecuteSequence();
   if (sequence != ERROR_SUCCESS) return sequence;
