@@ -43,10 +43,29 @@ LibmsiRecord* ToNative(const Record& parameters) {
   return native;
 }
 
+// True when a quoted name (`...`) or text ('...') in the query has no closing
+// quote. Such a query is never valid, and libmsi's reader runs past the end of
+// the text on one that ends in an opening quote, so it is refused here.
+bool HasUnclosedQuote(const std::string& query) {
+  char open = 0;
+  for (char c : query) {
+    if (open == 0 && (c == '`' || c == '\'')) {
+      open = c;
+    } else if (c == open) {
+      open = 0;
+    }
+  }
+  return open != 0;
+}
+
 }  // namespace
 
 std::shared_ptr<View> View::Open(std::shared_ptr<Database> database, const std::string& query,
                                  UINT* error) {
+  if (HasUnclosedQuote(query)) {
+    *error = ERROR_BAD_QUERY_SYNTAX;
+    return nullptr;
+  }
   ErrorHolder failure;
   LibmsiQuery* native = libmsi_query_new(database->Native(), query.c_str(), &failure.error);
   if (!native) {
