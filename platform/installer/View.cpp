@@ -43,31 +43,16 @@ LibmsiRecord* ToNative(const Record& parameters) {
   return native;
 }
 
-// True when a quoted name (`...`) or text ('...') in the query has no closing
-// quote. Such a query is never valid, and libmsi's reader runs past the end of
-// the text on one that ends in an opening quote, so it is refused here.
-bool HasUnclosedQuote(const std::string& query) {
-  char open = 0;
-  for (char c : query) {
-    if (open == 0 && (c == '`' || c == '\'')) {
-      open = c;
-    } else if (c == open) {
-      open = 0;
-    }
-  }
-  return open != 0;
-}
-
 }  // namespace
 
 std::shared_ptr<View> View::Open(std::shared_ptr<Database> database, const std::string& query,
                                  UINT* error) {
-  if (HasUnclosedQuote(query)) {
-    *error = ERROR_BAD_QUERY_SYNTAX;
-    return nullptr;
-  }
   ErrorHolder failure;
-  LibmsiQuery* native = libmsi_query_new(database->Native(), query.c_str(), &failure.error);
+  // libmsi's reader runs past the end of a text whose last character opens a
+  // quoted name or text ("... = '"). A blank after the query changes nothing
+  // in valid SQL and leaves such a quote unclosed, which libmsi refuses.
+  const std::string text = query + " ";
+  LibmsiQuery* native = libmsi_query_new(database->Native(), text.c_str(), &failure.error);
   if (!native) {
     *error = ERROR_BAD_QUERY_SYNTAX;
     return nullptr;

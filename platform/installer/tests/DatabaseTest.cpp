@@ -155,7 +155,8 @@ TEST_F(DatabaseTest, BadQueriesAndPackagesAreRefused) {
   EXPECT_EQ(MsiDatabaseOpenViewA(database_, "SELECT * FROM `NoSuchTable`", &view), ERROR_BAD_QUERY_SYNTAX);
   // A quote that is never closed, at the end of the text too, is a syntax error.
   for (const char* query : {"SELECT * FROM `", "SELECT * FROM `Property` WHERE `Property` = '",
-                            "SELECT `Value` FROM `Property` ORDER BY `", "SELECT * FROM `Property"}) {
+                            "SELECT `Value` FROM `Property` ORDER BY `", "SELECT * FROM `Property",
+                            "SELECT `Value`, d`.`Property` FROM `Property`, `"}) {
     EXPECT_EQ(MsiDatabaseOpenViewA(database_, query, &view), ERROR_BAD_QUERY_SYNTAX) << query;
   }
   // A quote of one kind inside the other is text.
