@@ -29,7 +29,7 @@
 // standard error; failures always go to standard error as well.
 // Exit codes (full value through the platform's process layer): 0 done, 1602
 // or 1603 from an action, 1603 a condition that cannot be read, the store
-// cannot be written or the package has no product code, 1605 the product to
+// cannot be read or written or the package has no product code, 1605 the product to
 // remove is not installed, 1612 its cached package is missing, 1619 the
 // package cannot be opened, 1639 a wrong command line.
 #include <algorithm>
