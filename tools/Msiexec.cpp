@@ -29,7 +29,7 @@
 // standard error; failures always go to standard error as well.
 // Exit codes (full value through the platform's process layer): 0 done, 1602
 // or 1603 from an action, 1603 a condition that cannot be read, the store
-// cannot be written or the package has no product code, 1605 the product to
+// cannot be read or written or the package has no product code, 1605 the product to
 // remove is not installed, 1612 its cached package is missing, 1619 the
 // package cannot be opened, 1639 a wrong command line.
 #include <algorithm>
@@ -270,7 +270,14 @@ int Run::Install() {
     return Fail(ERROR_INSTALL_FAILURE, "the package has no valid ProductCode");
   }
   installer::InstalledStore store;
-  if (store.FindProduct(product, nullptr) == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
+  // A store that cannot be read stops the run before any action runs or the
+  // cached package of an installed product is replaced.
+  const installer::StoreResult found = store.FindProduct(product, nullptr);
+  if (found != installer::StoreResult::Ok && found != installer::StoreResult::UnknownProduct) {
+    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot read the installed products: ") +
+                                           installer::StoreResultText(found) + " " + store.LastError());
+  }
+  if (found == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();
   const int sequence = RunExecuteSequence();
   if (sequence != ERROR_SUCCESS) return sequence;

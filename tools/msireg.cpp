@@ -68,7 +68,12 @@ int RegisterWithCachedPackage(InstalledStore& store, const std::string& code,
   for (const auto& property : properties) acceptable = acceptable && InstalledStore::IsValidPropertyName(property.first);
   if (!acceptable) return Report(store, store.RegisterProduct(code, properties));
 
-  const bool wasInstalled = store.FindProduct(code, nullptr) == StoreResult::Ok;
+  // Only a product the store knows is not installed may lose a copy that a
+  // refused registration leaves: a store that cannot be read is reported
+  // before anything is copied over the cached package of an installed one.
+  const StoreResult found = store.FindProduct(code, nullptr);
+  if (found != StoreResult::Ok && found != StoreResult::UnknownProduct) return Report(store, found);
+  const bool wasInstalled = found == StoreResult::Ok;
   std::string cached;
   const StoreResult cachedResult = store.CachePackage(code, package, &cached);
   if (cachedResult != StoreResult::Ok) return Report(store, cachedResult);

@@ -29,6 +29,7 @@ bool ErrorText::Lookup(DWORD code, std::string* text) {
       {1607, "Component not used on this computer."},
       {1608, "Unknown property."},
       {1609, "Handle is in an invalid state."},
+      {1610, "The configuration data for this product is corrupt.  Contact your support personnel."},
       {1615, "SQL query syntax invalid or unsupported."},
       {1619, "This installation package could not be opened."},
       {1626, "Function could not be executed."},

@@ -48,7 +48,11 @@ LibmsiRecord* ToNative(const Record& parameters) {
 std::shared_ptr<View> View::Open(std::shared_ptr<Database> database, const std::string& query,
                                  UINT* error) {
   ErrorHolder failure;
-  LibmsiQuery* native = libmsi_query_new(database->Native(), query.c_str(), &failure.error);
+  // libmsi's reader runs past the end of a text whose last character opens a
+  // quoted name or text ("... = '"). A blank after the query changes nothing
+  // in valid SQL and leaves such a quote unclosed, which libmsi refuses.
+  const std::string text = query + " ";
+  LibmsiQuery* native = libmsi_query_new(database->Native(), text.c_str(), &failure.error);
   if (!native) {
     *error = ERROR_BAD_QUERY_SYNTAX;
     return nullptr;

@@ -153,6 +153,17 @@ TEST_F(DatabaseTest, BadQueriesAndPackagesAreRefused) {
   EXPECT_EQ(MsiDatabaseOpenViewA(database_, "SELEKT nonsense", &view), ERROR_BAD_QUERY_SYNTAX);
   EXPECT_EQ(view, 0u);
   EXPECT_EQ(MsiDatabaseOpenViewA(database_, "SELECT * FROM `NoSuchTable`", &view), ERROR_BAD_QUERY_SYNTAX);
+  // A quote that is never closed, at the end of the text too, is a syntax error.
+  for (const char* query : {"SELECT * FROM `", "SELECT * FROM `Property` WHERE `Property` = '",
+                            "SELECT `Value` FROM `Property` ORDER BY `", "SELECT * FROM `Property",
+                            "SELECT `Value`, d`.`Property` FROM `Property`, `"}) {
+    EXPECT_EQ(MsiDatabaseOpenViewA(database_, query, &view), ERROR_BAD_QUERY_SYNTAX) << query;
+  }
+  // A quote of one kind inside the other is text.
+  ASSERT_EQ(MsiDatabaseOpenViewA(database_, "SELECT `Value` FROM `Property` WHERE `Property` = 'it`s'", &view),
+            ERROR_SUCCESS);
+  MsiCloseHandle(view);
+  view = 0;
   EXPECT_EQ(MsiDatabaseOpenViewA(0, "SELECT * FROM `Property`", &view), ERROR_INVALID_HANDLE);
 
   MSIHANDLE other = 0;

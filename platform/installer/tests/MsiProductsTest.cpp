@@ -372,6 +372,15 @@ TEST_F(MsiProductsTest, RegistrationProgramCachesAPackage) {
   EXPECT_EQ(5, RunTool("msireg", {"register", kOther, "O", "1", "--cache-package", package + ".missing"}));
   EXPECT_FALSE(std::filesystem::exists(Store().CachedPackagePath(kOther)));
 
+  // A store that cannot be read keeps the cached package of an installed product.
+  const std::string state = ReadFile(Store().StateFilePath());
+  std::ofstream(Store().StateFilePath(), std::ios::app) << "garbage\n";
+  const std::string newer = ScratchFolder() + "/newer.msi";
+  std::ofstream(newer, std::ios::binary) << "newer bytes";
+  EXPECT_EQ(4, RunTool("msireg", {"register", kProduct, "Q", "2.0", "--cache-package", newer}));
+  EXPECT_EQ("package bytes", ReadFile(cached));
+  std::ofstream(Store().StateFilePath(), std::ios::trunc) << state;
+
   // Removing the product removes its cached copy.
   ASSERT_EQ(0, RunTool("msireg", {"remove", kProduct}));
   EXPECT_FALSE(std::filesystem::exists(cached));

@@ -232,6 +232,25 @@ TEST_F(MsiexecTest, ACachedPackageThatIsGoneStopsTheRemoval) {
   EXPECT_EQ(Msiexec({"/x", "{6A3B1C2D-0008-4A5B-8C9D-0E1F2A3B4C5D}", "/qn"}), 0);
 }
 
+TEST_F(MsiexecTest, AStoreThatCannotBeReadStopsTheInstallBeforeAnything) {
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+  char cached[512];
+  DWORD length = sizeof cached;
+  ASSERT_EQ(MsiGetProductInfoA(kProduct, "LocalPackage", cached, &length), ERROR_SUCCESS);
+  const std::string before = ReadFile(cached);
+  const std::string state = StoreFolder() + "/installed.txt";
+  testsupport::WriteFile(state, ReadFile(state) + "a line nobody wrote\n");
+
+  const std::string newer = BuildPackage("newer.msi", {{"Extra", "", "900"}});
+  std::string out;
+  std::string err;
+  const std::string log = PathIn("damaged.log");
+  EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn /l*v \"" + log + "\"", &out, &err), 1603 & 0xFF);
+  EXPECT_NE(err.find("cannot read the installed products"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(log).find("Action start:"), std::string::npos) << ReadFile(log);  // no action ran
+  EXPECT_TRUE(ReadFile(cached) == before);  // the installed product keeps its cached package
+}
+
 TEST_F(MsiexecTest, TheLogFileStartsEmptyUnlessAppendIsAsked) {
   const std::string log = PathIn("kept.log");
   testsupport::WriteFile(log, "earlier run\n");

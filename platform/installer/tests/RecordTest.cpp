@@ -164,6 +164,11 @@ TEST_F(RecordTest, SystemErrorTextsEndWithALineBreak) {
   char16_t wide[128];
   EXPECT_EQ(MsiSystemErrorTextW(259, wide, 128), 28u);
   EXPECT_EQ(std::u16string(wide), u"No more data is available.\r\n");
+  // Every code the runtime returns has a text, so a report of it says what went wrong.
+  for (DWORD code : {0u, 5u, 6u, 13u, 87u, 110u, 234u, 259u, 267u, 1602u, 1603u, 1604u, 1605u, 1607u, 1608u,
+                     1609u, 1610u, 1615u, 1619u, 1626u, 1627u, 1804u}) {
+    EXPECT_GT(MsiSystemErrorTextA(code, text, sizeof text), 2u) << code;
+  }
   // File-call codes take the platform's texts: one text for every code.
   std::string fileText;
   ASSERT_TRUE(platform::SystemErrorText(183, &fileText));
