@@ -149,7 +149,9 @@ int CInstallHandler::getArguments(CountedString command, CountedString& argument
   getExecutablePath(command, path);
   path.TrimLeft('"');
   path.TrimRight('"');
-  int at = command.Find(path, -1, true);
+  // The path where it stands, at the start: the arguments may repeat it (a
+  // package below a folder named after the program, a log file named after it).
+  int at = command.Find(path, 0, true);
   arguments = at < 0 ? CountedString() : command.SubString(at + path.length, -1);
   arguments.TrimLeft('"');
   arguments.TrimRight('"');

@@ -35,7 +35,12 @@ CountedString CSystemHandlerWin::LauncherCommand(const CountedString& programPat
   std::string path = programPath.CStr();
   std::size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  return CountedString(folder.c_str()) + "../Setup";
+  const std::string command = folder + "../Setup";
+  // The value is a command line: a path with blanks in it, unquoted, would
+  // start whatever program is found at its first blank ("/media/my" of
+  // "/media/my setup/...").
+  if (command.find_first_of(" \t") == std::string::npos) return command.c_str();
+  return ("\"" + command + "\"").c_str();
 }
 
 int CSystemHandlerWin::SetWakeOnReboot(const CountedString& programFileName) {

@@ -4,7 +4,6 @@
 // engine's start-up.
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/CSystemHandler.h"
 #include "engine/UIAdapter.h"
 #include "engine/InstallListEntry.h"
+#include "platform/FileDescriptor.h"
 
 class DrovanquistCore {
  public:
@@ -284,6 +284,6 @@ class DrovanquistCore {
   // The unattended run's install list and its texts.
   std::vector<InstallListEntry> installList;
   CountedString currentArchitecture;
-  std::ofstream silentLog;
+  std::unique_ptr<platform::FileDescriptor> silentLog;  // none when it could not be opened
   CountedString finishMessagePath;  // empty at construction
 };

@@ -15,6 +15,7 @@
 #include "platform/Console.h"
 #include "platform/EnvironmentExpansion.h"
 #include "platform/FileSystem.h"
+#include "platform/OwnFile.h"
 #include "platform/TempDirectory.h"
 #include "platform/ThisProcess.h"
 
@@ -47,9 +48,14 @@ int DrovanquistCore::runSilent() {
   setupTempPath();
 
   const std::string temp = platform::TempDirectory();
-  if (!temp.empty()) silentLog.open(platform::JoinPath(temp, kSilentLogName), std::ios::out | std::ios::trunc);
-  if (!silentLog.is_open()) {
-    LogLine("\r\nDrovanquistCore::runSilent() - cannot open the silent log in \"", CountedString(temp.c_str()), "\"");
+  // TEMP may be shared: a link or another user's file under the log's name is
+  // refused, never written through.
+  std::string reason = "no temporary directory";
+  const int logFile = temp.empty() ? -1 : platform::OpenOwnFileEmptied(platform::JoinPath(temp, kSilentLogName), &reason);
+  silentLog.reset(logFile < 0 ? nullptr : new platform::FileDescriptor(logFile));
+  if (!silentLog) {
+    LogLine("\r\nDrovanquistCore::runSilent() - cannot open the silent log in \"", CountedString(temp.c_str()), "\" (",
+        CountedString(reason.c_str()), ")");
   }
 
   FindCurrentArchitecture();
@@ -67,7 +73,7 @@ int DrovanquistCore::runSilent() {
       result = std::min(runInstallList(), kMostFailures);
     }
   }
-  silentLog.close();
+  silentLog.reset();
   installList.clear();
   return result;
 }
@@ -127,7 +133,7 @@ int DrovanquistCore::runInstallList() {
 
 int DrovanquistCore::printSilent(CountedString line) {
   const std::string text = std::string(line.CStr(), static_cast<std::size_t>(line.length)) + "\n";
-  if (silentLog.is_open()) silentLog << text << std::flush;
+  if (silentLog) platform::WriteAll(silentLog->get(), text.data(), text.size());
   platform::ConsoleWrite(text);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Console.h"
 #include "Environment.h"
 
 namespace platform {
@@ -17,8 +18,7 @@ void DebugOutput(const std::string& text) {
     return;
   }
   if (GetEnvOr("QUENMARK_DEBUG_OUTPUT").empty()) return;
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  ConsoleWriteTo(stderr, text);
 }
 
 // Asked for every log line, so it reads the variable without making a copy.

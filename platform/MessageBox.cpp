@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "Console.h"
+
 namespace platform {
 namespace {
 
@@ -31,8 +33,7 @@ std::vector<int> ButtonsOf(unsigned style) {
 // with the default answer.
 int ConsolePresenter(const MessageBoxRequest& request) {
   std::string shown = request.caption + ": " + request.text + "\n";
-  std::fwrite(shown.data(), 1, shown.size(), stderr);
-  std::fflush(stderr);
+  ConsoleWriteTo(stderr, shown);
   return request.defaultAnswer;
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,12 @@ bool SameName(const std::string& a, const std::string& b) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
+}
+
+// The name as SameName compares it.
+std::string FoldedName(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
 }
 
 long ErrorFromErrno(int error) {
@@ -85,6 +92,7 @@ std::string FindLevel(const std::string& dir, const std::string& level) {
 
 long ParseValues(const std::string& text, std::vector<RegistryValue>* values) {
   values->clear();
+  std::set<std::string> names;
   std::size_t start = 0;
   bool firstLine = true;
   while (start < text.size()) {
@@ -96,10 +104,16 @@ long ParseValues(const std::string& text, std::vector<RegistryValue>* values) {
     bool header = firstLine && !line.empty() && line[0] == '#';
     firstLine = false;
     if (line.empty() || header) continue;
+    // The store escapes every carriage return, so a raw one (a line end
+    // left by an editor) means a file it did not write.
+    if (line.find('\r') != std::string::npos) return registry_error::kBadDatabase;
     std::vector<std::string> fields = SplitTabs(line);
     RegistryValue value;
     if (fields.size() != 2 || !UnescapeField(fields[0], &value.name) || !UnescapeField(fields[1], &value.data))
       return registry_error::kBadDatabase;
+    // A name stands once: with two, a change or a deletion would reach only
+    // the first and the other would stand in for it afterwards.
+    if (!names.insert(FoldedName(value.name)).second) return registry_error::kBadDatabase;
     values->push_back(value);
   }
   return registry_error::kSuccess;

@@ -59,6 +59,9 @@ TEST(CommandPartsTest, SplitsTheProgramPathFromItsArguments) {
       {"\"\"", "", ""},
       {"", "", ""},
       {"x\t/q", "x\t/q", ""},
+      // Arguments that repeat the program path are kept whole.
+      {"Msiexec /qn /i \"/srv/Msiexec-kit/products/x.msi\"", "Msiexec", " /qn /i \"/srv/Msiexec-kit/products/x.msi"},
+      {"\"setup.exe\" /log setup.exe.log", "setup.exe", " /log setup.exe.log"},
   };
   for (const auto& c : cases) {
     CountedString path, arguments;

@@ -46,6 +46,8 @@ TEST(LauncherCommandTest, FolderAboveTheEngineFolder) {
       // A folder named like the program does not cut the path short.
       {"/opt/pranzel/bin/pranzel", "/opt/pranzel/bin/../Setup"},
       {"pranzel", "../Setup"},
+      // A path with blanks is quoted, so that it reads as one program path.
+      {"/media/my setup/bin/pranzel", "\"/media/my setup/bin/../Setup\""},
   };
   for (const Case& c : cases)
     EXPECT_STREQ(c.command, CSystemHandlerWin::LauncherCommand(c.programPath).CStr()) << c.programPath;

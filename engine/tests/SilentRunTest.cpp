@@ -173,6 +173,19 @@ TEST_F(SilentRunTest, AMissingMediaConfigurationEndsTheRun) {
   EXPECT_EQ(result.output, silentLog());
 }
 
+// TEMP may be shared by every user: a link that another user put under the
+// log's name is not written through; the run reports to the console only.
+TEST_F(SilentRunTest, ALinkUnderTheSilentLogsNameIsNotFollowed) {
+  WriteFile(scratch / "victim", "precious\n");
+  std::filesystem::create_symlink(scratch / "victim", scratch / "temp/SilentWUBO.log");
+  const ProgramResult result = Run({"--silent"});
+  EXPECT_EQ(0, result.exitStatus);
+  EXPECT_EQ(kBothInstalled, result.output);
+  EXPECT_EQ("precious\n", ReadFile(scratch / "victim"));
+  EXPECT_TRUE(Holds(engineLog(), "cannot open the silent log in \"" + scratch / "temp" + "\" (a link stands under the name)"))
+      << engineLog();
+}
+
 TEST_F(SilentRunTest, FailedInstallsCountInTheExitCode) {
   WriteFile(scratch / "failing.xml",
             "<c><Tool><DisplayName>Quenmark Analyzer</DisplayName>"

@@ -99,15 +99,24 @@ TEST_F(RegistryTest, UnusableKeyPathsAreRefused) {
 }
 
 TEST_F(RegistryTest, CorruptValuesFileIsReportedNotGuessed) {
-  RegistryKey key;
-  ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::CurrentUser, "K"));
-  FILE* f = std::fopen((key.Directory() + "/.values").c_str(), "w");
-  ASSERT_NE(nullptr, f);
-  std::fputs("a\tb\tc\n", f);  // one field too many
-  std::fclose(f);
-  std::string data;
-  EXPECT_EQ(err::kBadDatabase, key.GetString("a", &data));
-  EXPECT_EQ(err::kBadDatabase, key.SetString("a", "b"));
+  // Files that the store never writes, as a hand edit may leave them.
+  const char* const corrupt[] = {
+      "a\tb\tc\n",                      // one field too many
+      "# header\r\na\tb\r\n",           // line ends of an editor: "b\r" is no value of the store
+      "# header\na\tfirst\nA\tsecond\n",  // one name twice: a deletion would bring back the other
+  };
+  for (const char* text : corrupt) {
+    RegistryKey key;
+    ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::CurrentUser, "K"));
+    FILE* f = std::fopen((key.Directory() + "/.values").c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fputs(text, f);
+    std::fclose(f);
+    std::string data;
+    EXPECT_EQ(err::kBadDatabase, key.GetString("a", &data)) << text;
+    EXPECT_EQ(err::kBadDatabase, key.SetString("a", "b")) << text;
+    EXPECT_EQ(err::kBadDatabase, key.DeleteValue("a")) << text;
+  }
 }
 
 TEST_F(RegistryTest, KeyRemovedWhileOpenAndReadOnlyStore) {
