@@ -30,6 +30,13 @@ typename Map::mapped_type Remembered(Map& answers, const typename Map::key_type&
 
 }  // namespace
 
+template <class Probe>
+void InstalledState::NoteEmptyAnswer(const Probe& unreadable) {
+  if (storeProbed_) return;
+  storeProbed_ = true;
+  unreadable_ = unreadable();
+}
+
 InstalledState::InstalledState() {
   if (g_current == nullptr) g_current = this;
 }
@@ -42,8 +49,8 @@ std::string InstalledState::ProductInfo(const msistd::CSession& session, const s
                                         const std::string& attribute) {
   const auto ask = [&]() {
     std::string value = session.GetInstaller().ProductInfo(product, attribute);
-    if (g_current != nullptr && value.empty() && ProductInfoUnreadable(product, attribute)) {
-      g_current->unreadable_ = true;
+    if (g_current != nullptr && value.empty()) {
+      g_current->NoteEmptyAnswer([&] { return ProductInfoUnreadable(product, attribute); });
     }
     return value;
   };
@@ -55,7 +62,9 @@ std::vector<std::string> InstalledState::ComponentClients(const msistd::CSession
                                                           const std::string& component) {
   const auto ask = [&]() {
     std::vector<std::string> clients = session.GetInstaller().ComponentClients(component);
-    if (g_current != nullptr && clients.empty() && ClientsUnreadable(component)) g_current->unreadable_ = true;
+    if (g_current != nullptr && clients.empty()) {
+      g_current->NoteEmptyAnswer([&] { return ClientsUnreadable(component); });
+    }
     return clients;
   };
   if (g_current == nullptr) return ask();

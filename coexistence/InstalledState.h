@@ -37,6 +37,12 @@ class InstalledState {
   static bool Unreadable();
 
  private:
+  // After an empty answer: asks the installer once per scope whether it can
+  // read what is installed (the machine does not change within a check).
+  template <class Probe>
+  void NoteEmptyAnswer(const Probe& unreadable);
+
+  bool storeProbed_ = false;
   bool unreadable_ = false;
   typedef std::pair<std::string, std::string> Key;
   std::map<Key, std::string> productInfo_;
