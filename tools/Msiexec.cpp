@@ -29,7 +29,8 @@
 // standard error; failures always go to standard error as well.
 // Exit codes (full value through the platform's process layer): 0 done, 1602
 // or 1603 from an action, 1603 a condition that cannot be read, the store
-// cannot be read or written or the package has no product code, 1605 the product to
+// cannot be read or written, the package has no product code or a component
+// has no valid ComponentId (checked before anything is registered), 1605 the product to
 // remove is not installed, 1612 its cached package is missing, 1619 the
 // package cannot be opened, 1639 a wrong command line.
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MsiText.h"
@@ -186,7 +188,11 @@ class Run {
     }
   }
   int RunExecuteSequence();
-  int RegisterComponents(installer::InstalledStore& store, const std::string& product);
+  // The components to register, each its ComponentId and key path; fails
+  // when one of them has an id that cannot be registered.
+  int ReadComponents(std::vector<std::pair<std::string, std::string>>* components);
+  int RegisterComponents(installer::InstalledStore& store, const std::string& product,
+                         const std::vector<std::pair<std::string, std::string>>& components);
 
   const Options& options_;
   MSIHANDLE session_ = 0;
@@ -231,10 +237,13 @@ int Run::RunExecuteSequence() {
   return ERROR_SUCCESS;
 }
 
-int Run::RegisterComponents(installer::InstalledStore& store, const std::string& product) {
+int Run::ReadComponents(std::vector<std::pair<std::string, std::string>>* components) {
   for (const auto& component :
        Rows(session_, "SELECT `Component`, `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 4)) {
     if (component[1].empty()) continue;  // a component without an id is not registered
+    if (!installer::InstalledStore::IsValidCode(component[1])) {
+      return Fail(ERROR_INSTALL_FAILURE, "the component " + component[0] + " has no valid ComponentId: " + component[1]);
+    }
     std::string keyPath = hosttext::TargetPath(session_, component[2]);
     if (!component[3].empty()) {
       const auto file = Rows(session_, "SELECT `FileName` FROM `File` WHERE `File` = ? AND `Component_` = ?", 1,
@@ -242,9 +251,17 @@ int Run::RegisterComponents(installer::InstalledStore& store, const std::string&
       if (!file.empty()) keyPath += LongName(file.front()[0]);
     }
     if (keyPath.empty()) keyPath = hosttext::Property(session_, "TARGETDIR");
-    const installer::StoreResult result = store.RegisterComponentClient(component[1], product, keyPath);
+    components->emplace_back(component[1], keyPath);
+  }
+  return ERROR_SUCCESS;
+}
+
+int Run::RegisterComponents(installer::InstalledStore& store, const std::string& product,
+                            const std::vector<std::pair<std::string, std::string>>& components) {
+  for (const auto& component : components) {
+    const installer::StoreResult result = store.RegisterComponentClient(component.first, product, component.second);
     if (result != installer::StoreResult::Ok) {
-      return Fail(ERROR_INSTALL_FAILURE, "cannot register component " + component[1] + ": " +
+      return Fail(ERROR_INSTALL_FAILURE, "cannot register component " + component.first + ": " +
                                              installer::StoreResultText(result) + " " + store.LastError());
     }
   }
@@ -281,6 +298,12 @@ int Run::Install() {
   ApplyCommandLineProperties();
   const int sequence = RunExecuteSequence();
   if (sequence != ERROR_SUCCESS) return sequence;
+  // Everything the registration needs is read and checked before the store
+  // changes, so a package that cannot be read or registered whole leaves no
+  // half-registered product behind.
+  std::vector<std::pair<std::string, std::string>> components;
+  const int read = ReadComponents(&components);
+  if (read != ERROR_SUCCESS) return read;
 
   std::string cached;
   const installer::StoreResult cachedResult = store.CachePackage(product, options_.target, &cached);
@@ -298,8 +321,8 @@ int Run::Install() {
     return Fail(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
                                            installer::StoreResultText(registered) + " " + store.LastError());
   }
-  const int components = RegisterComponents(store, product);
-  if (components != ERROR_SUCCESS) return components;
+  const int componentsResult = RegisterComponents(store, product, components);
+  if (componentsResult != ERROR_SUCCESS) return componentsResult;
   Report("Msiexec: installed " + product);
   return ERROR_SUCCESS;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "InstallerTestSupport.h"
 
@@ -249,6 +250,27 @@ TEST_F(MsiexecTest, AStoreThatCannotBeReadStopsTheInstallBeforeAnything) {
   EXPECT_NE(err.find("cannot read the installed products"), std::string::npos) << err;
   EXPECT_EQ(ReadFile(log).find("Action start:"), std::string::npos) << ReadFile(log);  // no action ran
   EXPECT_TRUE(ReadFile(cached) == before);  // the installed product keeps its cached package
+}
+
+// A package whose components cannot all be registered fails before the store
+// changes: the product is neither registered nor given a cached package.
+TEST_F(MsiexecTest, AComponentThatCannotBeRegisteredLeavesNoHalfInstalledProduct) {
+  PackageBuilder builder(Folder());
+  builder.AddProperties({{"ProductCode", kProduct}, {"ProductName", "Broken Product"}, {"ProductVersion", "1.0"}});
+  builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}});
+  builder.AddComponents({{"Good", "{5A0B0C0D-1111-2222-3333-444455556666}", "TARGETDIR", "0", "", ""},
+                         {"Bad", "not a code", "TARGETDIR", "0", "", ""}});
+  const std::string broken = builder.Build("broken.msi");
+  ASSERT_FALSE(broken.empty());
+
+  std::string out;
+  std::string err;
+  EXPECT_EQ(MsiexecOutput("/i \"" + broken + "\" /qn", &out, &err), 1603 & 0xFF);
+  EXPECT_NE(err.find("the component Bad has no valid ComponentId: not a code"), std::string::npos) << err;
+  EXPECT_FALSE(Installed());
+  char client[39];
+  EXPECT_EQ(MsiEnumClientsA("{5A0B0C0D-1111-2222-3333-444455556666}", 0, client), ERROR_UNKNOWN_COMPONENT);
+  EXPECT_FALSE(std::filesystem::exists(StoreFolder() + "/packages")) << "a package was cached";
 }
 
 TEST_F(MsiexecTest, TheLogFileStartsEmptyUnlessAppendIsAsked) {
