@@ -177,20 +177,20 @@ TEST_F(ProductDisplayDialogTest, LongProductNameStaysOffTheVersionRow) {
 TEST_F(ProductDisplayDialogTest, ACutInstalledVersionNeverLooksLikeAShorterOne) {
   // A version too long for its place ends in an ellipsis: it must not look
   // like the version up to the place where it was cut.
-  auto versionArea = [&](const std::string& version, QString* toolTip) {
+  auto versionArea = [&](const std::string& version, const char* picture, QString* toolTip) {
     std::string echo = ProductEcho("");
     echo.replace(echo.find("4.1.0"), std::strlen("4.1.0"), version);
     Screen screen(&data, nullptr, MediaPath());
     screen.SetProductInfo(echo.c_str());
     screen.Open();
     *toolTip = screen.GetDlgItem(1017)->toolTip();
-    return screentest::ControlArea(screentest::Capture(screen, "product-long-version"), screen, 1017);
+    return screentest::ControlArea(screentest::Capture(screen, picture), screen, 1017);
   };
   const std::string longVersion = "12.0.40660.123456";
   QString longTip;
   QString cutTip;
-  const QImage whole = versionArea(longVersion, &longTip);
-  const QImage cut = versionArea("12.0.40660.", &cutTip);
+  const QImage whole = versionArea(longVersion, "product-long-version", &longTip);
+  const QImage cut = versionArea("12.0.40660.", "product-version-ending-in-a-dot", &cutTip);
   EXPECT_FALSE(whole == cut);
   EXPECT_GT(screentest::DarkPixels(whole), screentest::DarkPixels(cut));
   EXPECT_EQ(longVersion, longTip.toStdString());
