@@ -31,9 +31,7 @@
 // Exit codes: 0 ended after "UIShutdownInput"; 1 wrong set-up; 2 time limit
 // reached; 3 the channel failed; 4 an expected request did not come.
 #include <cstdio>
-#include <deque>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,30 +53,30 @@ namespace {
 // The messages of one block, sent in answer to one request.
 using Replies = std::vector<std::string>;
 
+// The script's blocks in their order; a block is used once.
 struct Script {
-  std::map<std::string, std::deque<Replies>> byName;
-  // Every block's request name in script order, with whether it was used.
-  std::vector<std::pair<std::string, bool>> order;
+  struct Block {
+    std::string name;  // the request it answers
+    Replies replies;
+    bool used = false;
+  };
+  std::vector<Block> blocks;
 
   // The next unused block for that request; false when there is none.
   bool Take(const std::string& name, Replies* replies) {
-    auto found = byName.find(name);
-    if (found == byName.end() || found->second.empty()) return false;
-    *replies = found->second.front();
-    found->second.pop_front();
-    for (auto& block : order) {
-      if (block.first == name && !block.second) {
-        block.second = true;
-        break;
-      }
+    for (Block& block : blocks) {
+      if (block.used || block.name != name) continue;
+      block.used = true;
+      *replies = block.replies;
+      return true;
     }
-    return true;
+    return false;
   }
   // The names of the blocks not used yet, in script order, one a line.
   std::string Unused() const {
     std::string names;
-    for (const auto& block : order)
-      if (!block.second) names += block.first + "\n";
+    for (const Block& block : blocks)
+      if (!block.used) names += block.name + "\n";
     return names;
   }
 };
@@ -98,8 +96,7 @@ bool ReadScript(const std::string& path, Script* script) {
   auto close = [&]() {
     if (!inBlock) return;
     replies.push_back(reply);
-    script->byName[name].push_back(replies);
-    script->order.emplace_back(name, false);
+    script->blocks.push_back(Script::Block{name, replies});
   };
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
