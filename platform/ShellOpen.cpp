@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <utility>
 
 #include "platform/DebugOutput.h"
 #include "platform/Environment.h"
+#include "platform/FileSystem.h"
 #include "platform/Process.h"
 
 namespace platform {
@@ -34,9 +34,7 @@ std::string RecordFile() {
 // The test hook's answer for one target: the line "open <target>" appended to
 // the record, and the result the variable asks for (42 when none).
 int Record(const std::string& record, const std::string& target, std::string* error) {
-  std::ofstream out(record, std::ios::app | std::ios::binary);
-  out << "open " << target << "\n";
-  if (!out) {
+  if (AppendToFile(record, "open " + target + "\n", 0) != AppendResult::Appended) {
     *error = "cannot write the record " + record;
     return kShellNoAssociation;
   }
