@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/FileDescriptor.h"
+#include "platform/SystemError.h"
 #include "platform/TempDirectory.h"
 
 namespace installer {
@@ -28,18 +27,18 @@ bool PrivateTempFile::Create(const std::string& suffix, const std::string& conte
   name.push_back('\0');
   const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));  // O_EXCL, mode 0600
   if (fd < 0) {
-    *error = std::string("cannot create a file in ") + folder + ": " + std::strerror(errno);
+    *error = platform::PathErrorText("cannot create a file in", folder);
     return false;
   }
   path_ = name.data();
   ::fchmod(fd, S_IRUSR | S_IWUSR);
   if (!platform::WriteAll(fd, content.data(), content.size())) {
-    *error = std::string("cannot write ") + path_ + ": " + std::strerror(errno);
+    *error = platform::PathErrorText("cannot write", path_);
     ::close(fd);
     return false;
   }
   if (::close(fd) != 0) {
-    *error = std::string("cannot write ") + path_ + ": " + std::strerror(errno);
+    *error = platform::PathErrorText("cannot write", path_);
     return false;
   }
   return true;
