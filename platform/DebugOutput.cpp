@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "Console.h"
-#include "Environment.h"
 
 namespace platform {
 namespace {
@@ -17,16 +16,16 @@ void DebugOutput(const std::string& text) {
     g_sink(text, g_context);
     return;
   }
-  if (GetEnvOr("QUENMARK_DEBUG_OUTPUT").empty()) return;
-  ConsoleWriteTo(stderr, text);
+  if (DebugOutputOnConsole()) ConsoleWriteTo(stderr, text);
 }
 
 // Asked for every log line, so it reads the variable without making a copy.
-bool DebugOutputListened() {
-  if (g_sink != nullptr) return true;
+bool DebugOutputOnConsole() {
   const char* setting = std::getenv("QUENMARK_DEBUG_OUTPUT");
   return setting != nullptr && *setting != '\0';
 }
+
+bool DebugOutputListened() { return g_sink != nullptr || DebugOutputOnConsole(); }
 
 void SetDebugOutputSink(DebugOutputSink sink, void* context) {
   g_sink = sink;

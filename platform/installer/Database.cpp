@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Environment.h"
+#include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 
 namespace installer {
@@ -19,8 +19,7 @@ namespace {
 // while the debug setting (QUENMARK_DEBUG_OUTPUT) is on. They bypass the
 // debugger-output sink, which carries only what the system itself reports.
 void ToDebugConsole(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-  std::string setting;
-  if (!platform::GetEnv("QUENMARK_DEBUG_OUTPUT", &setting) || setting.empty()) return;
+  if (!platform::DebugOutputOnConsole()) return;
   std::fprintf(stderr, "libmsi%s%s%s: %s\n", domain ? " " : "", domain ? domain : "",
                (level & G_LOG_LEVEL_WARNING) ? " warning" : "", message ? message : "");
 }
