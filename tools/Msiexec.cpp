@@ -188,11 +188,16 @@ class Run {
     }
   }
   int RunExecuteSequence();
-  // The components to register, each its ComponentId and key path; fails
-  // when one of them has an id that cannot be registered.
-  int ReadComponents(std::vector<std::pair<std::string, std::string>>* components);
+  // A component to register for the product.
+  struct Component {
+    std::string id;  // its ComponentId
+    std::string keyPath;
+  };
+  // The components to register; fails when one of them has an id that cannot
+  // be registered.
+  int ReadComponents(std::vector<Component>* components);
   int RegisterComponents(installer::InstalledStore& store, const std::string& product,
-                         const std::vector<std::pair<std::string, std::string>>& components);
+                         const std::vector<Component>& components);
 
   const Options& options_;
   MSIHANDLE session_ = 0;
@@ -237,7 +242,7 @@ int Run::RunExecuteSequence() {
   return ERROR_SUCCESS;
 }
 
-int Run::ReadComponents(std::vector<std::pair<std::string, std::string>>* components) {
+int Run::ReadComponents(std::vector<Component>* components) {
   for (const auto& component :
        Rows(session_, "SELECT `Component`, `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 4)) {
     if (component[1].empty()) continue;  // a component without an id is not registered
@@ -251,17 +256,17 @@ int Run::ReadComponents(std::vector<std::pair<std::string, std::string>>* compon
       if (!file.empty()) keyPath += LongName(file.front()[0]);
     }
     if (keyPath.empty()) keyPath = hosttext::Property(session_, "TARGETDIR");
-    components->emplace_back(component[1], keyPath);
+    components->push_back(Component{component[1], keyPath});
   }
   return ERROR_SUCCESS;
 }
 
 int Run::RegisterComponents(installer::InstalledStore& store, const std::string& product,
-                            const std::vector<std::pair<std::string, std::string>>& components) {
+                            const std::vector<Component>& components) {
   for (const auto& component : components) {
-    const installer::StoreResult result = store.RegisterComponentClient(component.first, product, component.second);
+    const installer::StoreResult result = store.RegisterComponentClient(component.id, product, component.keyPath);
     if (result != installer::StoreResult::Ok) {
-      return Fail(ERROR_INSTALL_FAILURE, "cannot register component " + component.first + ": " +
+      return Fail(ERROR_INSTALL_FAILURE, "cannot register component " + component.id + ": " +
                                              installer::StoreResultText(result) + " " + store.LastError());
     }
   }
@@ -301,7 +306,7 @@ int Run::Install() {
   // Everything the registration needs is read and checked before the store
   // changes, so a package that cannot be read or registered whole leaves no
   // half-registered product behind.
-  std::vector<std::pair<std::string, std::string>> components;
+  std::vector<Component> components;
   const int read = ReadComponents(&components);
   if (read != ERROR_SUCCESS) return read;
 
