@@ -23,14 +23,6 @@ ShellOpener& Opener() {
   return opener;
 }
 
-// The file that the variable names while a test records what a process it
-// started would open; empty otherwise.
-std::string RecordFile() {
-  std::string record;
-  if (!GetEnv(kShellRecordVariable, &record)) return std::string();
-  return record;
-}
-
 // The test hook's answer for one target: the line "open <target>" appended to
 // the record, and the result the variable asks for (42 when none).
 int Record(const std::string& record, const std::string& target, std::string* error) {
@@ -58,7 +50,9 @@ bool OpenWithDesktopHandler(const std::string& target, std::string* error) {
 // desktop's handler. The result reads as the shell's: above 32 is success.
 int OpenTarget(const std::string& target, std::string* error) {
   if (Opener()) return Opener()(target, error) ? kShellOpened : kShellNoAssociation;
-  const std::string record = RecordFile();
+  // The file that the variable names while a test records what a process it
+  // started would open.
+  const std::string record = GetEnvOr(kShellRecordVariable);
   if (!record.empty()) return Record(record, target, error);
   return OpenWithDesktopHandler(target, error) ? kShellOpened : kShellNoAssociation;
 }
