@@ -203,8 +203,6 @@ void CProductDisplayDialog::PaintText(QPainter& painter, const QRect& rect, cons
 
 void CProductDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& rect) {
   CDialogBase::OnDrawItem(id, painter, rect);
-  painter.setFont(font());
-  painter.setPen(palette().color(QPalette::WindowText));
   QFont bold = font();
   bold.setWeight(QFont::Bold);
   switch (id) {
