@@ -200,6 +200,8 @@ void CDialogBase::moveEvent(QMoveEvent* event) {
   wizardData->SetWindowY(corner.y());
 }
 
+// Every owner-drawn control starts in the screen's font and text colour; each
+// painter of OnDrawItem changes them only for its own control.
 void CDialogBase::PaintItem(int id, QPainter& painter, const QRect& rect) {
   painter.setFont(font());
   painter.setPen(palette().color(QPalette::WindowText));
@@ -207,7 +209,6 @@ void CDialogBase::PaintItem(int id, QPainter& painter, const QRect& rect) {
 }
 
 void CDialogBase::OnDrawItem(int id, QPainter& painter, const QRect& rect) {
-  painter.setPen(palette().color(QPalette::WindowText));
   if (id == kFooterId) {
     painter.setFont(WithPixelHeightChange(font(), -2));
     painter.setClipRect(rect);

@@ -52,7 +52,9 @@ class CDialogBase : public QDialog {
   // The framework's OK: saves the controls' data and ends the screen with IDOK.
   virtual void OnOK();
   virtual void OnCommand(int id);  // base: 1007 -> OnCancel, 1028 -> OnLinkButton
-  virtual void OnDrawItem(int id, QPainter& painter, const QRect& rect);  // base: 1012, 1028
+  // Paints control id; the painter comes in the screen's font and text colour
+  // (PaintItem). Base: 1012, 1028.
+  virtual void OnDrawItem(int id, QPainter& painter, const QRect& rect);
   void OnLinkButton();
   // Opens a link's target through LinkOpener (documents only inside
   // documentFolders); tells the user when it cannot be opened.

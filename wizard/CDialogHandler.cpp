@@ -295,9 +295,10 @@ int CDialogHandler::ToolDisplay(const CountedString& request, CountedString& rep
           if (slot >= kSlots - 1) continue;
           ++slot;
           CountedString displayName;
-          toolXml[slot] = EchoOf(dom, child, "Tool", "\nCDialogHandler::ToolDisplay () Tool :- ",
-                                 "\nCDialogHandler::ToolDisplay () Version :- ", &displayName, &lastRead);
-          if (firstDisplay) wizardData->AddTool(toolXml[slot]);
+          const CountedString toolEcho =
+              EchoOf(dom, child, "Tool", "\nCDialogHandler::ToolDisplay () Tool :- ",
+                     "\nCDialogHandler::ToolDisplay () Version :- ", &displayName, &lastRead);
+          if (firstDisplay) wizardData->AddTool(toolEcho);
         }
       },
       lastRead);

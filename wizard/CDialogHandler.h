@@ -1,7 +1,8 @@
 // CDialogHandler: turns one engine request into one modal wizard screen and
 // builds the reply. It keeps what lasts from one request to the next: the
-// echoes of the products and tools it was sent, the folder chosen last for
-// saving a tool and, through the shared data, the tools the user chose. A
+// echoes of the products it was sent, the folder chosen last for saving a
+// tool and, through the shared data, the tools the user chose (the tool list
+// holds each tool's echo). A
 // handler that leaves the reply empty ends the wizard; it has then told the
 // engine with "UIShutdownInput" first.
 #pragma once
@@ -71,7 +72,6 @@ class CDialogHandler {
                          CountedString& reply, CountedString& replyName);
 
   CountedString saveFolder;
-  CountedString toolXml[kSlots];
   CountedString productXml[kSlots];
   int productCount = 0;
   CountedString channelPath;

@@ -32,8 +32,6 @@ void CErrorDialog::OnDrawItem(int id, QPainter& painter, const QRect& rect) {
   if (id == kHeaderId) {
     DrawSharedHeader(painter, rect);
   } else if (id == kErrorTextId) {
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQString(errorText));
   }
 }

@@ -168,8 +168,6 @@ bool CProductDisplayDialog::SetFinishMode(bool finish) {
 }
 
 void CProductDisplayDialog::DoDataExchange(bool saving) {
-  nextButton = qobject_cast<QPushButton*>(GetDlgItem(kNextId));
-  cancelButton = qobject_cast<QPushButton*>(GetDlgItem(kCancelId));
   if (saving) return;
   // Link buttons without a label are not in use: they take no clicks or focus.
   for (int slot = 0; slot < kLinkSlots; ++slot) GetDlgItem(kFirstLinkId + slot)->setVisible(!linkLabels[slot].isEmpty());
@@ -177,8 +175,9 @@ void CProductDisplayDialog::DoDataExchange(bool saving) {
   GetDlgItem(kProductNameId)->setToolTip(productName);
   GetDlgItem(kInstalledVersionId)->setToolTip(installedVersion);
   if (finishMode) {
+    auto* nextButton = qobject_cast<QPushButton*>(GetDlgItem(kNextId));
     nextButton->setText(finishLabel);
-    cancelButton->setEnabled(false);
+    GetDlgItem(kCancelId)->setEnabled(false);
     nextButton->setFocus();
   }
 }
@@ -204,8 +203,6 @@ void CProductDisplayDialog::PaintText(QPainter& painter, const QRect& rect, cons
 
 void CProductDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& rect) {
   CDialogBase::OnDrawItem(id, painter, rect);
-  painter.setFont(font());
-  painter.setPen(palette().color(QPalette::WindowText));
   QFont bold = font();
   bold.setWeight(QFont::Bold);
   switch (id) {

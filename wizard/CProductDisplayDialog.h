@@ -10,7 +10,6 @@
 #include "wizard/CDialogBase.h"
 
 class CWizardData;
-class QPushButton;
 
 class CProductDisplayDialog : public CDialogBase {
  public:
@@ -69,7 +68,5 @@ class CProductDisplayDialog : public CDialogBase {
   CountedString linkTargets[kLinkSlots];
   QString finishLabel;
   bool finishMode = false;
-  QPushButton* nextButton = nullptr;
-  QPushButton* cancelButton = nullptr;
   CountedString finishMessagePath;
 };

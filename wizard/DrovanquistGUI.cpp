@@ -62,8 +62,7 @@ bool DrovanquistGUI::InitInstance() {
     if (globalLog.Open(CountedString(".") + "/" + "./WorkArea/brimlake.log", 1000, true) == 1)
       LogLine("DrovanquistGUI v1.0 Log Start");
   }
-  const char* version = WizardBuildVersion();
-  LogLine(CountedString("\n### DrovanquistGUI Build Version : ") + (version[0] != '\0' ? version : "1.4.0"));
+  LogLine(CountedString("\n### DrovanquistGUI Build Version : ") + WizardBuildVersion());
   LogLine("\n### DrovanquistGUI::InitInstance");
   if (!XmlPlatform::Initialise()) {
     LogLine("Failed Xerces Init! Exception =\n\t" + CountedString(XmlPlatform::FailureText().c_str()));

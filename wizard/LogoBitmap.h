@@ -6,8 +6,6 @@
 #include <QPixmap>
 #include <QSize>
 
-constexpr int kLogoBitmapId = 131;
-
 // The logo drawn to fill size (its aspect kept, centred, on a transparent
 // background), at the given device pixel ratio.
 QPixmap LoadLogoBitmap(const QSize& size, qreal devicePixelRatio = 1.0);

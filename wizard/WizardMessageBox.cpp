@@ -60,11 +60,13 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
   // The text often holds outside values (a link target, a folder): shown as
   // written, as a Windows box does, never read as rich text.
   box.setTextFormat(Qt::PlainText);
-  for (const ButtonChoice& choice : choices) box.addButton(choice.button);
-  // A default button beyond the style's buttons falls back to the first, as on Windows.
-  std::size_t defaultIndex = (flags & 0xF00u) >> 8;
-  if (defaultIndex >= choices.size()) defaultIndex = 0;
-  box.setDefaultButton(choices[defaultIndex].button);
+  // The default button is the platform's for the style (one beyond the
+  // style's buttons falls back to the first, as on Windows).
+  const int defaultAnswer = platform::DefaultAnswer(flags);
+  for (const ButtonChoice& choice : choices) {
+    box.addButton(choice.button);
+    if (choice.answer == defaultAnswer) box.setDefaultButton(choice.button);
+  }
   // Esc answers as the box's Cancel or No button; a box without either keeps it open.
   for (const ButtonChoice& choice : choices)
     if (choice.answer == IDCANCEL || choice.answer == IDNO) box.setEscapeButton(choice.button);
@@ -73,7 +75,7 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
   const QAbstractButton* clicked = box.clickedButton();
   for (const ButtonChoice& choice : choices)
     if (clicked == box.button(choice.button)) return choice.answer;
-  return choices[defaultIndex].answer;
+  return defaultAnswer;
 }
 
 void UseWizardMessageBoxes() {
