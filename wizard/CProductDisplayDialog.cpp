@@ -55,11 +55,11 @@ CountedString Unescaped(const CountedString& value) {
 
 std::string ToStd(const CountedString& text) { return std::string(text.CStr(), text.length); }
 
-// One line of text; when wider than the line it ends in an ellipsis, so that
-// a cut is seen (the control's tool tip holds the whole text).
-void PaintElidedLine(QPainter& painter, const QRect& rect, const QString& text) {
-  painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
+// The text as one line of rect's width in the painter's font: when wider it
+// ends in an ellipsis, so that a cut is seen (the control's tool tip holds the
+// whole text).
+QString ElidedToWidth(const QPainter& painter, const QRect& rect, const QString& text) {
+  return painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
 }
 
 }  // namespace
@@ -213,7 +213,7 @@ void CProductDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& r
       QFont large = bold;
       large.setPixelSize(QFontInfo(font()).pixelSize() + 3);
       painter.setFont(large);
-      PaintElidedLine(painter, rect, productName);
+      PaintText(painter, rect, ElidedToWidth(painter, rect, productName), Qt::TextSingleLine);
       break;
     }
     case kDescriptionId:
@@ -229,7 +229,7 @@ void CProductDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& r
       PaintText(painter, rect, versionLabel, Qt::TextSingleLine);
       break;
     case kInstalledVersionId:
-      PaintElidedLine(painter, rect, installedVersion);
+      PaintText(painter, rect, ElidedToWidth(painter, rect, installedVersion), Qt::TextSingleLine);
       break;
     default:
       if (id >= kFirstLinkId && id < kFirstLinkId + kLinkSlots && !linkLabels[id - kFirstLinkId].isEmpty())
