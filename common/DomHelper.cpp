@@ -288,7 +288,7 @@ DomDocument DomHelper::ParseBytes(const char* bytes, std::size_t size, const cha
     holder->standalone = parser.standalone;
   } catch (const DomParseError& refusal) {
     // Refused on purpose, not merely malformed: the log says which document.
-    globalLog.WriteLine(CountedString("\r\nDomHelper: ") + systemId + ": " + refusal.what(), true);
+    LogLine("\r\nDomHelper: ", systemId, ": ", refusal.what());
     throw;
   } catch (const SAXParseException& e) {
     throw DomParseError(Describe(e));

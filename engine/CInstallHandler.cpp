@@ -81,6 +81,22 @@ CountedString LaunchProgramPath(const CountedString& line) {
   return close < 0 ? line.SubString(open + 1, -1) : line.SubString(open + 1, close - 1);
 }
 
+// Splits a trimmed installer command into its program path (between the
+// double quotes that open it, or up to the first blank) and the rest, which
+// begins at the closing quote or at that blank.
+void SplitCommand(const CountedString& command, CountedString& path, CountedString& rest) {
+  rest = CountedString();
+  if (command.CharAt(0) == '"') {
+    const int close = command.Find("\"", 1, true);
+    path = close < 0 ? command.SubString(1, -1) : command.SubString(1, close - 1);
+    if (close >= 0) rest = command.SubString(close, -1);
+  } else {
+    const int blank = command.Find(" ", 0, true);
+    path = blank < 0 ? command : command.SubString(0, blank - 1);
+    if (blank >= 0) rest = command.SubString(blank, -1);
+  }
+}
+
 // The folder of a program path (without its last separator); empty when the
 // path names no folder. "\\" and "/" both separate here.
 CountedString WorkingFolderOf(const CountedString& programPath) {
@@ -132,27 +148,18 @@ int CInstallHandler::compareVersions(const char* expected, const char* installed
 }
 
 int CInstallHandler::getExecutablePath(CountedString command, CountedString& path) {
-  command = command.Trimmed();
-  if (command.CharAt(0) == '"') {
-    int close = command.Find("\"", 1, true);
-    path = close < 0 ? command.SubString(1, -1) : command.SubString(1, close - 1);
-  } else {
-    int blank = command.Find(" ", 0, true);
-    path = blank < 0 ? command : command.SubString(0, blank - 1);
-  }
+  CountedString rest;
+  SplitCommand(command.Trimmed(), path, rest);
   return 0;
 }
 
 int CInstallHandler::getArguments(CountedString command, CountedString& arguments) {
-  command = command.Trimmed();
+  // The arguments are what follows the program path where the split ended, so
+  // a path that they repeat (a package below a folder named after the
+  // program, a log file named after it) leaves them whole.
   CountedString path;
-  getExecutablePath(command, path);
-  path.TrimLeft('"');
-  path.TrimRight('"');
-  // The path where it stands, at the start: the arguments may repeat it (a
-  // package below a folder named after the program, a log file named after it).
-  int at = command.Find(path, 0, true);
-  arguments = at < 0 ? CountedString() : command.SubString(at + path.length, -1);
+  SplitCommand(command.Trimmed(), path, arguments);
+  if (path.length == 0) arguments = CountedString();  // no program, no arguments
   arguments.TrimLeft('"');
   arguments.TrimRight('"');
   return 0;

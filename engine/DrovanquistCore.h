@@ -117,8 +117,9 @@ class DrovanquistCore {
   int productHasTools();
   // out = ToolDisplay with a freshly built tool list. Returns 1.
   int generateToolDisplayMsg(CountedString& out);
-  // ToolDisplay with the tool list as productHasTools left it.
-  CountedString toolDisplayOfCurrentList();
+  // ToolDisplay with the tool list as productHasTools left it and the screen
+  // text chosen by textKey (the last reply's name).
+  CountedString toolDisplayOfCurrentList(const CountedString& textKey);
   // Reads the tool chosen in the ToolSelection in messageText: its CodeName,
   // looked up among the listed products' tools in the media configuration, and
   // the chosen save folder. 1 selected; -46 a code name the media
@@ -208,7 +209,8 @@ class DrovanquistCore {
   // As trySend, raising RequestNotSent when the request was not sent.
   void sendRequest(const char* name, const CountedString& request);
   void sendProductDisplay(bool finish, const CountedString& textKey);
-  void sendToolDisplay();
+  // ToolDisplay with a freshly built tool list and the screen text chosen by textKey.
+  void sendToolDisplay(const CountedString& textKey);
   // ToolDisplay with the first tool screen's text, whatever the last reply was.
   void sendFirstToolScreen();
   // After the error pause: LaunchError.

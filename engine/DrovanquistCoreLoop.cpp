@@ -51,11 +51,11 @@ bool DrovanquistCore::actOnMessage() {
   } else if (messageName == uimsg::kLaunchErrorOk) {
     LogLine("DrovanquistCore::work() - ", previousMessageName, ":", messageName);
     if (previousMessageName == uimsg::kToolSelection)
-      sendToolDisplay();
+      sendToolDisplay(messageName);
     else
       sendProductDisplay(false, messageName);
   } else if (messageName == uimsg::kToolSaveErrorOk) {
-    sendToolDisplay();
+    sendToolDisplay(messageName);
   } else if (messageName == uimsg::kToolSelectionDone) {
     sendProductDisplay(true, messageName);
   } else if (messageName == uimsg::kUIShutdownInput) {
@@ -71,7 +71,7 @@ void DrovanquistCore::installProduct() {
       (hasTools ? "true" : "false"));
   if (hasTools) {
     // The list was built just now: the tool screen shows it as it is.
-    sendRequest(uimsg::kToolDisplay, toolDisplayOfCurrentList());
+    sendRequest(uimsg::kToolDisplay, toolDisplayOfCurrentList(messageName));
     return;
   }
   CountedString notice;
@@ -101,7 +101,7 @@ void DrovanquistCore::installOrSaveTool() {
     const int result = installHandler.saveInstallTool(mediaDirectory, installerCommand, toolSavePath);
     LogLine("\r\nDrovanquistCore.work()-installHandler.saveInstallTool:", CountedString(result));
     if (result >= 0) {
-      sendToolDisplay();
+      sendToolDisplay(messageName);
       return;
     }
     platform::SleepMilliseconds(kErrorPauseMilliseconds);
@@ -113,7 +113,7 @@ void DrovanquistCore::installOrSaveTool() {
   const int result = runInstaller(CStateHandler::kToolWakeState, toolList, toolProductCodes, toolVersion);
   LogLine("\r\nDrovanquistCore.work() - ", CountedString(result));
   if (installSucceeded(result, toolProductCodes))
-    sendToolDisplay();
+    sendToolDisplay(messageName);
   else
     sendLaunchError();
 }
@@ -164,18 +164,14 @@ void DrovanquistCore::sendProductDisplay(bool finish, const CountedString& textK
   sendRequest(uimsg::kProductDisplay, request);
 }
 
-void DrovanquistCore::sendToolDisplay() {
-  CountedString request;
-  generateToolDisplayMsg(request);
-  sendRequest(uimsg::kToolDisplay, request);
+void DrovanquistCore::sendToolDisplay(const CountedString& textKey) {
+  productHasTools();
+  sendRequest(uimsg::kToolDisplay, toolDisplayOfCurrentList(textKey));
 }
 
 void DrovanquistCore::sendFirstToolScreen() {
   // The first tool screen's text is kept under the product choice.
-  const CountedString received = messageName;
-  messageName = uimsg::kProductSelection;
-  sendToolDisplay();
-  messageName = received;
+  sendToolDisplay(uimsg::kProductSelection);
 }
 
 void DrovanquistCore::sendLaunchError() {

@@ -39,13 +39,13 @@ int DrovanquistCore::productHasTools() {
 
 int DrovanquistCore::generateToolDisplayMsg(CountedString& out) {
   productHasTools();
-  out = toolDisplayOfCurrentList();
+  out = toolDisplayOfCurrentList(messageName);
   return 1;
 }
 
-CountedString DrovanquistCore::toolDisplayOfCurrentList() {
+CountedString DrovanquistCore::toolDisplayOfCurrentList(const CountedString& textKey) {
   CountedString screenText;
-  messageMap.GetMessageGUI(messageName, uimsg::kToolDisplay, screenText, true);
+  messageMap.GetMessageGUI(textKey, uimsg::kToolDisplay, screenText, true);
   return UiMessageText::ToolDisplayRequest(screenText, toolList);
 }
 

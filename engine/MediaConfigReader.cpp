@@ -183,7 +183,7 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
     for (const DOMNode* node = DomHelper::FirstElement(doc.get(), "Product"); node != nullptr;
          node = node->getNextSibling()) {
       const CountedString name = DomHelper::NameOf(node);
-      if (node->getNodeType() != DOMNode::ELEMENT_NODE || name != "Product") {
+      if (!DomHelper::IsElement(node) || name != "Product") {
         LogLine("\ndomHelper.ToString(&(productNode.getNodeName())) != \"Product\" it is == ", name, " so continue...");
         continue;
       }

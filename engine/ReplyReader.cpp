@@ -122,8 +122,8 @@ int ReplyReader::ToolChoice(const CountedString& messageText, CountedString& too
     }
     bool toolSeen = false;
     for (const DOMNode* child = configuration->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-      current = DomHelper::NameOf(child).Trimmed();
-      if (current == "#text" || current == "#comment") continue;
+      current = DomHelper::NameOf(child);
+      if (DomHelper::IsTextOrComment(child)) continue;
       if (current == "ToolSavePath") {
         failureCode = kToolSavePathFailed;
         savePath = dom.FirstChildValue(child);

@@ -21,7 +21,7 @@ struct ToolValues {
 };
 
 bool IsSaveType(DomHelper& dom, const DOMNode* tool) {
-  if (tool->getNodeType() != DOMNode::ELEMENT_NODE) return false;
+  if (!DomHelper::IsElement(tool)) return false;
   return MediaCatalog::IsSaveType(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(DomString("type"))));
 }
 

@@ -65,7 +65,7 @@ class ListBuilder {
           CountedString(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(u"type"))).Trimmed();
       CountedString body, codes, version;
       for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-        if (child->getNodeType() != DOMNode::ELEMENT_NODE) continue;
+        if (!DomHelper::IsElement(child)) continue;
         const CountedString name = DomHelper::NameOf(child);
         const CountedString value(dom.FirstChildValue(child));
         body += UiMessageText::ListElement("\r\n", name, value);
