@@ -41,7 +41,7 @@ TEST(WizardEndToEndTest, ProductWithoutToolsIsInstalledThroughTheWizard) {
   EXPECT_EQ(0, run.Run("screen 103 next\nscreen 103 finish\n"));
   EXPECT_TRUE(run.Installed(kDesignerCode));
   const std::vector<std::string> screens = run.Recorded("screen ");
-  ASSERT_EQ(2u, screens.size()) << testsupport::ReadFile(run.Folder("record.txt"));
+  ASSERT_EQ(2u, screens.size()) << run.RecordText();
   EXPECT_TRUE(Contains(screens[0], "screen 103 caption=Quenmark Designer next=1:&Next > back=0 cancel=1")) << screens[0];
   // The welcome screen shows the medium's description file of the product, whole.
   std::string description = testsupport::ReadFile(run.Medium() + "/docs/designer.txt");
