@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SampleMediumCodes.h"
 #include "tests/support/ScratchFolder.h"
 #include "wizard/tests/Contains.h"
 #include "wizard/tests/EngineOnMedium.h"
@@ -15,17 +16,18 @@ namespace {
 using wizardtest::Contains;
 using wizardtest::EngineOnMedium;
 
-const char kStudio[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}";
-const char kAnalyzer[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E02}";
-const char kProfiler[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E03}";
-const char kAgent[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E04}";
-const char kDesigner[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}";
+using testsupport::kAgentCode;
+using testsupport::kAnalyzerCode;
+using testsupport::kDesignerCode;
+using testsupport::kProfilerCode;
+using testsupport::kStudioCode;
 
 const char kWelcomeTitle[] = "title=Thank you for your interest in Quenmark";
 
 // Every product of the run, none installed.
 void ExpectNothingInstalled(const EngineOnMedium& run) {
-  for (const char* code : {kStudio, kAnalyzer, kProfiler, kAgent, kDesigner}) EXPECT_FALSE(run.Installed(code)) << code;
+  for (const char* code : {kStudioCode, kAnalyzerCode, kProfilerCode, kAgentCode, kDesignerCode})
+    EXPECT_FALSE(run.Installed(code)) << code;
 }
 
 TEST(ToolRoadEndToEndTest, ChosenToolsAreInstalledAndSavedThenTheFinishScreenFollows) {
@@ -50,10 +52,10 @@ TEST(ToolRoadEndToEndTest, ChosenToolsAreInstalledAndSavedThenTheFinishScreenFol
   ASSERT_EQ(1u, saves.size());
   EXPECT_TRUE(Contains(saves[0], "title=Specify directory to save QuenmarkSamples.txt file=QuenmarkSamples.txt")) << saves[0];
 
-  EXPECT_TRUE(run.Installed(kAnalyzer));
-  EXPECT_TRUE(run.Installed(kProfiler));
-  EXPECT_FALSE(run.Installed(kAgent));
-  EXPECT_FALSE(run.Installed(kStudio));  // a product with tools is not installed itself
+  EXPECT_TRUE(run.Installed(kAnalyzerCode));
+  EXPECT_TRUE(run.Installed(kProfilerCode));
+  EXPECT_FALSE(run.Installed(kAgentCode));
+  EXPECT_FALSE(run.Installed(kStudioCode));  // a product with tools is not installed itself
   const std::string saved = testsupport::ReadFile(out + "/QuenmarkSamples.txt");
   EXPECT_FALSE(saved.empty());
   EXPECT_EQ(testsupport::ReadFile(run.Medium() + "/tools/QuenmarkSamples.txt"), saved);

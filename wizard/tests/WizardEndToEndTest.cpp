@@ -13,13 +13,15 @@
 
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleMediumCodes.h"
 #include "tests/support/ScratchFolder.h"
 #include "wizard/tests/Contains.h"
 #include "wizard/tests/EngineOnMedium.h"
 
 namespace {
 
-const char kDesignerCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}";
+using testsupport::kDesignerCode;
+using testsupport::kStudioCode;
 
 using wizardtest::Contains;
 
@@ -59,7 +61,7 @@ TEST(WizardEndToEndTest, CancelOnTheWelcomeScreenEndsEngineAndWizardWithoutInsta
   wizardtest::EngineOnMedium run("cancel-on-welcome");
   EXPECT_EQ(0, run.Run("screen 103 cancel\nbox yes\n"));
   EXPECT_FALSE(run.Installed(kDesignerCode));
-  EXPECT_FALSE(run.Installed("{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}"));
+  EXPECT_FALSE(run.Installed(kStudioCode));
   ASSERT_EQ(1u, run.Recorded("box ").size());
   EXPECT_TRUE(Contains(run.Recorded("box ")[0], "text=Are you sure you want to close the Trelliswing?"));
 }
