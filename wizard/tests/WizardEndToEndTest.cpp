@@ -11,12 +11,12 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/ChannelEnds.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SampleMediumCodes.h"
 #include "tests/support/ScratchFolder.h"
 #include "wizard/tests/Contains.h"
 #include "wizard/tests/EngineOnMedium.h"
+#include "wizard/tests/WizardFixture.h"
 
 namespace {
 
@@ -78,9 +78,7 @@ bool Ended(int pid) {
 
 TEST(WizardEndToEndTest, WizardEndsWhenTheEngineThatStartedItHasEnded) {
   testsupport::ScratchFolder scratch;
-  std::filesystem::create_directories(scratch.Path() / "channel/msg");
-  std::filesystem::create_directories(scratch.Path() / "work/WorkArea");
-  testsupport::WriteFile(scratch / "work/dvapp.config", testsupport::PlainConfigFile());
+  wizardtest::MakeWizardFolders(scratch);
   // A stand-in engine: a shell that starts the wizard, says its id and ends.
   testsupport::ProgramRun engine;
   engine.program = "/bin/sh";
