@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleMediumCodes.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -19,10 +20,10 @@ using testsupport::ReadFile;
 using testsupport::ScratchFolder;
 using testsupport::WriteFile;
 
-const char kAnalyzerCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E02}";
-const char kProfilerCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E03}";
-const char kAgentCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E04}";
-const char kStudioCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}";
+using testsupport::kAgentCode;
+using testsupport::kAnalyzerCode;
+using testsupport::kProfilerCode;
+using testsupport::kStudioCode;
 
 const char kBothInstalled[] =
     "Installed Quenmark Analyzer Return Value :0\n"

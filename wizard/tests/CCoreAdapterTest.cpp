@@ -15,6 +15,11 @@ namespace {
 
 using wizardtest::Contains;
 
+// The wizard's answer to InitializeUI, as it sends it.
+const char kInitializeReply[] =
+    "<Drovanquist><ChannelMessage><Response name=\"InitializeUI\" type=\"DvUiCommunication\"></Response>"
+    "</ChannelMessage></Drovanquist>";
+
 class CCoreAdapterTest : public wizardtest::WizardFixture {
  protected:
   // Waits for one request; fails the test rather than hanging when none is usable.
@@ -43,9 +48,7 @@ TEST_F(CCoreAdapterTest, OpensAChannelFolderWhoseNameHoldsMarkup) {
   std::filesystem::create_directories(root + "/msg");
   EXPECT_TRUE(Contains(CCoreAdapter::ConfigurationText(root.c_str()).CStr(), "R&amp;D &lt;&quot;x&quot;&gt;&apos;\""));
   ASSERT_EQ(1, adapter.Init(root.c_str()));
-  EXPECT_EQ(1, adapter.SendCoreMessage("<Drovanquist><ChannelMessage><Response name=\"InitializeUI\" "
-                                       "type=\"DvUiCommunication\"></Response></ChannelMessage></Drovanquist>",
-                                       "InitializeUI"));
+  EXPECT_EQ(1, adapter.SendCoreMessage(kInitializeReply, "InitializeUI"));
   int replies = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root + "/msg")) replies += entry.is_regular_file();
   EXPECT_EQ(1, replies);
@@ -97,9 +100,7 @@ TEST_F(CCoreAdapterTest, ALongRequestGrowsTheBufferToTheSizeTheChannelNeeds) {
 
 TEST_F(CCoreAdapterTest, RepliesReachTheEngineAsRequests) {
   ASSERT_EQ(1, adapter.Init(ChannelRoot().c_str()));
-  EXPECT_EQ(1, adapter.SendCoreMessage("<Drovanquist><ChannelMessage><Response name=\"InitializeUI\" "
-                                       "type=\"DvUiCommunication\"></Response></ChannelMessage></Drovanquist>",
-                                       "InitializeUI"));
+  EXPECT_EQ(1, adapter.SendCoreMessage(kInitializeReply, "InitializeUI"));
   const std::string received = ReceiveAtEngine();
   EXPECT_TRUE(Contains(received, "<Response name=\"InitializeUI\"")) << received;
 }

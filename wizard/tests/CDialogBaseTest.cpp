@@ -41,7 +41,7 @@ class CDialogBaseTest : public wizardtest::WizardFixture {
   CWizardData data;
 };
 
-QPushButton* Button(const CDialogBase& screen, int id) { return qobject_cast<QPushButton*>(screen.GetDlgItem(id)); }
+using screentest::Button;
 
 TEST_F(CDialogBaseTest, FrameControlsFollowTheTemplate) {
   struct Case {

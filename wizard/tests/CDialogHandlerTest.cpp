@@ -12,11 +12,13 @@
 #include "platform/ShellOpen.h"
 #include "wizard/CToolEntry.h"
 #include "wizard/CWizardData.h"
+#include "wizard/tests/ToolEcho.h"
 #include "wizard/tests/WizardFixture.h"
 
 namespace {
 
 using wizardtest::Contains;
+using wizardtest::ToolEcho;
 
 const std::string kWrapBegin = "<Drovanquist><ChannelMessage>";
 const std::string kWrapEnd = "</ChannelMessage></Drovanquist>";
@@ -68,9 +70,6 @@ std::string ToolSelection(const std::string& savePart, const std::string& toolEc
   return Wrapped("\n<Request name=\"ToolSelection\" type=\"DvUiCommunication\">\n<ToolConfiguration>\n" + savePart +
                  "<Product>\n" + kProductOwnElements + "\n" + toolEcho +
                  "\n</Product>\n</ToolConfiguration>\n</Request>\n");
-}
-std::string ToolEcho(const std::string& code, const std::string& name, const std::string& extra) {
-  return "\n<Tool>\n<CodeName>" + code + "</CodeName>\n<DisplayName>" + name + "</DisplayName>" + extra + "\n</Tool>";
 }
 
 const std::string kLaunchError = Wrapped(

@@ -62,10 +62,11 @@ class EngineOnMedium {
     return engine.Run().exitStatus;
   }
 
-  // What the driver recorded, one entry a line.
+  // What the driver recorded, as it wrote it: one entry a line.
+  std::string RecordText() const { return testsupport::ReadFile(scratch / "record.txt"); }
   std::vector<std::string> Record() const {
     std::vector<std::string> lines;
-    std::istringstream in(testsupport::ReadFile(scratch / "record.txt"));
+    std::istringstream in(RecordText());
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }

@@ -13,6 +13,7 @@
 #include "wizard/CWizardData.h"
 #include "wizard/tests/ScreenCapture.h"
 #include "wizard/tests/ScriptedModalDriver.h"
+#include "wizard/tests/ToolEcho.h"
 #include "wizard/WinCompat.h"
 
 namespace {
@@ -21,10 +22,9 @@ using screentest::Button;
 using screentest::Opened;
 using Screen = Opened<CToolDisplayDialog>;
 
-// A tool echo as the dispatcher builds it.
+// A tool echo whose code is its display name.
 std::string ToolEcho(const std::string& name, const std::string& children) {
-  return "\n<Tool>\n<CodeName>" + name + "</CodeName>\n<DisplayName>" + name + "</DisplayName>" + children +
-         "\n</Tool>";
+  return wizardtest::ToolEcho(name, name, children);
 }
 const char kInstalledInfo[] =
     "\n<InstalledInfo>\n<Version>1.0.0</Version>\n<SupportType></SupportType>\n<SupportStatus></SupportStatus>"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SampleMediumCodes.h"
 #include "tests/support/ScratchFolder.h"
 #include "wizard/tests/Contains.h"
 #include "wizard/tests/EngineOnMedium.h"
@@ -15,24 +16,18 @@ namespace {
 using wizardtest::Contains;
 using wizardtest::EngineOnMedium;
 
-const char kStudio[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}";
-const char kAnalyzer[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E02}";
-const char kProfiler[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E03}";
-const char kAgent[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E04}";
-const char kDesigner[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}";
+using testsupport::kAgentCode;
+using testsupport::kAnalyzerCode;
+using testsupport::kDesignerCode;
+using testsupport::kProfilerCode;
+using testsupport::kStudioCode;
 
 const char kWelcomeTitle[] = "title=Thank you for your interest in Quenmark";
 
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // Every product of the run, none installed.
 void ExpectNothingInstalled(const EngineOnMedium& run) {
-  for (const char* code : {kStudio, kAnalyzer, kProfiler, kAgent, kDesigner}) EXPECT_FALSE(run.Installed(code)) << code;
+  for (const char* code : {kStudioCode, kAnalyzerCode, kProfilerCode, kAgentCode, kDesignerCode})
+    EXPECT_FALSE(run.Installed(code)) << code;
 }
 
 TEST(ToolRoadEndToEndTest, ChosenToolsAreInstalledAndSavedThenTheFinishScreenFollows) {
@@ -44,7 +39,7 @@ TEST(ToolRoadEndToEndTest, ChosenToolsAreInstalledAndSavedThenTheFinishScreenFol
                        "screen 103 finish\n"))
       << run.EngineLog();
   const std::vector<std::string> screens = run.Recorded("screen ");
-  ASSERT_EQ(3u, screens.size()) << Joined(run.Record());
+  ASSERT_EQ(3u, screens.size()) << run.RecordText();
   EXPECT_TRUE(Contains(screens[0], "screen 103 ") && Contains(screens[0], kWelcomeTitle)) << screens[0];
   EXPECT_TRUE(Contains(screens[0], "next=1:&Next > back=0 cancel=1")) << screens[0];
   EXPECT_TRUE(Contains(screens[1], "screen 108 caption=Quenmark Studio next=1:&Next > back=1 cancel=1")) << screens[1];
@@ -52,15 +47,15 @@ TEST(ToolRoadEndToEndTest, ChosenToolsAreInstalledAndSavedThenTheFinishScreenFol
   EXPECT_TRUE(Contains(screens[2], "title=Installation is complete")) << screens[2];
 
   // The ZR-64 tool is not offered on this (x86-64) machine.
-  EXPECT_EQ(1u, run.Recorded("no tree item Install Quenmark Server Agent").size()) << Joined(run.Record());
+  EXPECT_EQ(1u, run.Recorded("no tree item Install Quenmark Server Agent").size()) << run.RecordText();
   const std::vector<std::string> saves = run.Recorded("save ");
   ASSERT_EQ(1u, saves.size());
   EXPECT_TRUE(Contains(saves[0], "title=Specify directory to save QuenmarkSamples.txt file=QuenmarkSamples.txt")) << saves[0];
 
-  EXPECT_TRUE(run.Installed(kAnalyzer));
-  EXPECT_TRUE(run.Installed(kProfiler));
-  EXPECT_FALSE(run.Installed(kAgent));
-  EXPECT_FALSE(run.Installed(kStudio));  // a product with tools is not installed itself
+  EXPECT_TRUE(run.Installed(kAnalyzerCode));
+  EXPECT_TRUE(run.Installed(kProfilerCode));
+  EXPECT_FALSE(run.Installed(kAgentCode));
+  EXPECT_FALSE(run.Installed(kStudioCode));  // a product with tools is not installed itself
   const std::string saved = testsupport::ReadFile(out + "/QuenmarkSamples.txt");
   EXPECT_FALSE(saved.empty());
   EXPECT_EQ(testsupport::ReadFile(run.Medium() + "/tools/QuenmarkSamples.txt"), saved);
@@ -77,7 +72,7 @@ TEST(ToolRoadEndToEndTest, NothingCheckedAndConfirmedEndsWithNoActionTaken) {
                        "screen 103 finish\n"))
       << run.EngineLog();
   const std::vector<std::string> boxes = run.Recorded("box ");
-  ASSERT_EQ(2u, boxes.size()) << Joined(run.Record());
+  ASSERT_EQ(2u, boxes.size()) << run.RecordText();
   for (const std::string& box : boxes) {
     EXPECT_TRUE(Contains(box, "box caption=Are you sure? text=You have not installed any of the available tools.\\nWould "
                          "you like to proceed? flags=0x24"))
@@ -86,7 +81,7 @@ TEST(ToolRoadEndToEndTest, NothingCheckedAndConfirmedEndsWithNoActionTaken) {
   EXPECT_TRUE(Contains(boxes[0], "answer=7"));
   EXPECT_TRUE(Contains(boxes[1], "answer=6"));
   const std::vector<std::string> screens = run.Recorded("screen ");
-  ASSERT_EQ(3u, screens.size()) << Joined(run.Record());
+  ASSERT_EQ(3u, screens.size()) << run.RecordText();
   EXPECT_TRUE(Contains(screens[2], "screen 103 ") && Contains(screens[2], "title=No action taken")) << screens[2];
   EXPECT_TRUE(run.Recorded("save ").empty());
   ExpectNothingInstalled(run);
@@ -102,12 +97,12 @@ TEST(ToolRoadEndToEndTest, FailingToolInstallerShowsTheErrorScreenAndBackGoesOn)
                        "screen 103 finish\n"))
       << run.EngineLog();
   const std::vector<std::string> screens = run.Recorded("screen ");
-  ASSERT_EQ(4u, screens.size()) << Joined(run.Record());
+  ASSERT_EQ(4u, screens.size()) << run.RecordText();
   EXPECT_TRUE(Contains(screens[2], "screen 107 caption=Quenmark Studio next=0:&Next > back=1 cancel=1 title=Install has exited"))
       << screens[2];
   // The chosen tool was answered; the tool loop ends with the finish screen.
   EXPECT_TRUE(Contains(screens[3], "screen 103 ") && Contains(screens[3], "next=1:&Finish")) << screens[3];
-  EXPECT_TRUE(run.Recorded("unexpected").empty()) << Joined(run.Record());
+  EXPECT_TRUE(run.Recorded("unexpected").empty()) << run.RecordText();
   ExpectNothingInstalled(run);
 }
 
@@ -130,7 +125,7 @@ TEST(ToolRoadEndToEndTest, FailingProductInstallerShowsTheErrorScreenThenTheWelc
                        "box yes\n"))
       << run.EngineLog();
   const std::vector<std::string> screens = run.Recorded("screen ");
-  ASSERT_EQ(3u, screens.size()) << Joined(run.Record());
+  ASSERT_EQ(3u, screens.size()) << run.RecordText();
   EXPECT_TRUE(Contains(screens[0], "caption=Trelliswing")) << screens[0];
   EXPECT_TRUE(Contains(screens[1], "screen 107 caption=Quenmark Designer") && Contains(screens[1], "title=Install has exited"))
       << screens[1];
@@ -153,12 +148,12 @@ TEST(ToolRoadEndToEndTest, BackOnTheToolScreenGivesTheWelcomeScreenAndTheToolsAg
                        "box yes\n"))
       << run.EngineLog();
   const std::vector<std::string> screens = run.Recorded("screen ");
-  ASSERT_EQ(4u, screens.size()) << Joined(run.Record());
+  ASSERT_EQ(4u, screens.size()) << run.RecordText();
   EXPECT_TRUE(Contains(screens[0], "screen 103 "));
   EXPECT_TRUE(Contains(screens[1], "screen 108 "));
   EXPECT_TRUE(Contains(screens[2], "screen 103 ") && Contains(screens[2], kWelcomeTitle)) << screens[2];
   EXPECT_TRUE(Contains(screens[3], "screen 108 "));
-  EXPECT_TRUE(run.Recorded("unexpected").empty()) << Joined(run.Record());
+  EXPECT_TRUE(run.Recorded("unexpected").empty()) << run.RecordText();
   ExpectNothingInstalled(run);
 }
 

@@ -11,15 +11,17 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/ChannelEnds.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleMediumCodes.h"
 #include "tests/support/ScratchFolder.h"
 #include "wizard/tests/Contains.h"
 #include "wizard/tests/EngineOnMedium.h"
+#include "wizard/tests/WizardFixture.h"
 
 namespace {
 
-const char kDesignerCode[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}";
+using testsupport::kDesignerCode;
+using testsupport::kStudioCode;
 
 using wizardtest::Contains;
 
@@ -41,7 +43,7 @@ TEST(WizardEndToEndTest, ProductWithoutToolsIsInstalledThroughTheWizard) {
   EXPECT_EQ(0, run.Run("screen 103 next\nscreen 103 finish\n"));
   EXPECT_TRUE(run.Installed(kDesignerCode));
   const std::vector<std::string> screens = run.Recorded("screen ");
-  ASSERT_EQ(2u, screens.size()) << testsupport::ReadFile(run.Folder("record.txt"));
+  ASSERT_EQ(2u, screens.size()) << run.RecordText();
   EXPECT_TRUE(Contains(screens[0], "screen 103 caption=Quenmark Designer next=1:&Next > back=0 cancel=1")) << screens[0];
   // The welcome screen shows the medium's description file of the product, whole.
   std::string description = testsupport::ReadFile(run.Medium() + "/docs/designer.txt");
@@ -59,7 +61,7 @@ TEST(WizardEndToEndTest, CancelOnTheWelcomeScreenEndsEngineAndWizardWithoutInsta
   wizardtest::EngineOnMedium run("cancel-on-welcome");
   EXPECT_EQ(0, run.Run("screen 103 cancel\nbox yes\n"));
   EXPECT_FALSE(run.Installed(kDesignerCode));
-  EXPECT_FALSE(run.Installed("{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}"));
+  EXPECT_FALSE(run.Installed(kStudioCode));
   ASSERT_EQ(1u, run.Recorded("box ").size());
   EXPECT_TRUE(Contains(run.Recorded("box ")[0], "text=Are you sure you want to close the Trelliswing?"));
 }
@@ -76,9 +78,7 @@ bool Ended(int pid) {
 
 TEST(WizardEndToEndTest, WizardEndsWhenTheEngineThatStartedItHasEnded) {
   testsupport::ScratchFolder scratch;
-  std::filesystem::create_directories(scratch.Path() / "channel/msg");
-  std::filesystem::create_directories(scratch.Path() / "work/WorkArea");
-  testsupport::WriteFile(scratch / "work/dvapp.config", testsupport::PlainConfigFile());
+  wizardtest::MakeWizardFolders(scratch);
   // A stand-in engine: a shell that starts the wizard, says its id and ends.
   testsupport::ProgramRun engine;
   engine.program = "/bin/sh";

@@ -24,13 +24,20 @@
 
 namespace wizardtest {
 
+// The folders a wizard runs with under root: "channel/msg", the channel's
+// message folder, and "work", its working directory, holding "dvapp.config"
+// and the "WorkArea" its logs go to.
+inline void MakeWizardFolders(const testsupport::ScratchFolder& root) {
+  std::filesystem::create_directories(root.Path() / "channel/msg");
+  std::filesystem::create_directories(root.Path() / "work/WorkArea");
+  testsupport::WriteFile(root / "work/dvapp.config", testsupport::PlainConfigFile());
+}
+
 class WizardFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     screentest::Application();
-    std::filesystem::create_directories(scratch.Path() / "channel/msg");
-    std::filesystem::create_directories(scratch.Path() / "work/WorkArea");
-    testsupport::WriteFile(scratch / "work/dvapp.config", testsupport::PlainConfigFile());
+    MakeWizardFolders(scratch);
     previous = std::filesystem::current_path();
     std::filesystem::current_path(scratch.Path() / "work");
     environment.Set("TEMP", scratch / "temp");
