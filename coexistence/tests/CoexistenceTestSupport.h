@@ -33,6 +33,12 @@ inline std::string NumberedCode(int series, int n) {
   return text;
 }
 
+// A product rule of a rule file: relation and code, then any further
+// attributes as written (each with its leading blank).
+inline std::string ProductRule(const std::string& relation, const std::string& code, const std::string& extra = "") {
+  return "<product relation=\"" + relation + "\" id=\"" + code + "\"" + extra + "/>";
+}
+
 using Properties = std::vector<std::pair<std::string, std::string>>;
 using Streams = std::vector<std::pair<std::string, std::string>>;
 

@@ -15,10 +15,6 @@ class DependencyCheckTest : public CoexistenceTest {};
 
 std::string Rules(const std::string& inner) { return "<and>" + inner + "</and>"; }
 
-std::string ProductRule(const std::string& relation, const std::string& code, const std::string& extra = "") {
-  return "<product relation=\"" + relation + "\" id=\"" + code + "\"" + extra + "/>";
-}
-
 // A is the product being removed; B is installed beside it, D is not installed.
 TEST_F(DependencyCheckTest, DependentWhenTheRulesHoldOnlyWhileTheTargetIsInstalled) {
   struct Case {

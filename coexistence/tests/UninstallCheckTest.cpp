@@ -29,7 +29,7 @@ struct Product {
 class UninstallTest : public CoexistenceTest {
  protected:
   static std::string DependsOn(const std::string& code) {
-    return "<and><product relation=\"depend\" id=\"" + code + "\"/></and>";
+    return "<and>" + ProductRule("depend", code) + "</and>";
   }
 
   // A product package of the family: a client of the family's component,
@@ -114,8 +114,7 @@ class UninstallTest : public CoexistenceTest {
   const Product a_{kProductA, "Product A", ""};
   const Product b_{kProductB, "Product B", DependsOn(kProductA)};
   // C names A, but can do without it.
-  const Product c_{kProductC, "Product C",
-                   "<and><product relation=\"depend\" optional=\"true\" id=\"" + kProductA + "\"/></and>"};
+  const Product c_{kProductC, "Product C", "<and>" + ProductRule("depend", kProductA, " optional=\"true\"") + "</and>"};
 };
 
 // B depends on A, C does not: the policy and the user decide at every UI level.
