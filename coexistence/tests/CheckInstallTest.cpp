@@ -230,7 +230,9 @@ TEST_F(CheckInstallTest, TheDialogPropertiesFollowTheRowCount) {
     EXPECT_EQ(Property("COEXRemoveDialog"), c.required + c.optional > 0 ? "1" : "");
     const int rows = c.required + c.optional;
     EXPECT_EQ(Property("COEXRemoveName" + std::to_string(rows)), "");
-    if (rows > 0) EXPECT_EQ(Property("COEXRemoveName" + std::to_string(rows - 1)), "P" + std::to_string(rows - 1));
+    if (rows > 0) {
+      EXPECT_EQ(Property("COEXRemoveName" + std::to_string(rows - 1)), "P" + std::to_string(rows - 1));
+    }
     for (int r = 0; r < 7; ++r) {
       EXPECT_EQ(Property("CoExProductName" + std::to_string(r)), r < rows ? "P" + std::to_string(r) : "");
       EXPECT_EQ(Property("__VALUE__" + std::to_string(r)), r < c.required ? "1" : "");

@@ -52,7 +52,9 @@ class CoexistenceTest : public installer_test::InstallerTest {
   // Closes the session and removes the fixtures' products, for the next case of a table.
   void Reset() {
     msistd::SetInstallHandle(0);
-    if (session_ != 0) EXPECT_EQ(MsiCloseHandle(session_), 0u);
+    if (session_ != 0) {
+      EXPECT_EQ(MsiCloseHandle(session_), 0u);
+    }
     session_ = 0;
     for (const std::string& code : {kProductA, kProductB, kProductC, kProductD}) {
       installer::InstalledStore().RemoveProduct(code);
