@@ -96,6 +96,22 @@ class CoexistenceTest : public installer_test::InstallerTest {
     return builder.Build(fileName);
   }
 
+  // The builder of a product package whose custom actions run from this
+  // library (Binary "tandrel"), with the rule file "Product.CoExistence" unless
+  // rules is "". Its Property table holds the product's code, name and
+  // version, then extra; the caller adds the tables of its actions.
+  installer_test::PackageBuilder TandrelPackage(const std::string& code, const std::string& name,
+                                                const std::string& version, const std::string& rules,
+                                                const Properties& extra = {}) const {
+    installer_test::PackageBuilder builder(Folder());
+    Properties properties = {{"ProductCode", code}, {"ProductName", name}, {"ProductVersion", version}};
+    properties.insert(properties.end(), extra.begin(), extra.end());
+    builder.AddProperties(properties);
+    builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
+    if (!rules.empty()) builder.AddBinary("Product.CoExistence", rules);
+    return builder;
+  }
+
   // A session on a new package; closed by the fixture.
   MSIHANDLE OpenPackage(const Streams& streams, const Properties& properties = {}) {
     const std::string package = BuildPackage(streams, properties);

@@ -14,12 +14,9 @@ class EndToEndTest : public CoexistenceTest {
   // A product package whose sequence runs tandrel's CheckInstall on install.
   std::string ProductPackage(const std::string& fileName, const std::string& code, const std::string& name,
                              const std::string& version, const std::string& rules) {
-    installer_test::PackageBuilder builder(Folder());
-    builder.AddProperties({{"ProductCode", code}, {"ProductName", name}, {"ProductVersion", version}});
+    installer_test::PackageBuilder builder = TandrelPackage(code, name, version, rules);
     builder.AddCustomActions({{"CheckCoexistence", "1", "tandrel", "CheckInstall"}});
     builder.AddExecuteSequence({{"CheckCoexistence", "NOT Installed", "100"}, {"InstallFinalize", "", "6600"}});
-    builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
-    if (!rules.empty()) builder.AddBinary("Product.CoExistence", rules);
     return builder.Build(fileName);
   }
 
