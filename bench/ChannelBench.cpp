@@ -47,6 +47,15 @@ const char kFloorName[] = "20080311140259123,0,DrovanquistGUI,0,Core";
 const char kFloorTemporary[] = ".20080311140259123,0,DrovanquistGUI,0,Core.part";
 const char kFloorPattern[] = "*,*,*,0,Core";
 
+// Calls visit with the name of every entry of the folder, read once in order.
+template <class Visit>
+void ListFolder(const std::string& dir, const Visit& visit) {
+  if (DIR* folder = ::opendir(dir.c_str())) {
+    while (const dirent* entry = ::readdir(folder)) visit(entry->d_name);
+    ::closedir(folder);
+  }
+}
+
 // One cycle of the floor in dir (a folder of its own): write the content under
 // a temporary name, rename it, list the folder with the wildcard, read the
 // file found and delete it.
@@ -58,11 +67,9 @@ void FileCycle(const std::string& dir, const std::string& content) {
   std::fclose(out);
   std::rename(temporary.c_str(), final.c_str());
   std::string found;
-  if (DIR* folder = ::opendir(dir.c_str())) {
-    while (const dirent* entry = ::readdir(folder))
-      if (::fnmatch(kFloorPattern, entry->d_name, FNM_CASEFOLD) == 0) found = dir + "/" + entry->d_name;
-    ::closedir(folder);
-  }
+  ListFolder(dir, [&](const char* name) {
+    if (::fnmatch(kFloorPattern, name, FNM_CASEFOLD) == 0) found = dir + "/" + name;
+  });
   std::vector<char> buffer(content.size() + 1);
   std::FILE* in = std::fopen(found.c_str(), "rb");
   benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), in));
@@ -73,10 +80,7 @@ void FileCycle(const std::string& dir, const std::string& content) {
 // Every entry of the folder read once, nothing else.
 std::size_t BareListing(const std::string& dir) {
   std::size_t count = 0;
-  if (DIR* folder = ::opendir(dir.c_str())) {
-    while (::readdir(folder) != nullptr) ++count;
-    ::closedir(folder);
-  }
+  ListFolder(dir, [&count](const char*) { ++count; });
   return count;
 }
 

@@ -67,26 +67,27 @@ void ListIncompatibleNames(const msistd::CSession& session, const RuleNode& tree
   setattr(Joined(names, ", "), tree, "incompatible");
 }
 
+// Logs the error text, tells the user and fails the install.
+UINT RefuseInstall(const msistd::CSession& session, const std::string& text) {
+  session.Log("Error message: " + text);
+  session.Message(kErrorMessage, text);
+  return kInstallFailure;
+}
+
 UINT ReportFailure(const msistd::CSession& session, const RuleNode& tree) {
   RemoveNodes(tree, "//*[@result=\"true\"]");
   ListIncompatibleNames(session, tree);
   const RuleNode key = FindKeyErrorNode(tree, session);
   session.Property("COEXIncompatibleNames").Value(attr(tree, "incompatible"));
   session.Log("Final XML tree:\n" + tree.Xml());
-  std::string text = kDefaultErrorText;
-  if (key) text = attr(key, "message");
-  session.Log("Error message: " + text);
-  session.Message(kErrorMessage, text);
-  return kInstallFailure;
+  return RefuseInstall(session, key ? attr(key, "message") : std::string(kDefaultErrorText));
 }
 
 // Without the installed state every product looks absent and every
 // "incompatible" rule would hold: the check refuses rather than pass blind.
 UINT RefuseUnreadableState(const msistd::CSession& session) {
   session.Log("The installed products cannot be read: the rules cannot be checked");
-  session.Log(std::string("Error message: ") + kDefaultErrorText);
-  session.Message(kErrorMessage, kDefaultErrorText);
-  return kInstallFailure;
+  return RefuseInstall(session, kDefaultErrorText);
 }
 
 UINT CheckRulesForInstall(const msistd::CSession& session) {

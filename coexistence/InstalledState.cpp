@@ -7,17 +7,17 @@ namespace {
 
 InstalledState* g_current = nullptr;
 
+// A well-formed product code that names no product of the family.
+const char kUnlistedProduct[] = "{00000000-0000-0000-0000-000000000000}";
+
 // An empty answer means "not installed" only when the installer could read
-// its installed state; these ask again for the code behind an empty answer.
-bool ProductInfoUnreadable(const std::string& product, const std::string& attribute) {
+// its installed state. Asked with a well-formed code, so that the answer is
+// about the store: a code that is not well formed is refused before the store
+// is read, and would make a damaged store look readable.
+bool StoreUnreadable() {
   char none[1] = {0};
   DWORD length = 0;
-  return MsiGetProductInfoA(product.c_str(), attribute.c_str(), none, &length) == ERROR_BAD_CONFIGURATION;
-}
-
-bool ClientsUnreadable(const std::string& component) {
-  char client[39] = {0};
-  return MsiEnumClientsA(component.c_str(), 0, client) == ERROR_BAD_CONFIGURATION;
+  return MsiGetProductInfoA(kUnlistedProduct, "ProductName", none, &length) == ERROR_BAD_CONFIGURATION;
 }
 
 // The kept answer for key, asked of the installer only the first time.
@@ -30,11 +30,10 @@ typename Map::mapped_type Remembered(Map& answers, const typename Map::key_type&
 
 }  // namespace
 
-template <class Probe>
-void InstalledState::NoteEmptyAnswer(const Probe& unreadable) {
+void InstalledState::NoteEmptyAnswer() {
   if (storeProbed_) return;
   storeProbed_ = true;
-  unreadable_ = unreadable();
+  unreadable_ = StoreUnreadable();
 }
 
 InstalledState::InstalledState() {
@@ -49,9 +48,7 @@ std::string InstalledState::ProductInfo(const msistd::CSession& session, const s
                                         const std::string& attribute) {
   const auto ask = [&]() {
     std::string value = session.GetInstaller().ProductInfo(product, attribute);
-    if (g_current != nullptr && value.empty()) {
-      g_current->NoteEmptyAnswer([&] { return ProductInfoUnreadable(product, attribute); });
-    }
+    if (g_current != nullptr && value.empty()) g_current->NoteEmptyAnswer();
     return value;
   };
   if (g_current == nullptr) return ask();
@@ -62,9 +59,7 @@ std::vector<std::string> InstalledState::ComponentClients(const msistd::CSession
                                                           const std::string& component) {
   const auto ask = [&]() {
     std::vector<std::string> clients = session.GetInstaller().ComponentClients(component);
-    if (g_current != nullptr && clients.empty()) {
-      g_current->NoteEmptyAnswer([&] { return ClientsUnreadable(component); });
-    }
+    if (g_current != nullptr && clients.empty()) g_current->NoteEmptyAnswer();
     return clients;
   };
   if (g_current == nullptr) return ask();

@@ -39,8 +39,7 @@ class InstalledState {
  private:
   // After an empty answer: asks the installer once per scope whether it can
   // read what is installed (the machine does not change within a check).
-  template <class Probe>
-  void NoteEmptyAnswer(const Probe& unreadable);
+  void NoteEmptyAnswer();
 
   bool storeProbed_ = false;
   bool unreadable_ = false;

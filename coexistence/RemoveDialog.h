@@ -13,6 +13,10 @@ class RemoveDialog {
   // Rows per page, page step and the bound of the paging properties.
   static constexpr long kPageSize = 7;
 
+  // The first row of the last page of a list of rows ("COEXISTENCELST"): the
+  // highest first row from which no next page is shown; 0 for one page.
+  static constexpr long LastPageStart(long rows) { return rows > kPageSize ? rows - kPageSize : 0; }
+
   // Shows list rows first to first + 6 in dialog rows 0 to 6; dialog rows
   // past the end of the list come out blank and unchecked.
   static void ExportPage(const msistd::CSession& session, long first);

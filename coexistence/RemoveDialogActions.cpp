@@ -62,7 +62,7 @@ long FirstShownRow(const msistd::CSession& session, long rows) {
 
 // The first shown row below which a next page exists.
 long LastPageBound(const msistd::CSession& session, long rows) {
-  return RowNumber(session, "COEXISTENCELST", std::max(rows - kPageSize, 0L));
+  return RowNumber(session, "COEXISTENCELST", RemoveDialog::LastPageStart(rows));
 }
 
 // Sets the selection of every list row whose property matchStem equals key

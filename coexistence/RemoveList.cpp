@@ -107,8 +107,7 @@ void FillDialogProperties(const msistd::CSession& session, long rows, int flags)
   session.Log("Filling dialog properties");
   session.Property("COEXISTENCESHOWTEXT").Value(flags);
   session.Property("COEXISTENCEUPP").Value("0");
-  const long last = rows > RemoveDialog::kPageSize ? rows - RemoveDialog::kPageSize : 0;
-  session.Property("COEXISTENCELST").Value(static_cast<int>(last));
+  session.Property("COEXISTENCELST").Value(static_cast<int>(RemoveDialog::LastPageStart(rows)));
   RemoveDialog::ExportPage(session, 0);
 }
 

@@ -70,7 +70,9 @@ TEST_F(SubstSessionTest, RefusesCorruptedPairsAndEndlessReferences) {
       ADD_FAILURE() << U(item);
     } catch (const utils::iexception& e) {
       EXPECT_EQ(code, e.code()) << U(item);
-      if (code == 22) EXPECT_EQ("The pair \"" + U(item) + "\" is corrupted", U(e.message()));
+      if (code == 22) {
+        EXPECT_EQ("The pair \"" + U(item) + "\" is corrupted", U(e.message()));
+      }
     }
   }
   EXPECT_EQ(u"C:\\Dir\\", quillet::format_until_stable(u"[P1]", *session_));

@@ -69,8 +69,15 @@ TEST_F(CheckInstallTest, ADamagedInstalledStateRefusesTheInstallInsteadOfPassing
   const std::string intact = installer_test::ReadFile(store);
   // A line the store cannot read: no product can be looked up any more.
   const std::string damaged = intact + "property\t{00000000-0000-0000-0000-000000000009}\tX\ty\n";
-  for (const std::string& rule : {"<product relation=\"incompatible\"" + Id(kProductA) + "/>",
-                                  "<component relation=\"incompatible\"" + Id(kComponent) + "/>"}) {
+  // The last rules name a code that is no product code first: its empty
+  // answer says nothing about the store, which must still be found damaged.
+  for (const std::string& rule :
+       {"<product relation=\"incompatible\"" + Id(kProductA) + "/>",
+        "<component relation=\"incompatible\"" + Id(kComponent) + "/>",
+        "<and><product relation=\"incompatible\" id=\"no code\"/><product relation=\"incompatible\"" +
+            Id(kProductA) + "/></and>",
+        "<and><component relation=\"incompatible\" id=\"no code\"/><component relation=\"incompatible\"" +
+            Id(kComponent) + "/></and>"}) {
     std::ofstream(store, std::ios::binary | std::ios::trunc) << damaged;
     EXPECT_EQ(Check(rule), 1603u) << rule;
     const std::vector<std::string> lines = LogLines();
@@ -223,7 +230,9 @@ TEST_F(CheckInstallTest, TheDialogPropertiesFollowTheRowCount) {
     EXPECT_EQ(Property("COEXRemoveDialog"), c.required + c.optional > 0 ? "1" : "");
     const int rows = c.required + c.optional;
     EXPECT_EQ(Property("COEXRemoveName" + std::to_string(rows)), "");
-    if (rows > 0) EXPECT_EQ(Property("COEXRemoveName" + std::to_string(rows - 1)), "P" + std::to_string(rows - 1));
+    if (rows > 0) {
+      EXPECT_EQ(Property("COEXRemoveName" + std::to_string(rows - 1)), "P" + std::to_string(rows - 1));
+    }
     for (int r = 0; r < 7; ++r) {
       EXPECT_EQ(Property("CoExProductName" + std::to_string(r)), r < rows ? "P" + std::to_string(r) : "");
       EXPECT_EQ(Property("__VALUE__" + std::to_string(r)), r < c.required ? "1" : "");

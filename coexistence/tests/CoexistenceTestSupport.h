@@ -33,6 +33,12 @@ inline std::string NumberedCode(int series, int n) {
   return text;
 }
 
+// A product rule of a rule file: relation and code, then any further
+// attributes as written (each with its leading blank).
+inline std::string ProductRule(const std::string& relation, const std::string& code, const std::string& extra = "") {
+  return "<product relation=\"" + relation + "\" id=\"" + code + "\"" + extra + "/>";
+}
+
 using Properties = std::vector<std::pair<std::string, std::string>>;
 using Streams = std::vector<std::pair<std::string, std::string>>;
 
@@ -46,7 +52,9 @@ class CoexistenceTest : public installer_test::InstallerTest {
   // Closes the session and removes the fixtures' products, for the next case of a table.
   void Reset() {
     msistd::SetInstallHandle(0);
-    if (session_ != 0) EXPECT_EQ(MsiCloseHandle(session_), 0u);
+    if (session_ != 0) {
+      EXPECT_EQ(MsiCloseHandle(session_), 0u);
+    }
     session_ = 0;
     for (const std::string& code : {kProductA, kProductB, kProductC, kProductD}) {
       installer::InstalledStore().RemoveProduct(code);
@@ -86,6 +94,22 @@ class CoexistenceTest : public installer_test::InstallerTest {
     builder.AddProperties(properties);
     for (const auto& stream : streams) builder.AddBinary(stream.first, stream.second);
     return builder.Build(fileName);
+  }
+
+  // The builder of a product package whose custom actions run from this
+  // library (Binary "tandrel"), with the rule file "Product.CoExistence" unless
+  // rules is "". Its Property table holds the product's code, name and
+  // version, then extra; the caller adds the tables of its actions.
+  installer_test::PackageBuilder TandrelPackage(const std::string& code, const std::string& name,
+                                                const std::string& version, const std::string& rules,
+                                                const Properties& extra = {}) const {
+    installer_test::PackageBuilder builder(Folder());
+    Properties properties = {{"ProductCode", code}, {"ProductName", name}, {"ProductVersion", version}};
+    properties.insert(properties.end(), extra.begin(), extra.end());
+    builder.AddProperties(properties);
+    builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
+    if (!rules.empty()) builder.AddBinary("Product.CoExistence", rules);
+    return builder;
   }
 
   // A session on a new package; closed by the fixture.

@@ -15,10 +15,6 @@ class DependencyCheckTest : public CoexistenceTest {};
 
 std::string Rules(const std::string& inner) { return "<and>" + inner + "</and>"; }
 
-std::string ProductRule(const std::string& relation, const std::string& code, const std::string& extra = "") {
-  return "<product relation=\"" + relation + "\" id=\"" + code + "\"" + extra + "/>";
-}
-
 // A is the product being removed; B is installed beside it, D is not installed.
 TEST_F(DependencyCheckTest, DependentWhenTheRulesHoldOnlyWhileTheTargetIsInstalled) {
   struct Case {
@@ -120,13 +116,10 @@ TEST_F(DependencyCheckTest, TheEntryLogsToTheDebuggerOutput) {
 TEST_F(DependencyCheckTest, TheEntryAnswersThroughItsExitCode) {
   auto packageFor = [this](const std::string& code, const std::string& name, const std::string& rules,
                            bool withAction) {
-    installer_test::PackageBuilder builder(Folder());
-    builder.AddProperties({{"ProductCode", code}, {"ProductName", name}, {"ProductVersion", "1.0"}});
+    installer_test::PackageBuilder builder = TandrelPackage(code, name, "1.0", rules);
     std::vector<std::vector<std::string>> actions = {{"Unrelated", "1", "tandrel", "CheckInstall"}};
     if (withAction) actions.push_back({coexistence::kDependencyCheckAction, "1", "tandrel", "CheckDependency"});
     builder.AddCustomActions(actions);
-    builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
-    if (!rules.empty()) builder.AddBinary("Product.CoExistence", rules);
     return builder.Build(name + ".msi");
   };
   auto install = [](const std::string& package) {

@@ -14,12 +14,9 @@ class EndToEndTest : public CoexistenceTest {
   // A product package whose sequence runs tandrel's CheckInstall on install.
   std::string ProductPackage(const std::string& fileName, const std::string& code, const std::string& name,
                              const std::string& version, const std::string& rules) {
-    installer_test::PackageBuilder builder(Folder());
-    builder.AddProperties({{"ProductCode", code}, {"ProductName", name}, {"ProductVersion", version}});
+    installer_test::PackageBuilder builder = TandrelPackage(code, name, version, rules);
     builder.AddCustomActions({{"CheckCoexistence", "1", "tandrel", "CheckInstall"}});
     builder.AddExecuteSequence({{"CheckCoexistence", "NOT Installed", "100"}, {"InstallFinalize", "", "6600"}});
-    builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
-    if (!rules.empty()) builder.AddBinary("Product.CoExistence", rules);
     return builder.Build(fileName);
   }
 
@@ -27,23 +24,18 @@ class EndToEndTest : public CoexistenceTest {
   int InstallPackage(const std::string& package, const std::string& log) {
     return installer_test::RunForExitCode({installer_test::BinDir() + "/Msiexec", "/i", package, "/qn", "/l*v", log});
   }
-
-  static std::string Rule(const std::string& relation, const std::string& code, const std::string& extra = "") {
-    return "<product relation=\"" + relation + "\" id=\"" + code + "\"" + extra + "/>";
-  }
 };
 
 TEST_F(EndToEndTest, RulesBlockUpgradeAndRequireRealInstalls) {
   const std::string a = ProductPackage("a.msi", kProductA, "Product A", "5.0", "");
-  const std::string b = ProductPackage(
-      "b.msi", kProductB, "Product B", "1.0",
-      "<and message=\"[ProductName] cannot live beside [COEXIncompatibleNames].\">" + Rule("incompatible", kProductA) +
-          "</and>");
+  const std::string b = ProductPackage("b.msi", kProductB, "Product B", "1.0",
+                                       "<and message=\"[ProductName] cannot live beside [COEXIncompatibleNames].\">" +
+                                           ProductRule("incompatible", kProductA) + "</and>");
   const std::string c = ProductPackage("c.msi", kProductC, "Product C", "6.0",
-                                       "<and>" + Rule("upgrade", kProductA, " remove=\"silent\"") + "</and>");
+                                       "<and>" + ProductRule("upgrade", kProductA, " remove=\"silent\"") + "</and>");
   const std::string d = ProductPackage("d.msi", kProductD, "Product D", "2.0",
-                                       "<and message=\"[ProductName] needs Product A.\">" + Rule("depend", kProductA) +
-                                           "</and>");
+                                       "<and message=\"[ProductName] needs Product A.\">" +
+                                           ProductRule("depend", kProductA) + "</and>");
 
   // D needs A: refused while A is missing.
   EXPECT_EQ(InstallPackage(d, PathIn("d1.log")), 1603);
@@ -76,10 +68,11 @@ TEST_F(EndToEndTest, RulesBlockUpgradeAndRequireRealInstalls) {
 // it leaves for the package's dialogs and later actions.
 TEST_F(EndToEndTest, TheActionHostShowsWhatTheCheckLeaves) {
   Install(kProductA, "Product A", "5.0", "/opt/a/");
-  std::string rules = "<and>" + Rule("incompatible", kProductA, " remove=\"silent\" property=\"APATH\"");
+  std::string rules = "<and>" + ProductRule("incompatible", kProductA, " remove=\"silent\" property=\"APATH\"");
   for (int i = 0; i < 20; ++i) {
-    rules += Rule("incompatible", NumberedCode(2, i),
-                  " remove=\"ask\" name=\"Old " + std::to_string(i) + "\"" + (i < 12 ? "" : " optional=\"true\""));
+    const std::string optional = i < 12 ? "" : " optional=\"true\"";
+    rules += ProductRule("incompatible", NumberedCode(2, i),
+                         " remove=\"ask\" name=\"Old " + std::to_string(i) + "\"" + optional);
   }
   rules += "</and>";
   const std::string package = ProductPackage("dialog.msi", kProductB, "Product B", "1.0", rules);
@@ -100,7 +93,7 @@ TEST_F(EndToEndTest, TheActionHostShowsWhatTheCheckLeaves) {
 
   const std::string blocked = ProductPackage(
       "blocked.msi", kProductC, "Product C", "1.0",
-      "<and>" + Rule("incompatible", kProductA) + Rule("incompatible", kProductA) + "</and>");
+      "<and>" + ProductRule("incompatible", kProductA) + ProductRule("incompatible", kProductA) + "</and>");
   EXPECT_EQ(installer_test::RunProgram({installer_test::BinDir() + "/actionhost", blocked, "--action",
                                         "CheckCoexistence", "--show", "COEXIncompatibleNames"},
                                        &output) & 0xFF,

@@ -17,15 +17,12 @@ class RemoveDialogSequenceTest : public CoexistenceTest {
   // A package whose custom actions are the library's install check and the
   // remove dialog's actions, each under its entry's name.
   std::string DialogPackage(const std::string& rules) {
-    installer_test::PackageBuilder builder(Folder());
-    builder.AddProperties({{"ProductCode", kProductB}, {"ProductName", "Product B"}, {"ProductVersion", "2.0"}});
+    installer_test::PackageBuilder builder = TandrelPackage(kProductB, "Product B", "2.0", rules);
     std::vector<std::vector<std::string>> actions = {{"CheckCoexistence", "1", "tandrel", "CheckInstall"}};
     for (const char* entry : {"PgUp", "PgDn", "Import", "UpdateControl", "FillUninstallProperty"}) {
       actions.push_back({entry, "1", "tandrel", entry});
     }
     builder.AddCustomActions(actions);
-    builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
-    builder.AddBinary("Product.CoExistence", rules);
     return builder.Build("dialog.msi");
   }
 

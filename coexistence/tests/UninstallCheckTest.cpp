@@ -29,7 +29,7 @@ struct Product {
 class UninstallTest : public CoexistenceTest {
  protected:
   static std::string DependsOn(const std::string& code) {
-    return "<and><product relation=\"depend\" id=\"" + code + "\"/></and>";
+    return "<and>" + ProductRule("depend", code) + "</and>";
   }
 
   // A product package of the family: a client of the family's component,
@@ -39,10 +39,7 @@ class UninstallTest : public CoexistenceTest {
   std::string FamilyPackage(const Product& product, const Properties& extra = {},
                             const std::string& checkLibrary = TANDREL_LIBRARY,
                             const std::string& checkEntry = "CheckDependency") {
-    installer_test::PackageBuilder builder(Folder());
-    Properties properties = {{"ProductCode", product.code}, {"ProductName", product.name}, {"ProductVersion", "1.0"}};
-    properties.insert(properties.end(), extra.begin(), extra.end());
-    builder.AddProperties(properties);
+    installer_test::PackageBuilder builder = TandrelPackage(product.code, product.name, "1.0", product.rules, extra);
     builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}});
     builder.AddComponents({{"Family", coexistence::kFamilyComponent, "TARGETDIR", "0", "", ""}});
     builder.AddCustomActions({{"CheckCoexistence", "1", "tandrel", "CheckInstall"},
@@ -51,9 +48,7 @@ class UninstallTest : public CoexistenceTest {
     builder.AddExecuteSequence({{"CheckCoexistence", "NOT Installed", "100"},
                                 {"CheckUninstallCondition", "REMOVE=\"ALL\"", "200"},
                                 {"InstallFinalize", "", "6600"}});
-    builder.AddBinary("tandrel", installer_test::ReadFile(TANDREL_LIBRARY));
     builder.AddBinary("dependency", installer_test::ReadFile(checkLibrary));
-    if (!product.rules.empty()) builder.AddBinary("Product.CoExistence", product.rules);
     return builder.Build(product.name + ".msi");
   }
 
@@ -114,8 +109,7 @@ class UninstallTest : public CoexistenceTest {
   const Product a_{kProductA, "Product A", ""};
   const Product b_{kProductB, "Product B", DependsOn(kProductA)};
   // C names A, but can do without it.
-  const Product c_{kProductC, "Product C",
-                   "<and><product relation=\"depend\" optional=\"true\" id=\"" + kProductA + "\"/></and>"};
+  const Product c_{kProductC, "Product C", "<and>" + ProductRule("depend", kProductA, " optional=\"true\"") + "</and>"};
 };
 
 // B depends on A, C does not: the policy and the user decide at every UI level.

@@ -40,7 +40,9 @@ TEST_P(FormatRecordTest, FormatsAsTheInstallerDocumentsIt) {
   EXPECT_EQ(U(msistd::_CGetString(msistd::_CFormatRecord(&record, &session))), c.expected);
   EXPECT_EQ(U(session.Format(record)), c.expected);
   EXPECT_EQ(U(record.FormatText()), c.expected);
-  if (c.fields.empty()) EXPECT_EQ(U(session.Format(T(c.templateText))), c.expected);
+  if (c.fields.empty()) {
+    EXPECT_EQ(U(session.Format(T(c.templateText))), c.expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
