@@ -43,6 +43,31 @@ class EngineOnMedium {
     return true;
   }
 
+  // Puts the product with this code name before the other products of the
+  // medium's configuration, which stay in their order; false when no product
+  // has that code name. The wizard offers the first product on its welcome screen.
+  bool PutProductFirst(const std::string& codeName) {
+    const MediaProducts media = ReadProducts();
+    const std::size_t at = media.Find(codeName);
+    if (at == std::string::npos) return false;
+    std::string text = media.head + media.blocks[at];
+    for (std::size_t i = 0, next = 0; i < media.blocks.size(); ++i) {
+      if (i == at) continue;
+      text += media.separators[next++] + media.blocks[i];
+    }
+    testsupport::WriteFile(Medium() + "/mediaconfig.xml", text + media.tail);
+    return true;
+  }
+  // Leaves only the product with this code name in the medium's configuration
+  // (the wizard then names its screens after it); false when no product has it.
+  bool KeepOnlyProduct(const std::string& codeName) {
+    const MediaProducts media = ReadProducts();
+    const std::size_t at = media.Find(codeName);
+    if (at == std::string::npos) return false;
+    testsupport::WriteFile(Medium() + "/mediaconfig.xml", media.head + media.blocks[at] + media.tail);
+    return true;
+  }
+
   // Runs the engine until it ends, the wizard answered by script; its exit status.
   int Run(const std::string& script) {
     testsupport::WriteFile(scratch / "script.txt", script);
@@ -90,6 +115,45 @@ class EngineOnMedium {
   std::string EngineLog() const { return testsupport::ReadFile(scratch / "install/WorkArea/dvcore.log"); }
 
  private:
+  // The medium's configuration cut at its products: the text before the
+  // first "<Product>", each product up to its "</Product>", the text between
+  // two products and the text after the last.
+  struct MediaProducts {
+    std::string head;
+    std::vector<std::string> blocks;
+    std::vector<std::string> separators;
+    std::string tail;
+
+    // The product whose first CodeName (its own, before any tool's) is codeName.
+    std::size_t Find(const std::string& codeName) const {
+      const std::string own = "<CodeName>" + codeName + "</CodeName>";
+      for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::size_t name = blocks[i].find("<CodeName>");
+        if (name != std::string::npos && blocks[i].compare(name, own.size(), own) == 0) return i;
+      }
+      return std::string::npos;
+    }
+  };
+
+  MediaProducts ReadProducts() const {
+    const std::string text = testsupport::ReadFile(Medium() + "/mediaconfig.xml");
+    const std::string close = "</Product>";
+    MediaProducts media;
+    std::size_t end = 0;
+    for (std::size_t start = text.find("<Product>"); start != std::string::npos; start = text.find("<Product>", end)) {
+      const std::size_t closing = text.find(close, start);
+      if (closing == std::string::npos) break;
+      if (media.blocks.empty())
+        media.head = text.substr(0, start);
+      else
+        media.separators.push_back(text.substr(end, start - end));
+      end = closing + close.size();
+      media.blocks.push_back(text.substr(start, end - start));
+    }
+    media.tail = text.substr(end);
+    return media;
+  }
+
   testsupport::ScratchFolder scratch;
   std::string shots;
 };
