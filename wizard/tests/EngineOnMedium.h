@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleMedium.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace wizardtest {
@@ -21,8 +22,7 @@ class EngineOnMedium {
   // name: the run's pictures go to build/test-screens/<name>/.
   explicit EngineOnMedium(const std::string& name) : shots(std::string(QUENMARK_BIN_DIR) + "/../test-screens/" + name) {
     namespace fs = std::filesystem;
-    const fs::path built = fs::path(QUENMARK_BIN_DIR).parent_path() / "medium";
-    fs::copy(built, Medium(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    testsupport::CopySampleMedium(Medium());
     fs::remove(Medium() + "/rovovoz/brimlake");
     fs::create_symlink(std::string(QUENMARK_BIN_DIR) + "/brimlake-driven", Medium() + "/rovovoz/brimlake");
     for (const char* folder : {"install/WorkArea", "machine", "temp", "logbase", "out"})
