@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
 #include "platform/NamedEvent.h"
+#include "platform/PathInside.h"
 #include "platform/Process.h"
 
 namespace {
@@ -115,14 +116,6 @@ std::unique_ptr<platform::NamedEvent> CreateWaitEvent(const char* eventName) {
     LogLine("\r\nCInstallHandler::launchProcess() - event not usable, waiting for the process: ",
         error.c_str());
   return event;
-}
-
-// True when path, made canonical, lies inside folder, made canonical.
-bool LiesInside(const std::string& path, const std::string& folder) {
-  std::string root = platform::FullPath(folder);
-  std::string full = platform::FullPath(path);
-  if (root.empty() || root.back() != '/') root += '/';
-  return full.compare(0, root.size(), root) == 0 && full.size() > root.size();
 }
 
 }  // namespace
@@ -274,9 +267,10 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
   std::uint64_t size = 0;
   if (!platform::FileSize(source, &size)) return -29;
   // Only files of the medium may be copied out: "..\\" or a link must not lead elsewhere.
-  if (!LiesInside(source, mediaFolder.empty() ? "." : mediaFolder)) {
+  const std::string canonicalSource = platform::FullPath(source);
+  if (!platform::LiesInside(canonicalSource, platform::FullPath(mediaFolder.empty() ? "." : mediaFolder))) {
     LogLine("\r\nCInstallHandler::saveInstallTool() - source lies outside the media directory: ",
-        platform::FullPath(source).c_str());
+        canonicalSource.c_str());
     return -39;
   }
   if (!platform::IsRegularFile(source)) return -39;
@@ -286,7 +280,7 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
   std::string error;
   // The canonical path that was checked is the one that is read.
   platform::FileCopyResult result =
-      platform::CopyFileWhole(platform::FullPath(source), destination, INT_MAX, &copied, &error);
+      platform::CopyFileWhole(canonicalSource, destination, INT_MAX, &copied, &error);
   LogLine("\r\nCInstallHandler::saveInstallTool()-Bytes read:", CountedString(static_cast<int>(copied)),
       ":", CountedString(static_cast<unsigned>(size > UINT_MAX ? UINT_MAX : size)));
   if (result != platform::FileCopyResult::Copied) {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "common/ArchitectureFilter.h"
 #include "common/LogFile.h"
-#include "engine/ArchitectureFilter.h"
 #include "engine/DrovanquistCore.h"
 #include "engine/MediaConfigReader.h"
 #include "engine/MsiexecCommand.h"

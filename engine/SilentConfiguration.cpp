@@ -2,10 +2,10 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include "common/ArchitectureFilter.h"
 #include "common/DomHelper.h"
 #include "common/DomString.h"
 #include "common/LogFile.h"
-#include "engine/ArchitectureFilter.h"
 #include "engine/MediaCatalog.h"
 
 using xercesc::DOMElement;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/OwnUser.h"
+
 namespace platform {
 namespace {
 
@@ -29,7 +31,7 @@ int OpenOwnFileEmptied(const std::string& path, std::string* reason) {
   struct stat status;
   if (::fstat(fd, &status) != 0) return Refuse(fd, std::strerror(errno), reason);
   if (!S_ISREG(status.st_mode)) return Refuse(fd, "not a regular file", reason);
-  if (status.st_uid != ::geteuid()) return Refuse(fd, "the file belongs to another user", reason);
+  if (status.st_uid != OwnUserId()) return Refuse(fd, "the file belongs to another user", reason);
   if (::ftruncate(fd, 0) != 0) return Refuse(fd, std::strerror(errno), reason);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

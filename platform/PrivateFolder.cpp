@@ -1,10 +1,11 @@
 #include "PrivateFolder.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "OwnUser.h"
 
 namespace platform {
 
@@ -17,7 +18,7 @@ bool IsPrivateFolder(const std::string& path, std::string* reason) {
     why = "is a link";
   else if (!S_ISDIR(st.st_mode))
     why = "is not a folder";
-  else if (st.st_uid != ::getuid())
+  else if (st.st_uid != OwnUserId())
     why = "belongs to another user (" + std::to_string(st.st_uid) + ")";
   else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
     why = "may be written by other users";

@@ -1,10 +1,9 @@
 #include "TempDirectory.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "Environment.h"
+#include "OwnUser.h"
 #include "PrivateFolder.h"
 
 namespace platform {
@@ -28,7 +27,7 @@ std::string TempDirectory() {
   std::string value;
   if (GetEnv("TEMP", &value) && !value.empty()) return Trimmed(value);
   if (GetEnv("TMPDIR", &value) && !value.empty()) return Trimmed(value);
-  return PrivateFolder("/tmp/quenmark-" + std::to_string(::getuid()));
+  return PrivateFolder("/tmp/quenmark-" + std::to_string(OwnUserId()));
 }
 
 }  // namespace platform

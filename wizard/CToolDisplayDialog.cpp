@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 #include <QVariant>
 
+#include "common/ArchitectureFilter.h"
 #include "common/LogFile.h"
-#include "platform/ProcessorArchitecture.h"
 #include "wizard/CToolEntry.h"
 #include "wizard/CWizardData.h"
 #include "wizard/QtText.h"
@@ -55,19 +55,7 @@ void CToolDisplayDialog::AddScreenControls() {
 }
 
 int CToolDisplayDialog::FindCurrentArchitecture() {
-  const QString architecture = QString::fromStdString(platform::ProcessorArchitecture());
-  const QString hostArchitecture = QString::fromStdString(platform::ProcessorArchitectureOfHost());
-  auto either = [&](const char* name) {
-    const QString windowsName = QString::fromUtf8(name);
-    return architecture.compare(windowsName, Qt::CaseInsensitive) == 0 ||
-           hostArchitecture.compare(windowsName, Qt::CaseInsensitive) == 0;
-  };
-  if (either(platform::kZr64ArchitectureName))
-    currentArchitecture = "ZR-64";
-  else if (either(platform::kX64ArchitectureName))
-    currentArchitecture = "ZR64X";
-  else
-    currentArchitecture = "ZR-32";
+  currentArchitecture = ArchitectureFilter::CurrentArchitecture();
   globalLog.Write("\nCToolDisplayDialog::FindCurrentArchitecture(): Architecture: " + currentArchitecture, true);
   return 0;
 }
@@ -105,8 +93,7 @@ void CToolDisplayDialog::DoDataExchange(bool saving) {
 void CToolDisplayDialog::FillTree() {
   tree->clear();
   for (CToolEntry* entry = wizardData->GetFirstTool(); entry != nullptr; entry = entry->next) {
-    const bool fits = entry->architecture.length == 0 || entry->architecture.Find(currentArchitecture, 0, true) >= 0;
-    if (!fits) {
+    if (!ArchitectureFilter::Suits(entry->architecture, currentArchitecture)) {
       // A tool for another processor is never processed.
       entry->selected = false;
       continue;

@@ -1,5 +1,6 @@
 #include "wizard/CToolEntry.h"
 
+#include "common/ArchitectureFilter.h"
 #include "common/DomHelper.h"
 #include "common/LogFile.h"
 
@@ -9,14 +10,6 @@ namespace {
 // trimmed of blanks and tabs; empty when there is no such element.
 CountedString TrimmedValue(DomHelper& dom, const DomDocument& document, const char* name) {
   return CountedString(dom.FirstChildValue(DomHelper::FirstElement(document.get(), name))).Trimmed();
-}
-
-// True when the text holds each of the three architecture names, in any letter case:
-// such a tool suits every computer.
-bool NamesEveryArchitecture(const CountedString& text) {
-  for (const char* name : {"ZR-32", "ZR-64", "ZR64X"})
-    if (text.Find(name, 0, false) < 0) return false;
-  return true;
 }
 
 }  // namespace
@@ -47,7 +40,7 @@ void CToolEntry::ReadEcho() {
     description = values[1];
     installer = values[5];
     installed = values[2].length > 0;
-    architecture = NamesEveryArchitecture(values[6]) ? CountedString() : values[6];
+    architecture = ArchitectureFilter::NamesEvery(values[6]) ? CountedString() : values[6];
     LogLine("\nCToolEntry::CToolEntry(): Architecture: ", architecture);
     selected = !(values[3] == "false");
     CountedString toolType = values[4];

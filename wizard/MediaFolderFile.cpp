@@ -1,16 +1,10 @@
 #include "wizard/MediaFolderFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/PathInside.h"
 #include "platform/StableFileReader.h"
 
 namespace {
-
-// True when path is folder itself or lies below it (both canonical).
-bool IsBelow(const std::string& path, const std::string& folder) {
-  if (folder.empty()) return false;
-  if (folder == "/") return true;
-  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
-}
 
 std::string WithoutCarriageReturnsBeforeLineFeeds(const std::string& text) {
   std::string out;
@@ -32,7 +26,7 @@ bool MediaFolderFile::Resolve(const std::string& path, const std::vector<std::st
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
     const std::string root = platform::FullPath(platform::NativePath(folder));
-    if (!platform::IsDirectory(root) || !IsBelow(full, root)) continue;
+    if (!platform::IsDirectory(root) || !platform::LiesInside(full, root)) continue;
     if (canonical != nullptr) *canonical = full;
     return true;
   }

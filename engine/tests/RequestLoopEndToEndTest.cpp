@@ -22,6 +22,8 @@
 #include "platform/Registry.h"
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleMedium.h"
+#include "tests/support/SampleMediumCodes.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -31,9 +33,9 @@ namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-const char kStudio[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01}";
-const char kAnalyzer[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E02}";
-const char kDesigner[] = "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}";
+using testsupport::kAnalyzerCode;
+using testsupport::kDesignerCode;
+using testsupport::kStudioCode;
 constexpr int kEngineSeconds = 60;
 
 // One scripted reply: the request it answers and the reply's text (one
@@ -73,8 +75,7 @@ std::string Canonical(const std::string& text) {
 class RequestLoopEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path built = fs::path(QUENMARK_BIN_DIR).parent_path() / "medium";
-    fs::copy(built, medium(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    testsupport::CopySampleMedium(medium());
     fs::create_directories(medium() + "/rovovoz");
     // The scripted user interface stands in for the medium's own wizard.
     fs::remove(medium() + "/rovovoz/brimlake");
@@ -258,12 +259,12 @@ const char kComplete[] =
     "Installation is complete: \r\nThank you for using Quenmark, tools for improving application performance.";
 
 TEST_F(RequestLoopEndToEndTest, ProductWithoutToolsIsInstalledAndTheFinishScreenFollows) {
-  ASSERT_FALSE(Installed(kDesigner));
+  ASSERT_FALSE(Installed(kDesignerCode));
   EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
                           {"ProductDisplay", ProductChoice("QMDESIGNER")},
                           {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nProductDisplay\n", Requests());
-  EXPECT_TRUE(Installed(kDesigner));
+  EXPECT_TRUE(Installed(kDesignerCode));
   EXPECT_FALSE(RunOnceValueExists());
   EXPECT_FALSE(fs::exists(stateFile()));
 
@@ -291,8 +292,8 @@ TEST_F(RequestLoopEndToEndTest, ToolsAreSavedAndInstalledOneAfterTheOther) {
             Requests());
   EXPECT_EQ(ReadFile(medium() + "/tools/QuenmarkSamples.txt"), ReadFile(out + "/QuenmarkSamples.txt"));
   EXPECT_FALSE(ReadFile(out + "/QuenmarkSamples.txt").empty());
-  EXPECT_TRUE(Installed(kAnalyzer));
-  EXPECT_FALSE(Installed(kStudio));  // a product with tools is not installed itself
+  EXPECT_TRUE(Installed(kAnalyzerCode));
+  EXPECT_FALSE(Installed(kStudioCode));  // a product with tools is not installed itself
   EXPECT_FALSE(fs::exists(stateFile()));
   EXPECT_FALSE(RunOnceValueExists());
   // The tool screen after a tool shows the tool's new installed version.
@@ -339,7 +340,7 @@ TEST_F(RequestLoopEndToEndTest, UnknownMessageBeforeLaunchErrorOkLeadsToTheProdu
                           {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nLaunchError\nProductDisplay\n", Requests());
   EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(6, "ProductDisplay"));
-  EXPECT_FALSE(Installed(kAnalyzer));
+  EXPECT_FALSE(Installed(kAnalyzerCode));
 }
 
 // The reply names a product the medium knows and carries commands of its
@@ -349,14 +350,14 @@ TEST_F(RequestLoopEndToEndTest, KnownProductWithAHostileCommandRunsOnlyTheMedium
   const std::string hostile = UiReplyText::ProductSelection(UiReplyText::EchoBlock(
       "Product", UiReplyText::EchoElement("CodeName", "QMDESIGNER") +
                      UiReplyText::EchoElement("Installer", ("bin/test-installer --record " + ran).c_str()) +
-                     UiReplyText::EchoElement("InstallerProductCode", kAnalyzer))).CStr();
+                     UiReplyText::EchoElement("InstallerProductCode", kAnalyzerCode))).CStr();
   EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
                           {"ProductDisplay", hostile},
                           {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nProductDisplay\n", Requests());
   EXPECT_FALSE(fs::exists(ran));
-  EXPECT_TRUE(Installed(kDesigner));
-  EXPECT_FALSE(Installed(kAnalyzer));
+  EXPECT_TRUE(Installed(kDesignerCode));
+  EXPECT_FALSE(Installed(kAnalyzerCode));
   EXPECT_EQ(Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>")), Request(4, "ProductDisplay"));
 }
 
@@ -370,8 +371,8 @@ TEST_F(RequestLoopEndToEndTest, InstallerThatRegistersNothingGivesLaunchError) {
                           {"LaunchError", UiReplyText::LaunchErrorOk("Install has exited ", "You may install at a later time.").CStr()},
                           {"ToolDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nLaunchError\nToolDisplay\n", Requests());
-  EXPECT_FALSE(Installed(kAnalyzer));
-  EXPECT_NE(std::string::npos, EngineLog().find("Installer ended but nothing of " + std::string(kAnalyzer)));
+  EXPECT_FALSE(Installed(kAnalyzerCode));
+  EXPECT_NE(std::string::npos, EngineLog().find("Installer ended but nothing of " + std::string(kAnalyzerCode)));
 }
 
 TEST_F(RequestLoopEndToEndTest, SaveIntoAFolderThatIsNotThereGivesToolSaveError) {
@@ -452,7 +453,7 @@ TEST_F(RequestLoopEndToEndTest, UnknownToolIsRefusedAndTheToolScreenFollows) {
                           {"ToolDisplay", UiReplyText::ToolSelectionDone().CStr()},
                           {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolDisplay\nProductDisplay\n", Requests());
-  EXPECT_FALSE(Installed(kDesigner));
+  EXPECT_FALSE(Installed(kDesignerCode));
   EXPECT_NE(std::string::npos, EngineLog().find("Refused: the media configuration has no tool of the code name \"QMDESIGNER\""));
   // Nothing was run: the tool screen comes back with its first text.
   EXPECT_NE(std::string::npos, Request(4, "ToolDisplay").find("Please click the Install button")) << Request(4, "ToolDisplay");
@@ -497,7 +498,7 @@ TEST_F(RequestLoopEndToEndTest, RequestThatCannotBeSentEndsTheRun) {
             "<DetailDescription>" + std::string(5 * 1024 * 1024, 'd') + "</DetailDescription>");
   EXPECT_EQ(254, RunEngine({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}}));
   EXPECT_EQ("InitializeUI\n", Requests());
-  EXPECT_FALSE(Installed(kDesigner));
+  EXPECT_FALSE(Installed(kDesignerCode));
   const std::string log = EngineLog();
   EXPECT_NE(std::string::npos, log.find("ChannelMessage::Send: Failed - Message too large"));
   EXPECT_NE(std::string::npos, log.find("DrovanquistCore::work() - Request could not be sent to the user interface: "

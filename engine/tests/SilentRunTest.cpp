@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleMedium.h"
 #include "tests/support/SampleMediumCodes.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -35,9 +36,9 @@ class SilentRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    const fs::path built = fs::path(QUENMARK_BIN_DIR).parent_path() / "medium";
+    const fs::path built = testsupport::BuiltSampleMedium();
     ASSERT_TRUE(fs::exists(built / "mediaconfig.xml")) << "the sample medium is not built: " << built;
-    fs::copy(built, medium(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    testsupport::CopySampleMedium(medium());
     for (const char* folder : {"machine", "temp", "install/WorkArea"}) fs::create_directories(scratch / folder);
     run.program = medium() + "/bin/pranzel";
     run.argv0 = "bin/pranzel";

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/Console.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 
@@ -20,8 +21,13 @@ namespace {
 // debugger-output sink, which carries only what the system itself reports.
 void ToDebugConsole(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
   if (!platform::DebugOutputOnConsole()) return;
-  std::fprintf(stderr, "libmsi%s%s%s: %s\n", domain ? " " : "", domain ? domain : "",
-               (level & G_LOG_LEVEL_WARNING) ? " warning" : "", message ? message : "");
+  std::string line = "libmsi";
+  if (domain != nullptr) line += std::string(" ") + domain;
+  if ((level & G_LOG_LEVEL_WARNING) != 0) line += " warning";
+  line += std::string(": ") + (message != nullptr ? message : "") + "\n";
+  // Through the console layer: a standard error nobody reads any more must not
+  // end the program with SIGPIPE.
+  platform::ConsoleWriteTo(stderr, line);
 }
 
 void RouteLibraryMessages() {

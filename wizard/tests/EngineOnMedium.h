@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleMedium.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace wizardtest {
@@ -21,8 +22,7 @@ class EngineOnMedium {
   // name: the run's pictures go to build/test-screens/<name>/.
   explicit EngineOnMedium(const std::string& name) : shots(std::string(QUENMARK_BIN_DIR) + "/../test-screens/" + name) {
     namespace fs = std::filesystem;
-    const fs::path built = fs::path(QUENMARK_BIN_DIR).parent_path() / "medium";
-    fs::copy(built, Medium(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    testsupport::CopySampleMedium(Medium());
     fs::remove(Medium() + "/rovovoz/brimlake");
     fs::create_symlink(std::string(QUENMARK_BIN_DIR) + "/brimlake-driven", Medium() + "/rovovoz/brimlake");
     for (const char* folder : {"install/WorkArea", "machine", "temp", "logbase", "out"})
@@ -40,6 +40,31 @@ class EngineOnMedium {
     if (at == std::string::npos) return false;
     text.replace(at, from.size(), to);
     testsupport::WriteFile(Medium() + "/mediaconfig.xml", text);
+    return true;
+  }
+
+  // Puts the product with this code name before the other products of the
+  // medium's configuration, which stay in their order; false when no product
+  // has that code name. The wizard offers the first product on its welcome screen.
+  bool PutProductFirst(const std::string& codeName) {
+    const MediaProducts media = ReadProducts();
+    const std::size_t at = media.Find(codeName);
+    if (at == std::string::npos) return false;
+    std::string text = media.head + media.blocks[at];
+    for (std::size_t i = 0, next = 0; i < media.blocks.size(); ++i) {
+      if (i == at) continue;
+      text += media.separators[next++] + media.blocks[i];
+    }
+    testsupport::WriteFile(Medium() + "/mediaconfig.xml", text + media.tail);
+    return true;
+  }
+  // Leaves only the product with this code name in the medium's configuration
+  // (the wizard then names its screens after it); false when no product has it.
+  bool KeepOnlyProduct(const std::string& codeName) {
+    const MediaProducts media = ReadProducts();
+    const std::size_t at = media.Find(codeName);
+    if (at == std::string::npos) return false;
+    testsupport::WriteFile(Medium() + "/mediaconfig.xml", media.head + media.blocks[at] + media.tail);
     return true;
   }
 
@@ -90,6 +115,45 @@ class EngineOnMedium {
   std::string EngineLog() const { return testsupport::ReadFile(scratch / "install/WorkArea/dvcore.log"); }
 
  private:
+  // The medium's configuration cut at its products: the text before the
+  // first "<Product>", each product up to its "</Product>", the text between
+  // two products and the text after the last.
+  struct MediaProducts {
+    std::string head;
+    std::vector<std::string> blocks;
+    std::vector<std::string> separators;
+    std::string tail;
+
+    // The product whose first CodeName (its own, before any tool's) is codeName.
+    std::size_t Find(const std::string& codeName) const {
+      const std::string own = "<CodeName>" + codeName + "</CodeName>";
+      for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::size_t name = blocks[i].find("<CodeName>");
+        if (name != std::string::npos && blocks[i].compare(name, own.size(), own) == 0) return i;
+      }
+      return std::string::npos;
+    }
+  };
+
+  MediaProducts ReadProducts() const {
+    const std::string text = testsupport::ReadFile(Medium() + "/mediaconfig.xml");
+    const std::string close = "</Product>";
+    MediaProducts media;
+    std::size_t end = 0;
+    for (std::size_t start = text.find("<Product>"); start != std::string::npos; start = text.find("<Product>", end)) {
+      const std::size_t closing = text.find(close, start);
+      if (closing == std::string::npos) break;
+      if (media.blocks.empty())
+        media.head = text.substr(0, start);
+      else
+        media.separators.push_back(text.substr(end, start - end));
+      end = closing + close.size();
+      media.blocks.push_back(text.substr(start, end - start));
+    }
+    media.tail = text.substr(end);
+    return media;
+  }
+
   testsupport::ScratchFolder scratch;
   std::string shots;
 };

@@ -109,14 +109,7 @@ TEST(ToolRoadEndToEndTest, FailingToolInstallerShowsTheErrorScreenAndBackGoesOn)
 TEST(ToolRoadEndToEndTest, FailingProductInstallerShowsTheErrorScreenThenTheWelcomeScreenAgain) {
   EngineOnMedium run("product-road-error");
   // The product without tools first, with an installer that cannot start.
-  const std::string config = testsupport::ReadFile(run.Medium() + "/mediaconfig.xml");
-  const std::size_t studio = config.find("<Product>");
-  const std::size_t designer = config.find("<Product>", studio + 1);
-  const std::size_t end = config.find("</Products>");
-  ASSERT_TRUE(studio != std::string::npos && designer != std::string::npos && end != std::string::npos);
-  testsupport::WriteFile(run.Medium() + "/mediaconfig.xml", config.substr(0, studio) +
-                                                                config.substr(designer, end - designer) + "\n" +
-                                                                config.substr(studio, designer - studio) + config.substr(end));
+  ASSERT_TRUE(run.PutProductFirst("QMDESIGNER"));
   ASSERT_TRUE(run.EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
                             "<Installer>bin/no-such-installer /q</Installer>"));
   ASSERT_EQ(0, run.Run("screen 103 next\n"

@@ -25,20 +25,11 @@ using testsupport::kStudioCode;
 
 using wizardtest::Contains;
 
-// The medium's first product, from its "<Product>" to the next one.
-std::string FirstProductBlock(const std::string& mediaConfig) {
-  const std::size_t first = mediaConfig.find("    <Product>");
-  const std::size_t second = mediaConfig.find("    <Product>", first + 1);
-  if (first == std::string::npos || second == std::string::npos) return std::string();
-  return mediaConfig.substr(first, second - first);
-}
-
 TEST(WizardEndToEndTest, ProductWithoutToolsIsInstalledThroughTheWizard) {
   wizardtest::EngineOnMedium run("product-without-tools");
-  // The wizard offers the first product: let it be the one without tools.
-  const std::string studio = FirstProductBlock(testsupport::ReadFile(run.Medium() + "/mediaconfig.xml"));
-  ASSERT_FALSE(studio.empty());
-  ASSERT_TRUE(run.EditMedia(studio, ""));
+  // A medium with the product without tools alone: the wizard offers it and
+  // names its screens after it.
+  ASSERT_TRUE(run.KeepOnlyProduct("QMDESIGNER"));
 
   EXPECT_EQ(0, run.Run("screen 103 next\nscreen 103 finish\n"));
   EXPECT_TRUE(run.Installed(kDesignerCode));

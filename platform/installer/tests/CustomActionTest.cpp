@@ -251,10 +251,9 @@ TEST_F(CustomActionTest, AnOpenedProductCarriesItsRegistrationAndTheInternalUiLe
   session_ = 0;
 
   // A cached package that is gone cannot be opened.
-  char cached[512];
-  DWORD length = sizeof cached;
-  ASSERT_EQ(MsiGetProductInfoA(kProduct, "LocalPackage", cached, &length), ERROR_SUCCESS);
-  ASSERT_EQ(std::remove(cached), 0);
+  std::string cached;
+  ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
+  ASSERT_EQ(std::remove(cached.c_str()), 0);
   MSIHANDLE product = 0;
   EXPECT_EQ(MsiOpenProductA(kProduct, &product), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
   EXPECT_EQ(product, 0u);

@@ -1,5 +1,9 @@
 // Databases and views over packages built with msibuild: the rows and stream
 // bytes are those msiinfo reports, '?' parameters, the end of a view.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -172,6 +176,44 @@ TEST_F(DatabaseTest, BadQueriesAndPackagesAreRefused) {
   std::ofstream(PathIn("garbage.msi")) << "not a package";
   EXPECT_EQ(MsiOpenDatabaseA(PathIn("garbage.msi").c_str(), MSIDBOPEN_READONLY, &other), ERROR_OPEN_FAILED);
   EXPECT_EQ(other, 0u);
+}
+
+// libmsi's own messages (a query of a table the package lacks) reach standard
+// error only with the debug setting, and through the console layer: a standard
+// error that nobody reads any more does not end the program.
+TEST_F(DatabaseTest, LibraryMessagesReachStandardErrorOnlyWithTheDebugSetting) {
+  const auto openMissingTable = [this] {
+    MSIHANDLE view = 0;
+    return MsiDatabaseOpenViewA(database_, "SELECT * FROM `NoSuchTable`", &view);
+  };
+  testsupport::ScopedEnvironment environment;
+  environment.Unset("QUENMARK_DEBUG_OUTPUT");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(openMissingTable(), ERROR_BAD_QUERY_SYNTAX);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  environment.Set("QUENMARK_DEBUG_OUTPUT", "1");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(openMissingTable(), ERROR_BAD_QUERY_SYNTAX);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(shown.rfind("libmsi", 0), 0u) << shown;
+  EXPECT_EQ(shown.back(), '\n') << shown;
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGPIPE, SIG_DFL);  // as a console program starts
+    ::close(ends[0]);            // the reader has gone
+    ::dup2(ends[1], STDERR_FILENO);
+    ::_exit(openMissingTable() == ERROR_BAD_QUERY_SYNTAX ? 0 : 2);
+  }
+  ::close(ends[0]);
+  ::close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(DatabaseTest, BinaryStreamsHaveTheBytesMsiinfoExtracts) {

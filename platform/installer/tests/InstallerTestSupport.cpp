@@ -104,6 +104,16 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output, const 
   return result.exitStatus;
 }
 
+::testing::AssertionResult CachedPackageOf(const char* productCode, std::string* path) {
+  char cached[512];
+  DWORD length = sizeof cached;
+  const UINT result = MsiGetProductInfoA(productCode, "LocalPackage", cached, &length);
+  if (result != ERROR_SUCCESS)
+    return ::testing::AssertionFailure() << "the cached package of " << productCode << " is not known: " << result;
+  path->assign(cached, length);
+  return ::testing::AssertionSuccess();
+}
+
 void InstallerTest::SetUp() {
   MachineRootFixture::SetUp();
   folder_ = ScratchFolder() + "/files";

@@ -63,6 +63,11 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output, const 
 // ... whole), -1 when it could not be started.
 int RunForExitCode(const std::vector<std::string>& argv);
 
+// The path of an installed product's cached package, as the installed-products
+// store gives it (MsiGetProductInfoA, "LocalPackage"); a failure names the
+// code the query returned.
+::testing::AssertionResult CachedPackageOf(const char* productCode, std::string* path);
+
 // Fixture: a machine of the test's own (QUENMARK_MACHINE_ROOT and TEMP point
 // into a fresh folder), no UI, and every installer handle closed by the end.
 class InstallerTest : public MachineRootFixture {

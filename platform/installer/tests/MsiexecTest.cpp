@@ -222,10 +222,9 @@ TEST_F(MsiexecTest, UserInterfaceLevelsTakeTheScriptedAnswers) {
 
 TEST_F(MsiexecTest, ACachedPackageThatIsGoneStopsTheRemoval) {
   ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
-  char cached[512];
-  DWORD length = sizeof cached;
-  ASSERT_EQ(MsiGetProductInfoA(kProduct, "LocalPackage", cached, &length), ERROR_SUCCESS);
-  ASSERT_EQ(std::remove(cached), 0);
+  std::string cached;
+  ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
+  ASSERT_EQ(std::remove(cached.c_str()), 0);
   EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 1612);
   EXPECT_TRUE(Installed());
   // A product registered without a package has no actions to run.
@@ -235,9 +234,8 @@ TEST_F(MsiexecTest, ACachedPackageThatIsGoneStopsTheRemoval) {
 
 TEST_F(MsiexecTest, AStoreThatCannotBeReadStopsTheInstallBeforeAnything) {
   ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
-  char cached[512];
-  DWORD length = sizeof cached;
-  ASSERT_EQ(MsiGetProductInfoA(kProduct, "LocalPackage", cached, &length), ERROR_SUCCESS);
+  std::string cached;
+  ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
   const std::string before = ReadFile(cached);
   const std::string state = StoreFolder() + "/installed.txt";
   testsupport::WriteFile(state, ReadFile(state) + "a line nobody wrote\n");

@@ -1,4 +1,4 @@
-#include "engine/ArchitectureFilter.h"
+#include "common/ArchitectureFilter.h"
 
 #include "platform/ProcessorArchitecture.h"
 
@@ -30,9 +30,12 @@ CountedString ArchitectureFilter::CurrentArchitecture() {
   return NameOf(platform::ProcessorArchitecture().c_str(), platform::ProcessorArchitectureOfHost().c_str());
 }
 
+bool ArchitectureFilter::NamesEvery(const CountedString& toolArchitecture) {
+  return Holds(toolArchitecture, kZr32, false) && Holds(toolArchitecture, kZr64, false) &&
+         Holds(toolArchitecture, kZr64x, false);
+}
+
 bool ArchitectureFilter::Suits(const CountedString& toolArchitecture, const CountedString& currentArchitecture) {
-  const bool namesAll =
-      Holds(toolArchitecture, kZr32, false) && Holds(toolArchitecture, kZr64, false) && Holds(toolArchitecture, kZr64x, false);
-  if (toolArchitecture.length == 0 || namesAll) return true;
+  if (toolArchitecture.length == 0 || NamesEvery(toolArchitecture)) return true;
   return currentArchitecture.length > 0 && Holds(toolArchitecture, currentArchitecture.CStr(), true);
 }

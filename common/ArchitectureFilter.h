@@ -1,5 +1,7 @@
-// ArchitectureFilter: the engine's names for processor architectures ("ZR-32",
-// "ZR-64", "ZR64X") and the test whether a tool suits the machine.
+// ArchitectureFilter: the names the engine and the wizard give processor
+// architectures ("ZR-32", "ZR-64", "ZR64X") and the test whether a tool suits
+// the machine. Both programs decide which tools to offer by it, so the
+// unattended run and the tool screen never disagree.
 #pragma once
 
 #include "common/CountedString.h"
@@ -18,6 +20,9 @@ class ArchitectureFilter {
   // The name of this machine, from the platform's two values.
   static CountedString CurrentArchitecture();
 
+  // True when the text holds each of the three names, in any letter case: such
+  // a tool suits every machine, as one with an empty text does.
+  static bool NamesEvery(const CountedString& toolArchitecture);
   // A tool suits the machine when its Architecture text is empty, names all
   // three architectures (in any letter case), or holds the current name
   // anywhere (letter case regarded).

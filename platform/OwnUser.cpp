@@ -1,0 +1,9 @@
+#include "platform/OwnUser.h"
+
+#include <unistd.h>
+
+namespace platform {
+
+uid_t OwnUserId() { return ::geteuid(); }
+
+}  // namespace platform
