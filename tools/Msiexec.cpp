@@ -2,8 +2,13 @@
 // far as the system needs it. Both run the package's InstallExecuteSequence
 // first: its custom actions of type 1 (a library in the Binary table) run in
 // Sequence order when their conditions hold; standard actions and other
-// custom-action types are skipped. An action that ends with 1602 or 1603 ends
-// the run with that code and nothing is registered or removed.
+// custom-action types are skipped. Rollback actions (in-script with the
+// rollback option) run only when the run fails, in reverse order with the
+// rollback run mode; commit actions run after all the others succeeded, with
+// the commit run mode. An action that ends with 1602 or 1603 ends the run
+// with that code (after the rollback actions reached so far) and nothing is
+// registered or removed; what the actions before it changed stays changed
+// unless a rollback action undoes it, and the report names them.
 // Installing then registers the product from the session's properties
 // (ProductCode, ProductName, ProductVersion and the install location),
 // registers every component of the Component table that has a ComponentId
@@ -37,7 +42,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +193,11 @@ class Run {
     }
   }
   int RunExecuteSequence();
+  // Ends the run after a failed action: runs the rollback actions reached so
+  // far, newest first, and reports what was not undone.
+  int FailAction(const std::string& action, UINT result, const std::vector<std::string>& done,
+                 const std::vector<std::string>& rollback);
+  UINT RunInMode(const std::string& action, MSIRUNMODE mode);
   // A component to register for the product.
   struct Component {
     std::string id;  // its ComponentId
@@ -203,14 +213,57 @@ class Run {
   MSIHANDLE session_ = 0;
 };
 
-// The custom actions of type 1 (a library in the Binary table): the only ones run here.
-std::set<std::string> LibraryActions(MSIHANDLE session) {
-  std::set<std::string> actions;
+// In-script options of a custom action's type: a rollback action runs only
+// when the run fails, a commit action only after it succeeded.
+constexpr int kInScript = 0x400;
+constexpr int kRollbackOption = 0x100;
+constexpr int kCommitOption = 0x200;
+
+enum class ActionKind { Now, Rollback, Commit };
+
+ActionKind KindOf(int type) {
+  if ((type & kInScript) == 0) return ActionKind::Now;
+  if (type & kRollbackOption) return ActionKind::Rollback;
+  if (type & kCommitOption) return ActionKind::Commit;
+  return ActionKind::Now;
+}
+
+// The custom actions of type 1 (a library in the Binary table), the only ones
+// run here, with when they run.
+std::map<std::string, ActionKind> LibraryActions(MSIHANDLE session) {
+  std::map<std::string, ActionKind> actions;
   for (const auto& row : Rows(session, "SELECT `Action`, `Type` FROM `CustomAction`", 2)) {
     const int type = std::atoi(row[1].c_str());
-    if ((type & 0x07) == 1 && (type & 0x30) == 0) actions.insert(row[0]);
+    if ((type & 0x07) == 1 && (type & 0x30) == 0) actions[row[0]] = KindOf(type);
   }
   return actions;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+UINT Run::RunInMode(const std::string& action, MSIRUNMODE mode) {
+  QmMsiSetRunMode(session_, mode, 1);
+  const UINT result = MsiDoActionA(session_, action.c_str());
+  QmMsiSetRunMode(session_, mode, 0);
+  return result;
+}
+
+int Run::FailAction(const std::string& action, UINT result, const std::vector<std::string>& done,
+                    const std::vector<std::string>& rollback) {
+  for (auto undo = rollback.rbegin(); undo != rollback.rend(); ++undo) {
+    Log("Rollback: " + *undo);
+    RunInMode(*undo, MSIRUNMODE_ROLLBACK);
+  }
+  const int code = result == ERROR_INSTALL_USEREXIT ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
+  std::string text = "action " + action + " ended with " + std::to_string(result) + "; the product was not " +
+                     (options_.install ? "installed" : "removed");
+  if (!done.empty()) text += "; not undone: the changes of " + JoinNames(done) + ", which ran before it";
+  if (!rollback.empty()) text += "; rollback actions run: " + JoinNames(rollback);
+  return Fail(code, text);
 }
 
 int Run::RunExecuteSequence() {
@@ -218,11 +271,15 @@ int Run::RunExecuteSequence() {
   std::stable_sort(rows.begin(), rows.end(), [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
     return std::atol(a[2].c_str()) < std::atol(b[2].c_str());
   });
-  const std::set<std::string> libraryActions = LibraryActions(session_);
+  const std::map<std::string, ActionKind> libraryActions = LibraryActions(session_);
+  std::vector<std::string> done;      // the actions that ran, in order
+  std::vector<std::string> rollback;  // the rollback actions reached, in order
+  std::vector<std::string> commit;    // the commit actions reached, in order
   for (const auto& row : rows) {
     const std::string& action = row[0];
     if (std::atol(row[2].c_str()) <= 0) continue;  // the exit dialogs of the user interface
-    if (!libraryActions.count(action)) {
+    const auto library = libraryActions.find(action);
+    if (library == libraryActions.end()) {
       Log("Action skipped: " + action + " (only custom actions of type 1 run here).");
       continue;
     }
@@ -234,10 +291,24 @@ int Run::RunExecuteSequence() {
       Log("Action skipped: " + action + " (condition false).");
       continue;
     }
+    if (library->second == ActionKind::Rollback) {
+      Log("Action scheduled for rollback: " + action + ".");
+      rollback.push_back(action);
+      continue;
+    }
+    if (library->second == ActionKind::Commit) {
+      Log("Action scheduled for commit: " + action + ".");
+      commit.push_back(action);
+      continue;
+    }
     const UINT result = MsiDoActionA(session_, action.c_str());
-    if (result == ERROR_SUCCESS) continue;
-    const int code = result == ERROR_INSTALL_USEREXIT ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
-    return Fail(code, "action " + action + " ended with " + std::to_string(result) + "; nothing was changed");
+    if (result != ERROR_SUCCESS) return FailAction(action, result, done, rollback);
+    done.push_back(action);
+  }
+  for (const std::string& action : commit) {
+    const UINT result = RunInMode(action, MSIRUNMODE_COMMIT);
+    if (result != ERROR_SUCCESS) return FailAction(action, result, done, rollback);
+    done.push_back(action);
   }
   return ERROR_SUCCESS;
 }
