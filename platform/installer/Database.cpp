@@ -8,6 +8,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
+#include "platform/installer/CompoundFileCheck.h"
 
 namespace installer {
 namespace {
@@ -40,6 +41,14 @@ std::shared_ptr<Database> Database::Open(const std::string& path, UINT* error) {
   // Checked before the path reaches libmsi: only an existing regular file is a package.
   if (path.empty() || path.find('\0') != std::string::npos || !platform::IsRegularFile(path)) {
     *error = ERROR_INVALID_PARAMETER;
+    return nullptr;
+  }
+  // libmsi reads through whatever sector chains the file declares: a damaged
+  // package must be refused before it gets there.
+  std::string damage;
+  if (!CompoundFileCheck::IsWhole(path, &damage)) {
+    platform::DebugOutput("Database: " + path + " cannot be opened: " + damage + "\n");
+    *error = ERROR_OPEN_FAILED;
     return nullptr;
   }
   RouteLibraryMessages();
