@@ -125,8 +125,14 @@ bool Walk::ReadFat(const unsigned char* header) {
       if (locations.size() < fatSectors) locations.push_back(entry);
     }
   }
-  for (uint32_t location : locations) {
-    if (!ReadTableSector(location, &fat_)) return Fail("an allocation-table sector is outside the file");
+  // Entries past the file's sectors are never followed: only the table
+  // sectors that describe the file are read.
+  const uint64_t describing = CeilDiv(sectors_, sectorSize_ / 4);
+  for (std::size_t i = 0; i < locations.size(); ++i) {
+    if (locations[i] >= sectors_) return Fail("an allocation-table sector is outside the file");
+    if (i < describing && !ReadTableSector(locations[i], &fat_)) {
+      return Fail("an allocation-table sector is outside the file");
+    }
   }
   return true;
 }
