@@ -33,7 +33,8 @@
 // go to the install log (when one is named) and, unless the run is quiet, to
 // standard error; failures always go to standard error as well.
 // Exit codes (full value through the platform's process layer): 0 done, 1602
-// or 1603 from an action, 1603 a condition that cannot be read, the store
+// or 1603 from an action, 1603 a condition or a table of the package (the
+// sequence, custom actions, components) that cannot be read, the store
 // cannot be read or written, the package has no product code or a component
 // has no valid ComponentId (checked before anything is registered), 1605 the product to
 // remove is not installed, 1612 its cached package is missing, 1619 the
@@ -124,11 +125,15 @@ bool Parse(const std::vector<std::string>& args, Options* options, std::string* 
   return true;
 }
 
+using TableRows = std::vector<std::vector<std::string>>;
+
 // Reads the rows of a query of the session's package as texts; parameters
-// fill the query's "?" markers.
-std::vector<std::vector<std::string>> Rows(MSIHANDLE session, const char* query, UINT columns,
-                                           const std::vector<std::string>& parameters = {}) {
-  std::vector<std::vector<std::string>> rows;
+// fill the query's "?" markers. *read (when given) tells whether the query
+// could be run at all.
+TableRows Rows(MSIHANDLE session, const char* query, UINT columns, const std::vector<std::string>& parameters = {},
+               bool* read = nullptr) {
+  TableRows rows;
+  if (read) *read = false;
   MSIHANDLE database = MsiGetActiveDatabase(session);
   MSIHANDLE view = 0;
   MSIHANDLE values = 0;
@@ -138,6 +143,7 @@ std::vector<std::vector<std::string>> Rows(MSIHANDLE session, const char* query,
   }
   if (MsiDatabaseOpenViewA(database, query, &view) == ERROR_SUCCESS &&
       MsiViewExecute(view, values) == ERROR_SUCCESS) {
+    if (read) *read = true;
     MSIHANDLE record = 0;
     while (MsiViewFetch(view, &record) == ERROR_SUCCESS) {
       std::vector<std::string> row;
@@ -150,6 +156,10 @@ std::vector<std::vector<std::string>> Rows(MSIHANDLE session, const char* query,
   MsiCloseHandle(view);
   MsiCloseHandle(database);
   return rows;
+}
+
+bool HasTable(MSIHANDLE session, const std::string& table) {
+  return !Rows(session, "SELECT `Name` FROM `_Tables` WHERE `Name` = ?", 1, {table}).empty();
 }
 
 // The long name of a "short|long" file name.
@@ -192,6 +202,16 @@ class Run {
       MsiSetPropertyA(session_, property.first.c_str(), property.second.c_str());
     }
   }
+  // The rows of a query on one of the package's tables: a table that the
+  // package lacks has none, one that it has but that cannot be read (columns
+  // that are not the standard ones, a damaged table) fails the run, since its
+  // actions or components would be left out without a word.
+  int ReadTable(const std::string& table, const char* query, UINT columns, TableRows* rows) {
+    bool read = false;
+    *rows = Rows(session_, query, columns, {}, &read);
+    if (read || !HasTable(session_, table)) return ERROR_SUCCESS;
+    return Fail(ERROR_INSTALL_FAILURE, "the " + table + " table of the package cannot be read");
+  }
   int RunExecuteSequence();
   // Ends the run after a failed action: runs the rollback actions reached so
   // far, newest first, and reports what was not undone.
@@ -229,10 +249,10 @@ ActionKind KindOf(int type) {
 }
 
 // The custom actions of type 1 (a library in the Binary table), the only ones
-// run here, with when they run.
-std::map<std::string, ActionKind> LibraryActions(MSIHANDLE session) {
+// run here, with when they run, from the rows of the CustomAction table.
+std::map<std::string, ActionKind> LibraryActions(const TableRows& customActions) {
   std::map<std::string, ActionKind> actions;
-  for (const auto& row : Rows(session, "SELECT `Action`, `Type` FROM `CustomAction`", 2)) {
+  for (const auto& row : customActions) {
     const int type = std::atoi(row[1].c_str());
     if ((type & 0x07) == 1 && (type & 0x30) == 0) actions[row[0]] = KindOf(type);
   }
@@ -267,11 +287,20 @@ int Run::FailAction(const std::string& action, UINT result, const std::vector<st
 }
 
 int Run::RunExecuteSequence() {
-  auto rows = Rows(session_, "SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`", 3);
+  TableRows rows;
+  TableRows customActions;
+  const int read =
+      ReadTable("InstallExecuteSequence", "SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`", 3,
+                &rows);
+  if (read != ERROR_SUCCESS) return read;
+  if (!rows.empty()) {
+    const int readActions = ReadTable("CustomAction", "SELECT `Action`, `Type` FROM `CustomAction`", 2, &customActions);
+    if (readActions != ERROR_SUCCESS) return readActions;
+  }
   std::stable_sort(rows.begin(), rows.end(), [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
     return std::atol(a[2].c_str()) < std::atol(b[2].c_str());
   });
-  const std::map<std::string, ActionKind> libraryActions = LibraryActions(session_);
+  const std::map<std::string, ActionKind> libraryActions = LibraryActions(customActions);
   std::vector<std::string> done;      // the actions that ran, in order
   std::vector<std::string> rollback;  // the rollback actions reached, in order
   std::vector<std::string> commit;    // the commit actions reached, in order
@@ -314,8 +343,11 @@ int Run::RunExecuteSequence() {
 }
 
 int Run::ReadComponents(std::vector<Component>* components) {
-  for (const auto& component :
-       Rows(session_, "SELECT `Component`, `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 4)) {
+  TableRows rows;
+  const int read =
+      ReadTable("Component", "SELECT `Component`, `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 4, &rows);
+  if (read != ERROR_SUCCESS) return read;
+  for (const auto& component : rows) {
     if (component[1].empty()) continue;  // a component without an id is not registered
     if (!installer::InstalledStore::IsValidCode(component[1])) {
       return Fail(ERROR_INSTALL_FAILURE, "the component " + component[0] + " has no valid ComponentId: " + component[1]);

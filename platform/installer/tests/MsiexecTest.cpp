@@ -189,6 +189,41 @@ TEST_F(MsiexecTest, RollbackActionsRunOnlyOnFailureAndCommitActionsLast) {
                  "SayHello, LogOnInstall, which ran before it; rollback actions run: UndoHello\n");
 }
 
+// A table the run needs that is there but cannot be read (columns that are
+// not the standard ones) stops the run: its actions (a check that would
+// refuse the install) or components must not be left out without a word.
+TEST_F(MsiexecTest, ATableThatCannotBeReadStopsTheRun) {
+  const TableText sequence{"InstallExecuteSequence", {"Action", "Condition", "Sequence"}, {"s72", "S255", "I2"},
+                           {"Action"}, {{"Gate", "", "100"}}};
+  const TableText actions{"CustomAction", {"Action", "Type", "Source", "Target"}, {"s72", "i2", "S72", "S255"},
+                          {"Action"}, {{"Gate", "1", "TestActions", "ReturnResult"}}};
+  const TableText components{"Component", {"Component", "ComponentId", "Directory_", "KeyPath"},
+                             {"s72", "S38", "s72", "S72"}, {"Component"},
+                             {{"Main", "{5A0B0C0D-1111-2222-3333-444455556666}", "TARGETDIR", ""}}};
+  const struct {
+    const char* table;
+    std::size_t renamed;  // which of the three tables below loses a standard column name
+    std::size_t column;
+    const char* name;
+  } cases[] = {{"InstallExecuteSequence", 0, 1, "Cond"}, {"CustomAction", 1, 1, "Kind"}, {"Component", 2, 3, "KeyFile"}};
+  for (const auto& c : cases) {
+    std::vector<TableText> tables = {sequence, actions, components};
+    tables[c.renamed].columns[c.column] = c.name;
+    PackageBuilder builder(Folder());
+    builder.AddProperties({{"ProductCode", kProduct}, {"ProductName", "Odd Product"}, {"RESULT", "0"}});
+    builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}});
+    for (const TableText& table : tables) builder.AddTable(table);
+    builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
+    const std::string package = builder.Build(std::string("odd-") + c.table + ".msi");
+    ASSERT_FALSE(package.empty());
+    std::string out;
+    std::string err;
+    EXPECT_EQ(MsiexecOutput("/i \"" + package + "\" /qn", &out, &err), 1603 & 0xFF) << c.table;
+    EXPECT_EQ(err, "Msiexec: the " + std::string(c.table) + " table of the package cannot be read\n");
+    EXPECT_FALSE(Installed()) << c.table;
+  }
+}
+
 TEST_F(MsiexecTest, AConditionThatCannotBeReadStopsTheInstall) {
   const std::string broken = BuildPackage("broken.msi", {{"SayHello2", "REMOVE = ", "100"}});
   // The action must exist for its condition to be read.
