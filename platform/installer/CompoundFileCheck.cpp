@@ -60,8 +60,8 @@ class Walk {
   bool ReadSector(uint32_t sector, std::vector<unsigned char>* out);
   // Appends the sector's 32-bit entries to table.
   bool ReadTableSector(uint32_t sector, std::vector<uint32_t>* table);
-  // The sectors of a chain in table from start: exactly needed of them, or
-  // when needed is 0 up to the end-of-chain mark. Every sector must be below
+  // The sectors of a chain in table from start up to the end-of-chain mark:
+  // exactly needed of them when needed is not 0. Every sector must be below
   // count, and a chain is never longer than count.
   bool Chain(const std::vector<uint32_t>& table, uint32_t start, uint64_t needed, uint64_t count, const char* what,
              std::vector<uint32_t>* chain);
@@ -101,6 +101,9 @@ bool Walk::Chain(const std::vector<uint32_t>& table, uint32_t start, uint64_t ne
     if (chain) chain->push_back(sector);
     sector = table[sector];
   }
+  // A stream's chain ends where its size does; the library below reads a
+  // chain that ends in anything else as a failure and then crashes.
+  if (needed && sector != kEndOfChain) return Fail(std::string(what) + ": the chain does not end with the stream");
   return true;
 }
 

@@ -199,6 +199,12 @@ TEST_F(DatabaseTest, PackagesWithBrokenSectorChainsAreRefused) {
     for (int i = 0; i < 4; ++i) copy[link + i] = static_cast<char>(value >> (8 * i));
     damaged.emplace_back("mini link " + std::to_string(value), copy);
   }
+  // The end of the first chain of the mini allocation table marked free.
+  std::size_t end = miniFat;
+  while (end < miniFat + sectorSize && word(bytes, end) != 0xFFFFFFFEu) end += 4;
+  ASSERT_LT(end, miniFat + sectorSize);
+  damaged.emplace_back("chain without its end", bytes);
+  for (int i = 0; i < 4; ++i) damaged.back().second[end + i] = static_cast<char>(0xFF);
   damaged.emplace_back("cut short", bytes.substr(0, bytes.size() / 2));
   damaged.emplace_back("header only", bytes.substr(0, 0x200));
   for (const auto& c : damaged) {
