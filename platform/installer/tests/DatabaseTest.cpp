@@ -221,6 +221,23 @@ TEST_F(DatabaseTest, PackagesWithBrokenSectorChainsAreRefused) {
   EXPECT_EQ(MsiCloseHandle(session), ERROR_SUCCESS);
 }
 
+// A package whose column list lost a column of a table (a damaged string
+// pool or system table) is refused when it is opened: a query of that table
+// would make the library below read through invalid memory.
+TEST_F(DatabaseTest, PackagesWithAGapInATablesColumnsAreRefused) {
+  const std::string damaged = PathIn("gap.msi");
+  testsupport::WriteFile(damaged, ReadFile(package_));
+  std::string output;
+  ASSERT_EQ(RunProgram({QUENMARK_MSIBUILD, damaged, "-q", "DELETE FROM `_Columns` WHERE `Table`='File' AND `Number`=2"},
+                       &output),
+            0)
+      << output;
+  MSIHANDLE handle = 0;
+  EXPECT_EQ(MsiOpenDatabaseA(damaged.c_str(), MSIDBOPEN_READONLY, &handle), ERROR_OPEN_FAILED);
+  EXPECT_EQ(MsiOpenPackageA(damaged.c_str(), &handle), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
+  EXPECT_EQ(handle, 0u);
+}
+
 TEST_F(DatabaseTest, BinaryStreamsHaveTheBytesMsiinfoExtracts) {
   for (const char* name : {"TestActions", "Rules.CoExistence"}) {
     std::string expected;
