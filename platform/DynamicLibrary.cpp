@@ -1,6 +1,7 @@
 #include "platform/DynamicLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include "platform/Environment.h"
 #include "platform/ThisProcess.h"
@@ -34,7 +35,17 @@ bool DynamicLibrary::Load(const std::string& absolutePath, std::string* error) {
 
 void* DynamicLibrary::Symbol(const std::string& name) const {
   if (handle_ == nullptr) return nullptr;
-  return ::dlsym(handle_, name.c_str());
+  // dlsym also searches the libraries this one depends on (the C library
+  // among them): a name the library does not define would find "exit".
+  void* symbol = ::dlsym(handle_, name.c_str());
+  struct link_map* map = nullptr;
+  Dl_info owner{};
+  Dl_info self{};
+  if (symbol == nullptr || ::dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+      ::dladdr(symbol, &owner) == 0 || ::dladdr(map->l_ld, &self) == 0 || owner.dli_fbase != self.dli_fbase) {
+    return nullptr;
+  }
+  return symbol;
 }
 
 void DynamicLibrary::Unload() {

@@ -23,7 +23,9 @@ class DynamicLibrary {
   // reason in *error when it cannot be loaded.
   bool Load(const std::string& absolutePath, std::string* error);
   bool IsLoaded() const { return handle_ != nullptr; }
-  // The address of an exported symbol; null when it is missing or nothing is loaded.
+  // The address of a symbol the library itself exports; null when it is
+  // missing or nothing is loaded. Symbols of the libraries it depends on are
+  // not its own (as GetProcAddress looks only at the module's exports).
   void* Symbol(const std::string& name) const;
   void Unload();
 

@@ -2,8 +2,13 @@
 // far as the system needs it. Both run the package's InstallExecuteSequence
 // first: its custom actions of type 1 (a library in the Binary table) run in
 // Sequence order when their conditions hold; standard actions and other
-// custom-action types are skipped. An action that ends with 1602 or 1603 ends
-// the run with that code and nothing is registered or removed.
+// custom-action types are skipped. Rollback actions (in-script with the
+// rollback option) run only when the run fails, in reverse order with the
+// rollback run mode; commit actions run after all the others succeeded, with
+// the commit run mode. An action that ends with 1602 or 1603 ends the run
+// with that code (after the rollback actions reached so far) and nothing is
+// registered or removed; what the actions before it changed stays changed
+// unless a rollback action undoes it, and the report names them.
 // Installing then registers the product from the session's properties
 // (ProductCode, ProductName, ProductVersion and the install location),
 // registers every component of the Component table that has a ComponentId
@@ -28,7 +33,8 @@
 // go to the install log (when one is named) and, unless the run is quiet, to
 // standard error; failures always go to standard error as well.
 // Exit codes (full value through the platform's process layer): 0 done, 1602
-// or 1603 from an action, 1603 a condition that cannot be read, the store
+// or 1603 from an action, 1603 a condition or a table of the package (the
+// sequence, custom actions, components) that cannot be read, the store
 // cannot be read or written, the package has no product code or a component
 // has no valid ComponentId (checked before anything is registered), 1605 the product to
 // remove is not installed, 1612 its cached package is missing, 1619 the
@@ -37,7 +43,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,11 +125,15 @@ bool Parse(const std::vector<std::string>& args, Options* options, std::string* 
   return true;
 }
 
+using TableRows = std::vector<std::vector<std::string>>;
+
 // Reads the rows of a query of the session's package as texts; parameters
-// fill the query's "?" markers.
-std::vector<std::vector<std::string>> Rows(MSIHANDLE session, const char* query, UINT columns,
-                                           const std::vector<std::string>& parameters = {}) {
-  std::vector<std::vector<std::string>> rows;
+// fill the query's "?" markers. *read (when given) tells whether the query
+// could be run at all.
+TableRows Rows(MSIHANDLE session, const char* query, UINT columns, const std::vector<std::string>& parameters = {},
+               bool* read = nullptr) {
+  TableRows rows;
+  if (read) *read = false;
   MSIHANDLE database = MsiGetActiveDatabase(session);
   MSIHANDLE view = 0;
   MSIHANDLE values = 0;
@@ -133,6 +143,7 @@ std::vector<std::vector<std::string>> Rows(MSIHANDLE session, const char* query,
   }
   if (MsiDatabaseOpenViewA(database, query, &view) == ERROR_SUCCESS &&
       MsiViewExecute(view, values) == ERROR_SUCCESS) {
+    if (read) *read = true;
     MSIHANDLE record = 0;
     while (MsiViewFetch(view, &record) == ERROR_SUCCESS) {
       std::vector<std::string> row;
@@ -145,6 +156,10 @@ std::vector<std::vector<std::string>> Rows(MSIHANDLE session, const char* query,
   MsiCloseHandle(view);
   MsiCloseHandle(database);
   return rows;
+}
+
+bool HasTable(MSIHANDLE session, const std::string& table) {
+  return !Rows(session, "SELECT `Name` FROM `_Tables` WHERE `Name` = ?", 1, {table}).empty();
 }
 
 // The long name of a "short|long" file name.
@@ -187,7 +202,22 @@ class Run {
       MsiSetPropertyA(session_, property.first.c_str(), property.second.c_str());
     }
   }
+  // The rows of a query on one of the package's tables: a table that the
+  // package lacks has none, one that it has but that cannot be read (columns
+  // that are not the standard ones, a damaged table) fails the run, since its
+  // actions or components would be left out without a word.
+  int ReadTable(const std::string& table, const char* query, UINT columns, TableRows* rows) {
+    bool read = false;
+    *rows = Rows(session_, query, columns, {}, &read);
+    if (read || !HasTable(session_, table)) return ERROR_SUCCESS;
+    return Fail(ERROR_INSTALL_FAILURE, "the " + table + " table of the package cannot be read");
+  }
   int RunExecuteSequence();
+  // Ends the run after a failed action: runs the rollback actions reached so
+  // far, newest first, and reports what was not undone.
+  int FailAction(const std::string& action, UINT result, const std::vector<std::string>& done,
+                 const std::vector<std::string>& rollback);
+  UINT RunInMode(const std::string& action, MSIRUNMODE mode);
   // A component to register for the product.
   struct Component {
     std::string id;  // its ComponentId
@@ -203,26 +233,82 @@ class Run {
   MSIHANDLE session_ = 0;
 };
 
-// The custom actions of type 1 (a library in the Binary table): the only ones run here.
-std::set<std::string> LibraryActions(MSIHANDLE session) {
-  std::set<std::string> actions;
-  for (const auto& row : Rows(session, "SELECT `Action`, `Type` FROM `CustomAction`", 2)) {
+// In-script options of a custom action's type: a rollback action runs only
+// when the run fails, a commit action only after it succeeded.
+constexpr int kInScript = 0x400;
+constexpr int kRollbackOption = 0x100;
+constexpr int kCommitOption = 0x200;
+
+enum class ActionKind { Now, Rollback, Commit };
+
+ActionKind KindOf(int type) {
+  if ((type & kInScript) == 0) return ActionKind::Now;
+  if (type & kRollbackOption) return ActionKind::Rollback;
+  if (type & kCommitOption) return ActionKind::Commit;
+  return ActionKind::Now;
+}
+
+// The custom actions of type 1 (a library in the Binary table), the only ones
+// run here, with when they run, from the rows of the CustomAction table.
+std::map<std::string, ActionKind> LibraryActions(const TableRows& customActions) {
+  std::map<std::string, ActionKind> actions;
+  for (const auto& row : customActions) {
     const int type = std::atoi(row[1].c_str());
-    if ((type & 0x07) == 1 && (type & 0x30) == 0) actions.insert(row[0]);
+    if ((type & 0x07) == 1 && (type & 0x30) == 0) actions[row[0]] = KindOf(type);
   }
   return actions;
 }
 
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+UINT Run::RunInMode(const std::string& action, MSIRUNMODE mode) {
+  QmMsiSetRunMode(session_, mode, 1);
+  const UINT result = MsiDoActionA(session_, action.c_str());
+  QmMsiSetRunMode(session_, mode, 0);
+  return result;
+}
+
+int Run::FailAction(const std::string& action, UINT result, const std::vector<std::string>& done,
+                    const std::vector<std::string>& rollback) {
+  for (auto undo = rollback.rbegin(); undo != rollback.rend(); ++undo) {
+    Log("Rollback: " + *undo);
+    RunInMode(*undo, MSIRUNMODE_ROLLBACK);
+  }
+  const int code = result == ERROR_INSTALL_USEREXIT ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
+  std::string text = "action " + action + " ended with " + std::to_string(result) + "; the product was not " +
+                     (options_.install ? "installed" : "removed");
+  if (!done.empty()) text += "; not undone: the changes of " + JoinNames(done) + ", which ran before it";
+  if (!rollback.empty()) text += "; rollback actions run: " + JoinNames(rollback);
+  return Fail(code, text);
+}
+
 int Run::RunExecuteSequence() {
-  auto rows = Rows(session_, "SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`", 3);
+  TableRows rows;
+  TableRows customActions;
+  const int read =
+      ReadTable("InstallExecuteSequence", "SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`", 3,
+                &rows);
+  if (read != ERROR_SUCCESS) return read;
+  if (!rows.empty()) {
+    const int readActions = ReadTable("CustomAction", "SELECT `Action`, `Type` FROM `CustomAction`", 2, &customActions);
+    if (readActions != ERROR_SUCCESS) return readActions;
+  }
   std::stable_sort(rows.begin(), rows.end(), [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
     return std::atol(a[2].c_str()) < std::atol(b[2].c_str());
   });
-  const std::set<std::string> libraryActions = LibraryActions(session_);
+  const std::map<std::string, ActionKind> libraryActions = LibraryActions(customActions);
+  std::vector<std::string> done;      // the actions that ran, in order
+  std::vector<std::string> rollback;  // the rollback actions reached, in order
+  std::vector<std::string> commit;    // the commit actions reached, in order
   for (const auto& row : rows) {
     const std::string& action = row[0];
     if (std::atol(row[2].c_str()) <= 0) continue;  // the exit dialogs of the user interface
-    if (!libraryActions.count(action)) {
+    const auto library = libraryActions.find(action);
+    if (library == libraryActions.end()) {
       Log("Action skipped: " + action + " (only custom actions of type 1 run here).");
       continue;
     }
@@ -234,17 +320,34 @@ int Run::RunExecuteSequence() {
       Log("Action skipped: " + action + " (condition false).");
       continue;
     }
+    if (library->second == ActionKind::Rollback) {
+      Log("Action scheduled for rollback: " + action + ".");
+      rollback.push_back(action);
+      continue;
+    }
+    if (library->second == ActionKind::Commit) {
+      Log("Action scheduled for commit: " + action + ".");
+      commit.push_back(action);
+      continue;
+    }
     const UINT result = MsiDoActionA(session_, action.c_str());
-    if (result == ERROR_SUCCESS) continue;
-    const int code = result == ERROR_INSTALL_USEREXIT ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
-    return Fail(code, "action " + action + " ended with " + std::to_string(result) + "; nothing was changed");
+    if (result != ERROR_SUCCESS) return FailAction(action, result, done, rollback);
+    done.push_back(action);
+  }
+  for (const std::string& action : commit) {
+    const UINT result = RunInMode(action, MSIRUNMODE_COMMIT);
+    if (result != ERROR_SUCCESS) return FailAction(action, result, done, rollback);
+    done.push_back(action);
   }
   return ERROR_SUCCESS;
 }
 
 int Run::ReadComponents(std::vector<Component>* components) {
-  for (const auto& component :
-       Rows(session_, "SELECT `Component`, `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 4)) {
+  TableRows rows;
+  const int read =
+      ReadTable("Component", "SELECT `Component`, `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 4, &rows);
+  if (read != ERROR_SUCCESS) return read;
+  for (const auto& component : rows) {
     if (component[1].empty()) continue;  // a component without an id is not registered
     if (!installer::InstalledStore::IsValidCode(component[1])) {
       return Fail(ERROR_INSTALL_FAILURE, "the component " + component[0] + " has no valid ComponentId: " + component[1]);

@@ -3,12 +3,19 @@
 #include <libmsi.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Console.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
+#include "platform/installer/CompoundFileCheck.h"
+#include "platform/installer/Record.h"
+#include "platform/installer/View.h"
 
 namespace installer {
 namespace {
@@ -40,12 +47,53 @@ void RouteLibraryMessages() {
   });
 }
 
+// libmsi builds a table's columns from `_Columns` and reads through invalid
+// memory when a query names a table whose columns are not numbered 1 to n (a
+// damaged string pool or system table gives a column to another table, or to
+// none). Every table of `_Tables` must have its columns 1 to n, and
+// `_Columns` may name no other table.
+bool ColumnsAreNumberedWhole(const std::shared_ptr<Database>& database, std::string* problem) {
+  std::vector<std::shared_ptr<Record>> tables;
+  std::vector<std::shared_ptr<Record>> columns;
+  if (!QueryRows(database, "SELECT `Name` FROM `_Tables`", {}, &tables) ||
+      !QueryRows(database, "SELECT `Table`, `Number` FROM `_Columns`", {}, &columns)) {
+    *problem = "its table list cannot be read";
+    return false;
+  }
+  std::map<std::string, std::set<long>> numbers;
+  for (const auto& table : tables) numbers[table->TextOf(1)];
+  for (const auto& column : columns) {
+    const auto table = numbers.find(column->TextOf(1));
+    if (table == numbers.end()) {
+      *problem = "a column belongs to no table ('" + column->TextOf(1) + "')";
+      return false;
+    }
+    table->second.insert(std::atol(column->TextOf(2).c_str()));
+  }
+  for (const auto& table : numbers) {
+    const long count = static_cast<long>(table.second.size());
+    if (count == 0 || *table.second.begin() != 1 || *table.second.rbegin() != count) {
+      *problem = "the columns of table " + table.first + " are not numbered 1 to " + std::to_string(count);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<Database> Database::Open(const std::string& path, UINT* error) {
   // Checked before the path reaches libmsi: only an existing regular file is a package.
   if (path.empty() || path.find('\0') != std::string::npos || !platform::IsRegularFile(path)) {
     *error = ERROR_INVALID_PARAMETER;
+    return nullptr;
+  }
+  // libmsi reads through whatever sector chains the file declares: a damaged
+  // package must be refused before it gets there.
+  std::string damage;
+  if (!CompoundFileCheck::IsWhole(path, &damage)) {
+    platform::DebugOutput("Database: " + path + " cannot be opened: " + damage + "\n");
+    *error = ERROR_OPEN_FAILED;
     return nullptr;
   }
   RouteLibraryMessages();
@@ -56,8 +104,14 @@ std::shared_ptr<Database> Database::Open(const std::string& path, UINT* error) {
     *error = ERROR_OPEN_FAILED;
     return nullptr;
   }
+  std::shared_ptr<Database> database(new Database(native, path));
+  if (!ColumnsAreNumberedWhole(database, &damage)) {
+    platform::DebugOutput("Database: " + path + " cannot be opened: " + damage + "\n");
+    *error = ERROR_OPEN_FAILED;
+    return nullptr;
+  }
   *error = ERROR_SUCCESS;
-  return std::shared_ptr<Database>(new Database(native, path));
+  return database;
 }
 
 Database::Database(LibmsiDatabase* native, std::string path) : native_(native), path_(std::move(path)) {}

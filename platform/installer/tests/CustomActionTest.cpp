@@ -98,6 +98,7 @@ TEST_F(CustomActionTest, ActionsThatCannotRun) {
   EXPECT_EQ(MsiDoActionA(session_, "NoSuchAction"), ERROR_FUNCTION_NOT_CALLED);
   EXPECT_EQ(MsiDoActionA(session_, "x' OR '1'='1"), ERROR_FUNCTION_NOT_CALLED);
   EXPECT_EQ(MsiDoActionA(session_, "MissingEntry"), ERROR_INSTALL_FAILURE);
+  EXPECT_EQ(MsiDoActionA(session_, "ForeignEntry"), ERROR_INSTALL_FAILURE);
   EXPECT_EQ(MsiDoActionA(session_, "MissingBinary"), ERROR_INSTALL_FAILURE);
   EXPECT_EQ(MsiDoActionA(session_, "ExeAction"), ERROR_INSTALL_FAILURE);
   EXPECT_EQ(MsiDoActionA(session_, nullptr), ERROR_INVALID_PARAMETER);
@@ -105,6 +106,7 @@ TEST_F(CustomActionTest, ActionsThatCannotRun) {
   const std::string log = InstallLog(session_);
   EXPECT_NE(log.find("the package has no action NoSuchAction"), std::string::npos) << log;
   EXPECT_NE(log.find("has no entry 'NoSuchEntry'"), std::string::npos) << log;
+  EXPECT_NE(log.find("has no entry 'getpid'"), std::string::npos) << log;
   EXPECT_NE(log.find("only libraries stored in the Binary table (type 1) run here"), std::string::npos) << log;
   EXPECT_EQ(LeftoverLibraries(), 0);
 }
@@ -213,6 +215,8 @@ TEST_F(CustomActionTest, Rundll32HandsTheEntrysFullExitCodeToTheCaller) {
   EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",ExitWithCode 1602"), 1602);
   EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",EchoCommandLine a b"), 0);
   EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",NoSuchEntry"), 1);
+  // A function of a library it depends on is no entry of the library.
+  EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + library + "\",exit"), 1);
   EXPECT_EQ(RunCommandLine(Tool("rundll32") + " \"" + PathIn("missing.so") + "\",ExitWithCode 3"), 1);
   std::string output;
   RunProgram({BinDir() + "/rundll32", library + ",EchoCommandLine", "{A}", "{B}"}, &output);

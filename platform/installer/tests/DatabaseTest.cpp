@@ -216,6 +216,70 @@ TEST_F(DatabaseTest, LibraryMessagesReachStandardErrorOnlyWithTheDebugSetting) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A package whose sector chains lead out of the file (a damaged disk, a
+// copy cut short) is refused as a package that cannot be opened: the
+// library below would read through them.
+TEST_F(DatabaseTest, PackagesWithBrokenSectorChainsAreRefused) {
+  const std::string bytes = ReadFile(package_);
+  ASSERT_GT(bytes.size(), 0x200u);
+  auto word = [](const std::string& data, std::size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(data[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(data[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(data[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(data[at + 3])) << 24;
+  };
+  // The first link of the mini allocation table that a stream follows.
+  const std::size_t sectorSize = std::size_t{1} << (static_cast<unsigned char>(bytes[0x1E]));
+  const std::size_t miniFat = (word(bytes, 0x3C) + 1) * sectorSize;
+  std::size_t link = miniFat;
+  while (link < miniFat + sectorSize && word(bytes, link) >= 0xFFFFFFFEu) link += 4;
+  ASSERT_LT(link, miniFat + sectorSize);
+
+  std::vector<std::pair<std::string, std::string>> damaged;
+  for (uint32_t value : {0x00570006u, 0x5Eu, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    std::string copy = bytes;
+    for (int i = 0; i < 4; ++i) copy[link + i] = static_cast<char>(value >> (8 * i));
+    damaged.emplace_back("mini link " + std::to_string(value), copy);
+  }
+  // The end of the first chain of the mini allocation table marked free.
+  std::size_t end = miniFat;
+  while (end < miniFat + sectorSize && word(bytes, end) != 0xFFFFFFFEu) end += 4;
+  ASSERT_LT(end, miniFat + sectorSize);
+  damaged.emplace_back("chain without its end", bytes);
+  for (int i = 0; i < 4; ++i) damaged.back().second[end + i] = static_cast<char>(0xFF);
+  damaged.emplace_back("cut short", bytes.substr(0, bytes.size() / 2));
+  damaged.emplace_back("header only", bytes.substr(0, 0x200));
+  for (const auto& c : damaged) {
+    const std::string path = PathIn("damaged.msi");
+    testsupport::WriteFile(path, c.second);
+    MSIHANDLE handle = 0;
+    EXPECT_EQ(MsiOpenDatabaseA(path.c_str(), MSIDBOPEN_READONLY, &handle), ERROR_OPEN_FAILED) << c.first;
+    EXPECT_EQ(MsiOpenPackageA(path.c_str(), &handle), ERROR_INSTALL_PACKAGE_OPEN_FAILED) << c.first;
+    EXPECT_EQ(handle, 0u) << c.first;
+  }
+  // The package itself still opens.
+  MSIHANDLE session = 0;
+  ASSERT_EQ(MsiOpenPackageA(package_.c_str(), &session), ERROR_SUCCESS);
+  EXPECT_EQ(MsiCloseHandle(session), ERROR_SUCCESS);
+}
+
+// A package whose column list lost a column of a table (a damaged string
+// pool or system table) is refused when it is opened: a query of that table
+// would make the library below read through invalid memory.
+TEST_F(DatabaseTest, PackagesWithAGapInATablesColumnsAreRefused) {
+  const std::string damaged = PathIn("gap.msi");
+  testsupport::WriteFile(damaged, ReadFile(package_));
+  std::string output;
+  ASSERT_EQ(RunProgram({QUENMARK_MSIBUILD, damaged, "-q", "DELETE FROM `_Columns` WHERE `Table`='File' AND `Number`=2"},
+                       &output),
+            0)
+      << output;
+  MSIHANDLE handle = 0;
+  EXPECT_EQ(MsiOpenDatabaseA(damaged.c_str(), MSIDBOPEN_READONLY, &handle), ERROR_OPEN_FAILED);
+  EXPECT_EQ(MsiOpenPackageA(damaged.c_str(), &handle), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
+  EXPECT_EQ(handle, 0u);
+}
+
 TEST_F(DatabaseTest, BinaryStreamsHaveTheBytesMsiinfoExtracts) {
   for (const char* name : {"TestActions", "Rules.CoExistence"}) {
     std::string expected;

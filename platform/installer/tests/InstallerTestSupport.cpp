@@ -152,6 +152,7 @@ std::string InstallerTest::BuildSamplePackage(const std::string& fileName, const
                             {"ReturnResult", "1", "TestActions", "ReturnResult"},
                             {"ReturnResultIgnored", "65", "TestActions", "ReturnResult"},
                             {"MissingEntry", "1", "TestActions", "NoSuchEntry"},
+                            {"ForeignEntry", "1", "TestActions", "getpid"},  // the C library's, not the action's
                             {"MissingBinary", "1", "NoSuchBinary", "LogHello"},
                             {"ExeAction", "2", "TestActions", ""}});
   builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));

@@ -43,7 +43,9 @@ class MsiexecTest : public InstallerTest {
                               {"LogOnRemove", "1", "TestActions", "LogState"},
                               {"Gate", "1", "TestActions", "ReturnResult"},
                               {"Ask", "1", "TestActions", "AskToContinue"},
-                              {"SetSomething", "51", "SOMETHING", "value"}});
+                              {"SetSomething", "51", "SOMETHING", "value"},
+                              {"UndoHello", "1281", "TestActions", "LogRunModes"},    // rollback
+                              {"CommitHello", "1537", "TestActions", "LogRunModes"}});  // commit
     std::vector<std::vector<std::string>> sequence = {
         {"InstallFiles", "", "4000"},
         {"LogOnInstall", "NOT Installed", "300"},
@@ -153,6 +155,73 @@ TEST_F(MsiexecTest, AnActionThatFailsEndsTheRunAndChangesNothing) {
   EXPECT_TRUE(Installed());
   EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
   EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 1605);
+}
+
+// A rollback action runs only when the run fails, newest first and in the
+// rollback run mode; a commit action only after every other action succeeded.
+// A failure names the actions whose changes stay.
+TEST_F(MsiexecTest, RollbackActionsRunOnlyOnFailureAndCommitActionsLast) {
+  const std::string package = BuildPackage("inscript.msi", {{"UndoHello", "", "150"}, {"CommitHello", "", "160"}});
+  const std::string log = PathIn("done.log");
+  ASSERT_EQ(Msiexec({"/i", package, "/qn", "/l*v", log}), 0);
+  std::string text = ReadFile(log);
+  EXPECT_NE(text.find("Action scheduled for rollback: UndoHello."), std::string::npos) << text;
+  EXPECT_EQ(text.find("Action start: UndoHello."), std::string::npos) << text;
+  EXPECT_EQ(text.find("rollback=1"), std::string::npos) << text;
+  const std::size_t commit = text.find("Action start: CommitHello.");
+  ASSERT_NE(commit, std::string::npos) << text;
+  EXPECT_LT(text.find("Action start: LogOnInstall."), commit) << text;  // after the later rows
+  EXPECT_NE(text.find("(LogRunModes) rollback=0 commit=1"), std::string::npos) << text;
+  ASSERT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+
+  std::string out;
+  std::string err;
+  const std::string failed = PathIn("failed.log");
+  EXPECT_EQ(MsiexecOutput("/i \"" + package + "\" /qn GATE=1 RESULT=1603 /l*v \"" + failed + "\"", &out, &err),
+            1603 & 0xFF);
+  EXPECT_FALSE(Installed());
+  text = ReadFile(failed);
+  EXPECT_NE(text.find("Rollback: UndoHello\nAction start: UndoHello.\n(LogRunModes) rollback=1 commit=0\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Action start: CommitHello."), std::string::npos) << text;
+  EXPECT_EQ(err, "Msiexec: action Gate ended with 1603; the product was not installed; not undone: the changes of "
+                 "SayHello, LogOnInstall, which ran before it; rollback actions run: UndoHello\n");
+}
+
+// A table the run needs that is there but cannot be read (columns that are
+// not the standard ones) stops the run: its actions (a check that would
+// refuse the install) or components must not be left out without a word.
+TEST_F(MsiexecTest, ATableThatCannotBeReadStopsTheRun) {
+  const TableText sequence{"InstallExecuteSequence", {"Action", "Condition", "Sequence"}, {"s72", "S255", "I2"},
+                           {"Action"}, {{"Gate", "", "100"}}};
+  const TableText actions{"CustomAction", {"Action", "Type", "Source", "Target"}, {"s72", "i2", "S72", "S255"},
+                          {"Action"}, {{"Gate", "1", "TestActions", "ReturnResult"}}};
+  const TableText components{"Component", {"Component", "ComponentId", "Directory_", "KeyPath"},
+                             {"s72", "S38", "s72", "S72"}, {"Component"},
+                             {{"Main", "{5A0B0C0D-1111-2222-3333-444455556666}", "TARGETDIR", ""}}};
+  const struct {
+    const char* table;
+    std::size_t renamed;  // which of the three tables below loses a standard column name
+    std::size_t column;
+    const char* name;
+  } cases[] = {{"InstallExecuteSequence", 0, 1, "Cond"}, {"CustomAction", 1, 1, "Kind"}, {"Component", 2, 3, "KeyFile"}};
+  for (const auto& c : cases) {
+    std::vector<TableText> tables = {sequence, actions, components};
+    tables[c.renamed].columns[c.column] = c.name;
+    PackageBuilder builder(Folder());
+    builder.AddProperties({{"ProductCode", kProduct}, {"ProductName", "Odd Product"}, {"RESULT", "0"}});
+    builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}});
+    for (const TableText& table : tables) builder.AddTable(table);
+    builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
+    const std::string package = builder.Build(std::string("odd-") + c.table + ".msi");
+    ASSERT_FALSE(package.empty());
+    std::string out;
+    std::string err;
+    EXPECT_EQ(MsiexecOutput("/i \"" + package + "\" /qn", &out, &err), 1603 & 0xFF) << c.table;
+    EXPECT_EQ(err, "Msiexec: the " + std::string(c.table) + " table of the package cannot be read\n");
+    EXPECT_FALSE(Installed()) << c.table;
+  }
 }
 
 TEST_F(MsiexecTest, AConditionThatCannotBeReadStopsTheInstall) {

@@ -108,6 +108,14 @@ TEST_ACTION UINT LogState(MSIHANDLE session) {
   return ERROR_SUCCESS;
 }
 
+// Logs whether the action runs as a rollback or a commit action.
+TEST_ACTION UINT LogRunModes(MSIHANDLE session) {
+  const std::string text = "(LogRunModes) rollback=" + std::to_string(MsiGetMode(session, MSIRUNMODE_ROLLBACK)) +
+                           " commit=" + std::to_string(MsiGetMode(session, MSIRUNMODE_COMMIT));
+  Send(session, INSTALLMESSAGE_INFO, text.c_str());
+  return ERROR_SUCCESS;
+}
+
 // Asks whether to go on; "No" cancels the install (1602).
 TEST_ACTION UINT AskToContinue(MSIHANDLE session) {
   const INT answer = Send(session, static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_USER | MB_YESNO | MB_ICONQUESTION),
