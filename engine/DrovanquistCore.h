@@ -192,8 +192,9 @@ class DrovanquistCore {
   int runInstaller(const CountedString& wakeState, const CountedString& detail, const CountedString& codes,
                    const CountedString& version);
   // A result of 0 or more, unless the selection names product codes and none
-  // of them is installed afterwards (3).
-  bool installSucceeded(int result, CountedString codes);
+  // of them is installed afterwards (3), or one is at an older version than
+  // the selection's (1).
+  bool installSucceeded(int result, CountedString codes, const CountedString& version);
   // ProductDisplay with the screen text chosen by textKey (the last reply's name).
   int productDisplay(CountedString& out, bool finish, const CountedString& textKey);
   // Removes the run-once value and the state file when it goes out of scope.

@@ -11,6 +11,7 @@ namespace {
 
 // The pause before an install or save error is reported.
 constexpr int kErrorPauseMilliseconds = 1000;
+constexpr int kInstalledOlder = 1;
 constexpr int kNotInstalled = 3;
 
 }  // namespace
@@ -80,7 +81,7 @@ void DrovanquistCore::installProduct() {
   const int result = runInstaller(CStateHandler::kProductWakeState, CStateHandler::kProductInstallDetail, productCodes,
                                   productVersion);
   LogLine("\r\nDrovanquistCore.work() - ", CountedString(result));
-  if (installSucceeded(result, productCodes))
+  if (installSucceeded(result, productCodes, productVersion))
     sendProductDisplay(true, messageName);
   else
     sendLaunchError();
@@ -112,7 +113,7 @@ void DrovanquistCore::installOrSaveTool() {
   }
   const int result = runInstaller(CStateHandler::kToolWakeState, toolList, toolProductCodes, toolVersion);
   LogLine("\r\nDrovanquistCore.work() - ", CountedString(result));
-  if (installSucceeded(result, toolProductCodes))
+  if (installSucceeded(result, toolProductCodes, toolVersion))
     sendToolDisplay(messageName);
   else
     sendLaunchError();
@@ -131,13 +132,19 @@ int DrovanquistCore::runInstaller(const CountedString& wakeState, const CountedS
                                        recordMode ? recordFile : CountedString(), waitObjectName);
 }
 
-bool DrovanquistCore::installSucceeded(int result, CountedString codes) {
+bool DrovanquistCore::installSucceeded(int result, CountedString codes, const CountedString& version) {
   if (result < 0) return false;
   // A product that names its installer product codes and is still not
   // installed afterwards was not installed, whatever the installer did.
   codes = codes.Trimmed();
   if (result == kNotInstalled && codes.length > 0) {
     LogLine("\r\nDrovanquistCore::work() - Installer ended but nothing of ", codes, " is installed");
+    return false;
+  }
+  // Nor was it when an older version is still there (a failed upgrade).
+  if (result == kInstalledOlder) {
+    LogLine("\r\nDrovanquistCore::work() - Installer ended but ", codes, " is installed at an older version than ",
+        version);
     return false;
   }
   return true;
