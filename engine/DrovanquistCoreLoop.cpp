@@ -25,7 +25,7 @@ int DrovanquistCore::requestLoop() {
       continue;
     }
     try {
-      if (actOnMessage()) return 0;
+      if (actOnMessage()) return endOfConversation();
     } catch (const RequestNotSent&) {
       return kRequestNotSent;
     } catch (...) {
@@ -35,6 +35,17 @@ int DrovanquistCore::requestLoop() {
     if (messageName.length > 0) previousMessageName = messageName;
     messageName = CountedString();
   }
+}
+
+int DrovanquistCore::endOfConversation() {
+  // A user interface that failed before it could say goodbye (a wizard that
+  // cannot open its screens ends at once) leaves the run as one that could
+  // not be started, not as a finished conversation.
+  const int exitCode = uiAdapter.endedUserInterfaceExitCode();
+  if (exitCode == 0) return 0;
+  LogLine("\r\nDrovanquistCore::work() - The user interface failed (exit code ", CountedString(exitCode),
+      ") without shutting down: the run ends with ", CountedString(kUserInterfaceFailed));
+  return kUserInterfaceFailed;
 }
 
 bool DrovanquistCore::actOnMessage() {
