@@ -112,9 +112,19 @@ std::unique_ptr<platform::NamedEvent> CreateWaitEvent(const char* eventName) {
   if (eventName == nullptr || eventName[0] == '\0') return nullptr;
   std::string error;
   std::unique_ptr<platform::NamedEvent> event = platform::NamedEvent::Create(eventName, &error);
-  if (!event)
+  if (!event) {
     LogLine("\r\nCInstallHandler::launchProcess() - event not usable, waiting for the process: ",
         error.c_str());
+    return event;
+  }
+  // The installer has not started yet, so a set event is left over from an
+  // earlier run (an engine that was ended while its installer ran): the wait
+  // is for this installer's signal, not for that one.
+  bool cleared = false;
+  while (event->TryWait()) cleared = true;
+  if (cleared)
+    LogLine("\r\nCInstallHandler::launchProcess() - event was set before the installer started, cleared: ",
+        eventName);
   return event;
 }
 

@@ -38,6 +38,10 @@ class DrovanquistCore {
   // work: a request could not be sent to the user interface, so no answer
   // can come; the run ends.
   static constexpr int kRequestNotSent = -2;
+  // work: the user interface ended with a failure (an exit code other than
+  // 0, or a signal) without its shut-down message, as when it cannot open
+  // its screens: the code of a user interface that cannot be started.
+  static constexpr int kUserInterfaceFailed = -1;
 
   // The one engine object, built on the first call and destroyed by the
   // runtime's exit processing after main has returned.
@@ -80,7 +84,8 @@ class DrovanquistCore {
   // interface shut down; the negative code of the channel directory or of
   // the user interface's start when either fails; -1 after an unexpected
   // error in the request loop; kRequestNotSent when a request could not be
-  // sent.
+  // sent; kUserInterfaceFailed when the user interface failed without
+  // shutting down.
   int work(bool textUiMode);
 
   // Reads "mediaconfig.xml" from the current directory into mediaConfigText,
@@ -185,6 +190,9 @@ class DrovanquistCore {
   // The request loop's steps. actOnMessage answers the message just received;
   // true when it was the user interface's shut-down.
   bool actOnMessage();
+  // The run's result once the conversation is over: 0, or kUserInterfaceFailed
+  // when the user interface ended with a failure and said nothing.
+  int endOfConversation();
   void installProduct();
   void installOrSaveTool();
   // Runs the installer of the selection with the run-once value and the
@@ -192,8 +200,9 @@ class DrovanquistCore {
   int runInstaller(const CountedString& wakeState, const CountedString& detail, const CountedString& codes,
                    const CountedString& version);
   // A result of 0 or more, unless the selection names product codes and none
-  // of them is installed afterwards (3).
-  bool installSucceeded(int result, CountedString codes);
+  // of them is installed afterwards (3), or one is at an older version than
+  // the selection's (1).
+  bool installSucceeded(int result, CountedString codes, const CountedString& version);
   // ProductDisplay with the screen text chosen by textKey (the last reply's name).
   int productDisplay(CountedString& out, bool finish, const CountedString& textKey);
   // Removes the run-once value and the state file when it goes out of scope.

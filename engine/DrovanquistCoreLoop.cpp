@@ -11,6 +11,7 @@ namespace {
 
 // The pause before an install or save error is reported.
 constexpr int kErrorPauseMilliseconds = 1000;
+constexpr int kInstalledOlder = 1;
 constexpr int kNotInstalled = 3;
 
 }  // namespace
@@ -24,7 +25,7 @@ int DrovanquistCore::requestLoop() {
       continue;
     }
     try {
-      if (actOnMessage()) return 0;
+      if (actOnMessage()) return endOfConversation();
     } catch (const RequestNotSent&) {
       return kRequestNotSent;
     } catch (...) {
@@ -34,6 +35,17 @@ int DrovanquistCore::requestLoop() {
     if (messageName.length > 0) previousMessageName = messageName;
     messageName = CountedString();
   }
+}
+
+int DrovanquistCore::endOfConversation() {
+  // A user interface that failed before it could say goodbye (a wizard that
+  // cannot open its screens ends at once) leaves the run as one that could
+  // not be started, not as a finished conversation.
+  const int exitCode = uiAdapter.endedUserInterfaceExitCode();
+  if (exitCode == 0) return 0;
+  LogLine("\r\nDrovanquistCore::work() - The user interface failed (exit code ", CountedString(exitCode),
+      ") without shutting down: the run ends with ", CountedString(kUserInterfaceFailed));
+  return kUserInterfaceFailed;
 }
 
 bool DrovanquistCore::actOnMessage() {
@@ -80,7 +92,7 @@ void DrovanquistCore::installProduct() {
   const int result = runInstaller(CStateHandler::kProductWakeState, CStateHandler::kProductInstallDetail, productCodes,
                                   productVersion);
   LogLine("\r\nDrovanquistCore.work() - ", CountedString(result));
-  if (installSucceeded(result, productCodes))
+  if (installSucceeded(result, productCodes, productVersion))
     sendProductDisplay(true, messageName);
   else
     sendLaunchError();
@@ -112,7 +124,7 @@ void DrovanquistCore::installOrSaveTool() {
   }
   const int result = runInstaller(CStateHandler::kToolWakeState, toolList, toolProductCodes, toolVersion);
   LogLine("\r\nDrovanquistCore.work() - ", CountedString(result));
-  if (installSucceeded(result, toolProductCodes))
+  if (installSucceeded(result, toolProductCodes, toolVersion))
     sendToolDisplay(messageName);
   else
     sendLaunchError();
@@ -131,13 +143,19 @@ int DrovanquistCore::runInstaller(const CountedString& wakeState, const CountedS
                                        recordMode ? recordFile : CountedString(), waitObjectName);
 }
 
-bool DrovanquistCore::installSucceeded(int result, CountedString codes) {
+bool DrovanquistCore::installSucceeded(int result, CountedString codes, const CountedString& version) {
   if (result < 0) return false;
   // A product that names its installer product codes and is still not
   // installed afterwards was not installed, whatever the installer did.
   codes = codes.Trimmed();
   if (result == kNotInstalled && codes.length > 0) {
     LogLine("\r\nDrovanquistCore::work() - Installer ended but nothing of ", codes, " is installed");
+    return false;
+  }
+  // Nor was it when an older version is still there (a failed upgrade).
+  if (result == kInstalledOlder) {
+    LogLine("\r\nDrovanquistCore::work() - Installer ended but ", codes, " is installed at an older version than ",
+        version);
     return false;
   }
   return true;

@@ -162,6 +162,7 @@ int UIAdapter::AwaitResult(CountedString& message, CountedString& name) {
       // that was closed.
       int exitCode = 0;
       userInterface.ExitCode(&exitCode);
+      endedExitCode = exitCode;
       LogLine("\r\nUIAdapter::AwaitResult: the user interface (process ", CountedString(userInterface.Id()),
           ") has ended with exit code ", CountedString(exitCode), " and no message is waiting: taken as ",
           kShutdownName);

@@ -66,6 +66,9 @@ class UIAdapter {
   CountedString channelConfiguration() const;
   // The id of the started user-interface process; 0 before a start.
   int userInterfaceProcessId() const { return userInterface.IsStarted() ? userInterface.Id() : 0; }
+  // The exit code of the user interface that AwaitResult found ended with no
+  // message waiting (128 + the signal when a signal ended it); 0 before.
+  int endedUserInterfaceExitCode() const { return endedExitCode; }
   int getReceiveBufferLength() const { return receiveBufferLength; }
   const CountedString& getChannelRoot() const { return channelRoot; }
 
@@ -85,4 +88,5 @@ class UIAdapter {
   // The started user interface, kept so that a wait on a program that has
   // ended does not last for ever.
   platform::Process userInterface;
+  int endedExitCode = 0;
 };

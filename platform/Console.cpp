@@ -1,8 +1,10 @@
 #include "Console.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -51,5 +53,14 @@ void ConsoleWriteTo(std::FILE* stream, const std::string& text) {
 }
 
 int ConsoleReadChar() { return std::getchar(); }
+
+void KeepStandardStreamsOpen() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    // open gives the lowest free number, which is this one.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened > 2) ::close(opened);
+  }
+}
 
 }  // namespace platform

@@ -13,5 +13,11 @@ void ConsoleWrite(const std::string& text);
 void ConsoleWriteTo(std::FILE* stream, const std::string& text);
 // Reads one character from standard input; -1 at end of input.
 int ConsoleReadChar();
+// Opens the null device on each of standard input, output and error that is
+// closed (a program started with its console streams closed), so that no file
+// opened later takes their numbers: console lines would go into that file, and
+// programs started later would write into it. Windows keeps these places for
+// a program without a console. Called first thing in main.
+void KeepStandardStreamsOpen();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "platform/FileDescriptor.h"
 #include "platform/FolderReader.h"
@@ -142,12 +144,17 @@ AppendResult AppendToFile(const std::string& path, const std::string& bytes, std
 
 bool ReadWholeFile(const std::string& path, std::string* content) {
   if (!IsRegularFile(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  if (content != nullptr) *content = buffer.str();
+  FileDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return false;
+  // Every read is checked: a stream copy takes a failed read (a damaged
+  // disk) for the end of the file and hands out what came before it.
+  std::string buffer;
+  struct stat status;
+  const off_t kMostReserved = 64 * 1024 * 1024;  // a larger file grows the buffer as it comes
+  if (::fstat(in.get(), &status) == 0 && status.st_size > 0)
+    buffer.reserve(static_cast<std::size_t>(std::min(status.st_size, kMostReserved)) + 1);
+  if (!ReadUpTo(in.get(), buffer.max_size(), &buffer)) return false;
+  if (content != nullptr) *content = std::move(buffer);
   return true;
 }
 

@@ -125,6 +125,21 @@ TEST_F(InstallHandlerTest, InstallerThatDiesWithoutSettingTheEventEndsTheWait) {
   EXPECT_TRUE(LogHas("launchProcess() - installer exit code 1603"));
 }
 
+// An engine ended while its installer ran leaves the event behind, set by
+// that installer: the next launch waits for its own installer all the same.
+TEST_F(InstallHandlerTest, EventLeftSetByAnEarlierRunDoesNotEndTheWait) {
+  PutInstallerOnMedium("setup");
+  std::string name = UniqueEventName("stale");
+  auto earlier = platform::NamedEvent::Create(name, nullptr);
+  ASSERT_NE(nullptr, earlier);
+  ASSERT_TRUE(earlier->Signal());
+  std::string record = scratch / "record.txt";
+  std::string line = Quoted(scratch / "media/setup") + " --sleep 200 --record " + Quoted(record);
+  EXPECT_EQ(1, handler.launchProcess(line.c_str(), name.c_str()));
+  EXPECT_TRUE(platform::PathExists(record)) << "the engine went on while the installer still ran";
+  EXPECT_TRUE(LogHas("event was set before the installer started, cleared: " + name));
+}
+
 TEST_F(InstallHandlerTest, InvalidEventNameIsNotUsedAndTheProcessIsWaitedFor) {
   PutInstallerOnMedium("setup");
   std::string record = scratch / "record.txt";

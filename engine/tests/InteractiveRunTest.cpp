@@ -100,15 +100,31 @@ TEST_F(InteractiveRunTest, TextModeProgramGetsTheChannelRoot) {
 }
 
 // A user interface that ends without a word: the engine does not wait for
-// ever, it ends as on the wizard's shut-down message.
+// ever, it ends as on the wizard's shut-down message. A user interface that
+// failed (an exit code other than 0, or a signal, as a wizard without a
+// display) ends the run as one that cannot be started (-1), not as success.
 TEST_F(InteractiveRunTest, WizardThatEndsSilentlyEndsTheRun) {
-  WriteFile(scratch / "media/rovovoz/brimlake", "#!/bin/sh\nexit 0\n");
-  fs::permissions(scratch / "media/rovovoz/brimlake", fs::perms::owner_all);
-  run.arguments = {"--launch"};
-  EXPECT_EQ(0, run.Run().exitStatus);
-  const std::string text = log();
-  EXPECT_NE(std::string::npos, text.find("has ended with exit code 0 and no message is waiting: taken as UIShutdownInput")) << text;
-  EXPECT_NE(std::string::npos, text.find("DrovanquistCore::work() - UIShutdownInput\r\n")) << text;
+  struct Case {
+    const char* script;
+    const char* exitCode;  // as the log names it
+    int status;            // the engine's
+  };
+  for (const Case& c : {Case{"exit 0", "0", 0}, Case{"exit 3", "3", 255}, Case{"kill -ABRT $$", "134", 255}}) {
+    SCOPED_TRACE(c.script);
+    WriteFile(scratch / "media/rovovoz/brimlake", std::string("#!/bin/sh\n") + c.script + "\n");
+    fs::permissions(scratch / "media/rovovoz/brimlake", fs::perms::owner_all);
+    fs::remove(scratch / "install/WorkArea/dvcore.log");
+    run.arguments = {"--launch"};
+    EXPECT_EQ(c.status, run.Run().exitStatus);
+    const std::string text = log();
+    EXPECT_NE(std::string::npos, text.find(std::string("has ended with exit code ") + c.exitCode +
+                                           " and no message is waiting: taken as UIShutdownInput"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("DrovanquistCore::work() - UIShutdownInput\r\n")) << text;
+    EXPECT_EQ(c.status != 0, text.find("DrovanquistCore::work() - The user interface failed (exit code " +
+                                       std::string(c.exitCode) + ")") != std::string::npos)
+        << text;
+  }
 }
 
 TEST_F(InteractiveRunTest, MissingWizardEndsWithTheStartResultAndTheBox) {

@@ -375,6 +375,26 @@ TEST_F(RequestLoopEndToEndTest, InstallerThatRegistersNothingGivesLaunchError) {
   EXPECT_NE(std::string::npos, EngineLog().find("Installer ended but nothing of " + std::string(kAnalyzerCode)));
 }
 
+// An upgrade whose installer fails leaves the older version in place: the
+// product was not installed, and the finish screen must not say it was.
+TEST_F(RequestLoopEndToEndTest, FailedUpgradeThatLeavesTheOlderVersionGivesLaunchError) {
+  testsupport::ProgramRun registration;
+  registration.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
+  registration.arguments = {"register", kDesignerCode, "Quenmark Designer", "1.4.0"};
+  registration.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
+  ASSERT_EQ(0, registration.Run().exitStatus);
+  EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
+            "<Installer>bin/test-installer --exit 1603</Installer>");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMDESIGNER")},
+                          {"LaunchError", UiReplyText::LaunchErrorOk("Install has exited ", "You may install at a later time.").CStr()},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nLaunchError\nProductDisplay\n", Requests());
+  EXPECT_EQ(std::string::npos, Request(5, "ProductDisplay").find("<Event>Finish</Event>"));
+  EXPECT_NE(std::string::npos, EngineLog().find("Installer ended but " + std::string(kDesignerCode) +
+                                                " is installed at an older version than 1.5.2"));
+}
+
 TEST_F(RequestLoopEndToEndTest, SaveIntoAFolderThatIsNotThereGivesToolSaveError) {
   const std::string missing = scratch / "no/such/folder";
   EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},

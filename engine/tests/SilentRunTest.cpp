@@ -188,6 +188,23 @@ TEST_F(SilentRunTest, ALinkUnderTheSilentLogsNameIsNotFollowed) {
       << engineLog();
 }
 
+// Started with its console streams closed (from a scheduler, or
+// "pranzel --silent >&-"), the engine does not let a file it opens take their
+// places: the result lines would go into it a second time, and the installers
+// would write into it.
+TEST_F(SilentRunTest, ClosedConsoleStreamsTakeNoFileOfTheRun) {
+  run.program = "/bin/sh";
+  run.argv0 = "sh";
+  const ProgramResult result = Run({"-c", "exec bin/pranzel --silent >&- 2>&-"});
+  EXPECT_EQ(0, result.exitStatus);
+  EXPECT_EQ("", result.output);
+  EXPECT_EQ(kBothInstalled, silentLog());
+  const std::string log = engineLog();
+  EXPECT_FALSE(Holds(log, "Installed Quenmark")) << log;
+  const std::string store = Store();
+  EXPECT_TRUE(Holds(store, std::string("product ") + kProfilerCode)) << store;
+}
+
 TEST_F(SilentRunTest, FailedInstallsCountInTheExitCode) {
   WriteFile(scratch / "failing.xml",
             "<c><Tool><DisplayName>Quenmark Analyzer</DisplayName>"

@@ -139,4 +139,25 @@ TEST(AppendToFileTest, AppendsCreatesAndStopsAtTheLimit) {
   EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "missing"));
 }
 
+TEST(ReadWholeFileTest, ReadsToTheEndAndReportsEveryFailure) {
+  testsupport::ScratchFolder scratch;
+  std::string large(200000, 'x');
+  large[0] = '\0';  // bytes, not text
+  large.back() = 'z';
+  testsupport::WriteFile(scratch / "large", large);
+  testsupport::WriteFile(scratch / "empty", "");
+  std::string content = "old";
+  EXPECT_TRUE(platform::ReadWholeFile(scratch / "large", &content));
+  EXPECT_EQ(large, content);
+  EXPECT_TRUE(platform::ReadWholeFile(scratch / "empty", &content));
+  EXPECT_EQ("", content);
+  EXPECT_FALSE(platform::ReadWholeFile(scratch / "missing", &content));
+  EXPECT_FALSE(platform::ReadWholeFile(scratch.Path().string(), &content));  // a folder
+  // A file that opens but whose read fails (as on a damaged disk) is a
+  // failure, not an empty file: reading this process's memory at offset 0
+  // fails with an I/O error.
+  ASSERT_TRUE(platform::IsRegularFile("/proc/self/mem"));
+  EXPECT_FALSE(platform::ReadWholeFile("/proc/self/mem", &content));
+}
+
 }  // namespace
