@@ -326,6 +326,9 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
     CToolEntry* first = wizardData->GetFirstTool();
     CToolEntry* tool = first == nullptr ? nullptr : first->FindNextSelected();
     if (tool == nullptr) {
+      // Every chosen tool was taken back in its save dialog: nothing was done,
+      // and the finish screen says so.
+      if (first != nullptr && !first->AnySelected()) wizardData->SetToolsDeclined(true);
       wizardData->ClearTools();
       replyName = uimsg::kToolSelectionDone;
       reply = UiReplyText::ToolSelectionDone();
@@ -336,6 +339,7 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
       // A cancelled save dialog skips the tool: the engine gets no folder the user did not choose.
       if (ChooseSaveFolder(InstallerFileName(tool->installer)) != 1) {
         LogLine("\nCDialogHandler::ToolDisplay () - save cancelled, tool skipped: " + tool->displayName);
+        tool->selected = false;  // no longer among the tools the person chose
         continue;
       }
     }

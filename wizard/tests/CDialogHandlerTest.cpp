@@ -338,6 +338,29 @@ TEST_F(CDialogHandlerTest, NothingCheckedAndConfirmedIsDoneWithTools) {
   EXPECT_TRUE(data.GetToolsDeclined());
 }
 
+TEST_F(CDialogHandlerTest, OnlyCancelledSavesAreNoActionTaken) {
+  const std::string folder = scratch / "chosen";
+  const struct {
+    const char* script;
+    std::string tools;
+    bool declined;
+  } cases[] = {
+      // The one chosen tool's save dialog cancelled: nothing was done.
+      {"screen 108 next\nsave cancel", kSamples, true},
+      // Another tool went out: something was done.
+      {"screen 108 next\nsave cancel", kAnalyzer + kSamples, false},
+  };
+  for (const auto& c : cases) {
+    data.SetToolsDeclined(false);
+    Drive(c.script);
+    const std::string request = ToolDisplay(c.tools);
+    while (handler.ToolDisplay(request.c_str(), reply, name) == 1 && name == "ToolSelection") {
+    }
+    EXPECT_STREQ("ToolSelectionDone", name.CStr()) << c.script;
+    EXPECT_EQ(c.declined, data.GetToolsDeclined()) << c.tools;
+  }
+}
+
 TEST_F(CDialogHandlerTest, ToolScreenCancelEndsTheWizard) {
   Drive("screen 108 cancel\nbox yes");
   EXPECT_EQ(-1, handler.ToolDisplay(ToolDisplay(kAnalyzer).c_str(), reply, name));
