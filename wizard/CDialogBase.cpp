@@ -13,6 +13,7 @@
 
 #include "wizard/CWizardData.h"
 #include "wizard/DialogUnits.h"
+#include "wizard/DoublePressGuard.h"
 #include "wizard/LinkOpener.h"
 #include "wizard/LogoBitmap.h"
 #include "wizard/ModalDriver.h"
@@ -147,6 +148,7 @@ int CDialogBase::DoModal() {
   QTimer::singleShot(0, this, [this] {
     if (ModalDriver* driver = CurrentModalDriver()) driver->ScreenShown(*this);
   });
+  const DoublePressGuard guard;
   return exec();
 }
 
