@@ -93,7 +93,9 @@ void CDialogBase::BuildFrame() {
 
 QPushButton* CDialogBase::AddPushButton(int id, const QString& text, const QRect& dialogUnits) {
   auto* button = new QPushButton(text);
-  button->setAutoDefault(false);
+  // A push button that has the keyboard is the one Enter presses, as in a
+  // Windows dialog; elsewhere Enter presses the default button (Next).
+  button->setAutoDefault(true);
   AddControl(id, button, dialogUnits);
   connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
   return button;

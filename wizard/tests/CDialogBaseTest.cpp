@@ -105,6 +105,29 @@ TEST_F(CDialogBaseTest, EscapeAndTheCloseBoxAskToo) {
   EXPECT_EQ(2u, Record().size());
 }
 
+TEST_F(CDialogBaseTest, EnterPressesTheButtonThatHasTheKeyboard) {
+  const struct {
+    int focused;
+    int result;
+  } cases[] = {
+      {1004, kBackResult},  // Back, not the default Next
+      {1007, IDCANCEL},     // Cancel asks first
+      {1003, IDOK},
+      {1028, IDOK},  // the link is no push button: Enter is the default Next
+  };
+  for (const auto& c : cases) {
+    Drive("box yes");
+    FrameScreen screen(108, &data);
+    screen.show();
+    screen.setResult(0);
+    Button(screen, c.focused)->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Button(screen, c.focused), &enter);
+    EXPECT_EQ(c.result, screen.result()) << c.focused;
+    EXPECT_FALSE(screen.isVisible()) << c.focused;
+  }
+}
+
 TEST_F(CDialogBaseTest, LinkOpensTheProductWebPageOrSaysWhyNot) {
   Drive("");
   FrameScreen screen(103, &data);
