@@ -6,6 +6,8 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -27,6 +29,8 @@ namespace {
 using ItemPainter = std::function<void(QPainter&, const QRect&)>;
 
 // A control whose face its screen paints (an owner-drawn static or button).
+// A button that has the keyboard shows it with the style's focus frame, so
+// that a person who moves with Tab sees where the focus went.
 template <typename Base>
 class OwnerDrawn : public Base {
  public:
@@ -35,7 +39,14 @@ class OwnerDrawn : public Base {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
+    painter.save();
     paintItem(painter, this->rect());
+    painter.restore();
+    if (!this->hasFocus()) return;
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.backgroundColor = this->palette().color(QPalette::Window);
+    this->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
   }
 
  private:

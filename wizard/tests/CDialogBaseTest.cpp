@@ -128,6 +128,22 @@ TEST_F(CDialogBaseTest, EnterPressesTheButtonThatHasTheKeyboard) {
   }
 }
 
+TEST_F(CDialogBaseTest, TheLinkShowsThatItHasTheKeyboard) {
+  FrameScreen screen(103, &data);
+  screen.show();
+  screen.activateWindow();
+  QApplication::processEvents();
+  QWidget* link = screen.GetDlgItem(1028);
+  Button(screen, 1007)->setFocus();
+  const QImage unfocused = link->grab().toImage();
+  // Tab from Cancel, the last control, comes round to the link.
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(Button(screen, 1007), &tab);
+  ASSERT_TRUE(link->hasFocus());
+  const QImage focused = link->grab().toImage();
+  EXPECT_NE(unfocused, focused);  // the focus frame is drawn around the link
+}
+
 TEST_F(CDialogBaseTest, LinkOpensTheProductWebPageOrSaysWhyNot) {
   Drive("");
   FrameScreen screen(103, &data);
