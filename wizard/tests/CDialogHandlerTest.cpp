@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/UiReplyText.h"
@@ -314,6 +315,34 @@ TEST_F(CDialogHandlerTest, SaveFolderIsThePathUpToItsLastSeparator) {
     Drive("save " + c.path);
     EXPECT_EQ(1, handler.ChooseSaveFolder("QuenmarkSamples.txt")) << c.path;
     EXPECT_STREQ(c.folder.c_str(), handler.SaveFolder().CStr()) << c.path;
+  }
+}
+
+TEST_F(CDialogHandlerTest, ATypedNameNeverReplacesTheToolsFileUnasked) {
+  const std::filesystem::path folder = scratch / "mine";
+  std::filesystem::create_directories(folder);
+  const std::string existing = (folder / "QuenmarkSamples.txt").string();
+  { std::ofstream(existing) << "the person's own file"; }
+  const std::string typed = (folder / "mycopy.txt").string();
+  const struct {
+    std::string script;
+    int result;
+    std::size_t records;
+  } cases[] = {
+      // The engine writes QuenmarkSamples.txt there: the person is asked first.
+      {"save " + typed + "\nbox yes", 1, 2},
+      {"save " + typed + "\nbox no\nsave cancel", -1, 3},  // No: the dialog again
+      // The tool's own name: the dialog itself asked; a free folder: no question.
+      {"save " + existing, 1, 1},
+      {"save " + (std::filesystem::path(scratch / "free") / "mycopy.txt").string(), 1, 1},
+  };
+  for (const auto& c : cases) {
+    Drive(c.script);
+    EXPECT_EQ(c.result, handler.ChooseSaveFolder("QuenmarkSamples.txt")) << c.script;
+    const std::vector<std::string> record = Record();
+    ASSERT_EQ(c.records, record.size()) << c.script;
+    if (c.records > 1)
+      EXPECT_TRUE(Contains(record[1], existing + " already exists.\\nDo you want to replace it?")) << record[1];
   }
 }
 
