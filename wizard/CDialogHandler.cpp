@@ -347,8 +347,8 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
     CToolEntry* first = wizardData->GetFirstTool();
     CToolEntry* tool = first == nullptr ? nullptr : first->FindNextSelected();
     if (tool == nullptr) {
-      // Every chosen tool was taken back in its save dialog: nothing was done,
-      // and the finish screen says so.
+      // Every chosen tool was taken back in its save dialog or failed: nothing
+      // was done, and the finish screen says so.
       if (first != nullptr && !first->AnySelected()) wizardData->SetToolsDeclined(true);
       wizardData->ClearTools();
       replyName = uimsg::kToolSelectionDone;
@@ -370,6 +370,15 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
   }
 }
 
+void CDialogHandler::ForgetFailedTool() {
+  // The tools are answered in list order, so the last one answered is the
+  // last entry that is done and still chosen.
+  CToolEntry* failed = nullptr;
+  for (CToolEntry* entry = wizardData->GetFirstTool(); entry != nullptr; entry = entry->next)
+    if (entry->done && entry->selected) failed = entry;
+  if (failed != nullptr) failed->selected = false;
+}
+
 int CDialogHandler::ShowError(const CountedString& text, CountedString& message, CountedString& error) {
   const Request request(text);
   SetScreenHeader(request);
@@ -384,6 +393,7 @@ int CDialogHandler::LaunchError(const CountedString& request, CountedString& rep
   reply = "";
   replyName = "";
   LogLine("\nCDialogHandler::LaunchError() :-   \n", request);
+  ForgetFailedTool();
   CountedString message;
   CountedString error;
   if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
@@ -397,6 +407,7 @@ int CDialogHandler::ToolSaveError(const CountedString& request, const CountedStr
   reply = "";
   replyName = "";
   LogLine("\nCDialogHandler::ToolSaveError() :-   \n", request);
+  ForgetFailedTool();
   CountedString message;
   CountedString error;
   if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);

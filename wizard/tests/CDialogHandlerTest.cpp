@@ -414,6 +414,38 @@ TEST_F(CDialogHandlerTest, ToolSaveErrorShowsTheErrorThenGoesOnWithTheNextTool) 
   EXPECT_TRUE(Contains(Record()[2], "screen 107")) << Record()[2];
 }
 
+TEST_F(CDialogHandlerTest, ToolsThatFailedAreNotCountedAsDone) {
+  const std::string folder = scratch / "nowhere";
+  const std::string saveError = Wrapped(
+      "\n<Request name=\"ToolSaveError\" type=\"DvUiCommunication\">\n<ErrorInformation>\n<Message>Failed to write "
+      "file</Message>\n<Error>Setup was unable to write the file</Error>\n</ErrorInformation>\n</Request>");
+  const struct {
+    std::string script;
+    std::string tools;
+    bool saveFails;  // else the install fails (LaunchError)
+    bool declined;
+  } cases[] = {
+      {"screen 108 next\nscreen 107 back", kAnalyzer, false, true},
+      {"screen 108 next\nscreen 107 back", kAnalyzer + kProfiler, false, false},  // the Profiler went out
+      {"screen 108 next\nsave " + folder + "/QuenmarkSamples.txt\nscreen 107 back", kSamples, true, true},
+  };
+  for (const auto& c : cases) {
+    data.SetToolsDeclined(false);
+    Drive(c.script);
+    const std::string request = ToolDisplay(c.tools);
+    EXPECT_EQ(1, handler.ToolDisplay(request.c_str(), reply, name));
+    if (c.saveFails) {
+      EXPECT_EQ(1, handler.ToolSaveError(saveError.c_str(), request.c_str(), reply, name));
+    } else {
+      EXPECT_EQ(1, handler.LaunchError(kLaunchError.c_str(), reply, name));
+      EXPECT_EQ(1, handler.ToolDisplay(request.c_str(), reply, name));
+    }
+    while (name == "ToolSelection") handler.ToolDisplay(request.c_str(), reply, name);
+    EXPECT_STREQ("ToolSelectionDone", name.CStr()) << c.script;
+    EXPECT_EQ(c.declined, data.GetToolsDeclined()) << c.tools;
+  }
+}
+
 TEST_F(CDialogHandlerTest, InstallerFileNameIsThePartAfterTheLastSeparator) {
   struct Case {
     const char* installer;
