@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 
 DoublePressGuard::DoublePressGuard() : settleMilliseconds(QApplication::doubleClickInterval()) {
   sinceShown.start();
@@ -10,20 +11,31 @@ DoublePressGuard::DoublePressGuard() : settleMilliseconds(QApplication::doubleCl
 
 DoublePressGuard::~DoublePressGuard() { QCoreApplication::instance()->removeEventFilter(this); }
 
-bool DoublePressGuard::Drops(const QEvent& event) const {
-  if (sinceShown.elapsed() >= settleMilliseconds) return false;
+bool DoublePressGuard::Drops(const QEvent& event) {
+  const bool settled = sinceShown.elapsed() >= settleMilliseconds;
   switch (event.type()) {
     // Only input from the window system: what code sends itself passes.
     case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-      return event.spontaneous();
+      return event.spontaneous() && DropsKey(event, settled);
     // A key press is offered to the shortcuts (mnemonics such as Alt+N) first.
     case QEvent::ShortcutOverride:
-      return true;
+      return DropsKey(event, settled);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      return event.spontaneous() && !settled;
     default:
       return false;
   }
+}
+
+bool DoublePressGuard::DropsKey(const QEvent& event, bool settled) {
+  if (!settled) return true;
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  // A key held down since before this window opened repeats into it; only a
+  // key pressed here may repeat.
+  if (key.isAutoRepeat()) return keysPressedHere.count(key.key()) == 0;
+  keysPressedHere.insert(key.key());
+  return false;
 }
 
 bool DoublePressGuard::eventFilter(QObject* receiver, QEvent* event) {

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "tests/support/ScratchFolder.h"
 #include "wizard/DialogUnits.h"
+#include "wizard/DoublePressGuard.h"
 #include "wizard/SaveFolderDialog.h"
 #include "wizard/StringTable.h"
 #include "wizard/WinCompat.h"
@@ -43,6 +46,30 @@ TEST(DialogUnitsTest, TheWizardFontGivesPlausibleBaseUnits) {
   EXPECT_GE(base.height(), 9);
   EXPECT_LE(base.height(), 20);
   EXPECT_EQ(DialogUnitsToPixels(QRect(8, 40, 315, 101), base), DialogUnitsToPixels(QRect(8, 40, 315, 101)));
+}
+
+TEST(DoublePressGuardTest, KeysOfTheFirstMomentAndRepeatsOfOldKeysAreDropped) {
+  screentest::Application();
+  DoublePressGuard guard;
+  // A key is offered to the shortcuts first (ShortcutOverride): the guard
+  // sees every key there.
+  auto offered = [&](int key, bool repeat) {
+    QKeyEvent event(QEvent::ShortcutOverride, key, Qt::NoModifier, QString(), repeat);
+    return !guard.Drops(event);
+  };
+  EXPECT_FALSE(offered(Qt::Key_Return, false));  // the rest of a double press
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() <= QApplication::doubleClickInterval()) QApplication::processEvents();
+  EXPECT_FALSE(offered(Qt::Key_Return, true));  // held since the window before
+  EXPECT_TRUE(offered(Qt::Key_Down, false));    // pressed here: it passes
+  EXPECT_TRUE(offered(Qt::Key_Down, true));     // and so do its repeats
+  EXPECT_FALSE(offered(Qt::Key_Return, true));
+  EXPECT_TRUE(offered(Qt::Key_Return, false));
+  // Events that code sends itself pass at once.
+  DoublePressGuard fresh;
+  QKeyEvent sent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_FALSE(fresh.Drops(sent));
 }
 
 TEST(StringTableTest, HoldsTheWizardTexts) {

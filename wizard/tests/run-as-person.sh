@@ -13,11 +13,12 @@
 #   tools    the product with tools: Alt+N on the welcome screen, Space on
 #            every checked tool of the tool screen, Alt+N, Yes to going on
 #            without tools, Enter on the finish screen; nothing is installed.
-#   double-press  Enter pressed twice in quick succession: on the welcome
-#            screen the second press must not answer the tool screen that
-#            opens (it stays, and nothing is installed); with every tool
-#            unchecked on the tool screen it must not answer the question
-#            whether to go on without tools. Then Cancel and Yes end the setup.
+#   double-press  Enter held down on the welcome screen must not run on into
+#            the tool screen that opens (it stays, and nothing is installed);
+#            back on the welcome screen, Enter pressed twice in quick
+#            succession must not answer the tool screen either; with every
+#            tool unchecked, a double Enter must not answer the question
+#            whether to go on without tools. Then Escape and Yes end the setup.
 #
 # Exit codes: 0 passed, 1 failed, 77 skipped (no display server could start,
 # or Xvfb / xdotool are not installed); CTest reports 77 as skipped.
@@ -117,6 +118,13 @@ press_twice() {
   xdotool key --delay 60 "$1" "$1"
   sleep 1
 }
+# Holds a key down for a second and a half (it repeats).
+hold() {
+  xdotool keydown "$1"
+  sleep 1.5
+  xdotool keyup "$1"
+  sleep 0.5
+}
 # The window of the last screen must still be shown.
 still_shown() {
   xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$last_window" ||
@@ -154,10 +162,15 @@ case "$road" in
     ;;
   double-press)
     on_screen "Trelliswing" welcome
-    press_twice Return
+    hold Return
     on_screen "Quenmark Studio" tools
     still_shown "tool screen"
     nothing_installed "the tool screen was never answered"
+    press alt+b
+    on_screen "Quenmark Studio" welcome-again
+    press_twice Return
+    on_screen "Quenmark Studio" tools-after-double-enter
+    still_shown "tool screen"
     press Home space Down space Down space
     press_twice Return
     on_screen "Are you sure?" question
