@@ -20,6 +20,11 @@ bool DoublePressGuard::Drops(const QEvent& event) {
     // A key press is offered to the shortcuts (mnemonics such as Alt+N) first.
     case QEvent::ShortcutOverride:
       return DropsKey(event, settled);
+    case QEvent::KeyRelease: {
+      const auto& key = static_cast<const QKeyEvent&>(event);
+      lastRelease[key.key()] = key.timestamp();
+      return false;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
       return event.spontaneous() && !settled;
@@ -32,9 +37,14 @@ bool DoublePressGuard::DropsKey(const QEvent& event, bool settled) {
   if (!settled) return true;
   const auto& key = static_cast<const QKeyEvent&>(event);
   // A key held down since before this window opened repeats into it; only a
-  // key pressed here may repeat.
-  if (key.isAutoRepeat()) return keysPressedHere.count(key.key()) == 0;
-  keysPressedHere.insert(key.key());
+  // key pressed here may repeat. The window system sends a repeat as a
+  // release and a press with one time stamp.
+  const auto released = lastRelease.find(key.key());
+  const bool repeat = key.isAutoRepeat() || (released != lastRelease.end() && released->second == key.timestamp());
+  if (repeat) return keysPressedHere.count(key.key()) == 0;
+  // The shortcuts are offered a key before the window gets it: only the key
+  // press itself, with its time stamp, marks the key as pressed here.
+  if (event.type() == QEvent::KeyPress) keysPressedHere.insert(key.key());
   return false;
 }
 

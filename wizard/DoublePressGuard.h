@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <map>
 #include <set>
 
 class QEvent;
@@ -34,4 +35,7 @@ class DoublePressGuard : public QObject {
   QElapsedTimer sinceShown;
   int settleMilliseconds;
   std::set<int> keysPressedHere;
+  // The time stamp of each key's last release: a press with the same stamp is
+  // a repeat, also when Qt, late to read the pair, does not mark it so.
+  std::map<int, unsigned long long> lastRelease;
 };

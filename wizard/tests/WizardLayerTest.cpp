@@ -53,19 +53,27 @@ TEST(DoublePressGuardTest, KeysOfTheFirstMomentAndRepeatsOfOldKeysAreDropped) {
   DoublePressGuard guard;
   // A key is offered to the shortcuts first (ShortcutOverride): the guard
   // sees every key there.
-  auto offered = [&](int key, bool repeat) {
+  auto offered = [&](int key, bool repeat, unsigned long long stamp) {
     QKeyEvent event(QEvent::ShortcutOverride, key, Qt::NoModifier, QString(), repeat);
+    event.setTimestamp(stamp);
     return !guard.Drops(event);
   };
-  EXPECT_FALSE(offered(Qt::Key_Return, false));  // the rest of a double press
+  auto released = [&](int key, unsigned long long stamp) {
+    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
+    event.setTimestamp(stamp);
+    guard.Drops(event);
+  };
+  EXPECT_FALSE(offered(Qt::Key_Return, false, 10));  // the rest of a double press
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() <= QApplication::doubleClickInterval()) QApplication::processEvents();
-  EXPECT_FALSE(offered(Qt::Key_Return, true));  // held since the window before
-  EXPECT_TRUE(offered(Qt::Key_Down, false));    // pressed here: it passes
-  EXPECT_TRUE(offered(Qt::Key_Down, true));     // and so do its repeats
-  EXPECT_FALSE(offered(Qt::Key_Return, true));
-  EXPECT_TRUE(offered(Qt::Key_Return, false));
+  EXPECT_FALSE(offered(Qt::Key_Return, true, 700));  // held since the window before
+  // A repeat is a release and a press with one time stamp, marked or not.
+  released(Qt::Key_Return, 730);
+  EXPECT_FALSE(offered(Qt::Key_Return, false, 730));
+  released(Qt::Key_Return, 760);
+  EXPECT_TRUE(offered(Qt::Key_Return, false, 900));  // pressed anew
+  EXPECT_TRUE(offered(Qt::Key_Down, false, 950));
   // Events that code sends itself pass at once.
   DoublePressGuard fresh;
   QKeyEvent sent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
