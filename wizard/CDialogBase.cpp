@@ -6,6 +6,8 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "wizard/CWizardData.h"
 #include "wizard/DialogUnits.h"
+#include "wizard/DoublePressGuard.h"
 #include "wizard/LinkOpener.h"
 #include "wizard/LogoBitmap.h"
 #include "wizard/ModalDriver.h"
@@ -26,6 +29,8 @@ namespace {
 using ItemPainter = std::function<void(QPainter&, const QRect&)>;
 
 // A control whose face its screen paints (an owner-drawn static or button).
+// A button that has the keyboard shows it with the style's focus frame, so
+// that a person who moves with Tab sees where the focus went.
 template <typename Base>
 class OwnerDrawn : public Base {
  public:
@@ -34,7 +39,14 @@ class OwnerDrawn : public Base {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
+    painter.save();
     paintItem(painter, this->rect());
+    painter.restore();
+    if (!this->hasFocus()) return;
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.backgroundColor = this->palette().color(QPalette::Window);
+    this->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
   }
 
  private:
@@ -92,7 +104,9 @@ void CDialogBase::BuildFrame() {
 
 QPushButton* CDialogBase::AddPushButton(int id, const QString& text, const QRect& dialogUnits) {
   auto* button = new QPushButton(text);
-  button->setAutoDefault(false);
+  // A push button that has the keyboard is the one Enter presses, as in a
+  // Windows dialog; elsewhere Enter presses the default button (Next).
+  button->setAutoDefault(true);
   AddControl(id, button, dialogUnits);
   connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
   return button;
@@ -147,6 +161,7 @@ int CDialogBase::DoModal() {
   QTimer::singleShot(0, this, [this] {
     if (ModalDriver* driver = CurrentModalDriver()) driver->ScreenShown(*this);
   });
+  const DoublePressGuard guard;
   return exec();
 }
 

@@ -1,5 +1,6 @@
 #include "wizard/CDialogHandler.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -94,6 +95,26 @@ CountedString FolderOf(const QString& path) {
   const int at = static_cast<int>(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))));
   if (at == 0) return ToCountedString(path.left(1));
   return at < 0 ? CountedString() : ToCountedString(path.left(at));
+}
+
+// The file part of a chosen path: after its last separator.
+QString FileNameOf(const QString& path) {
+  const int at = static_cast<int>(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))));
+  return path.mid(at + 1);
+}
+
+// The engine writes the tool's own file into the chosen folder, whatever name
+// the person typed. The dialog asked before replacing the file the person
+// named; when that is another name and the tool's file is already in the
+// folder, the person is asked here before it is replaced.
+bool MayWriteToolFile(const QString& chosenPath, const QString& toolFileName, const QString& caption) {
+  if (FileNameOf(chosenPath) == toolFileName) return true;
+  QString folder = ToQString(FolderOf(chosenPath));
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  const QString written = folder + toolFileName;
+  if (!QFileInfo::exists(written)) return true;
+  const QString question = FormatString(QStringLiteral("%s already exists.\nDo you want to replace it?"), written);
+  return ShowMessageBox(nullptr, question, caption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 }  // namespace
@@ -326,6 +347,9 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
     CToolEntry* first = wizardData->GetFirstTool();
     CToolEntry* tool = first == nullptr ? nullptr : first->FindNextSelected();
     if (tool == nullptr) {
+      // Every chosen tool was taken back in its save dialog or failed: nothing
+      // was done, and the finish screen says so.
+      if (first != nullptr && !first->AnySelected()) wizardData->SetToolsDeclined(true);
       wizardData->ClearTools();
       replyName = uimsg::kToolSelectionDone;
       reply = UiReplyText::ToolSelectionDone();
@@ -336,6 +360,7 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
       // A cancelled save dialog skips the tool: the engine gets no folder the user did not choose.
       if (ChooseSaveFolder(InstallerFileName(tool->installer)) != 1) {
         LogLine("\nCDialogHandler::ToolDisplay () - save cancelled, tool skipped: " + tool->displayName);
+        tool->selected = false;  // no longer among the tools the person chose
         continue;
       }
     }
@@ -343,6 +368,15 @@ int CDialogHandler::AnswerWithNextTool(const CountedString& productElements, Cou
     reply = UiReplyText::ToolSelection(tool->isFile, saveFolder, productElements, tool->xml);
     return 1;
   }
+}
+
+void CDialogHandler::ForgetFailedTool() {
+  // The tools are answered in list order, so the last one answered is the
+  // last entry that is done and still chosen.
+  CToolEntry* failed = nullptr;
+  for (CToolEntry* entry = wizardData->GetFirstTool(); entry != nullptr; entry = entry->next)
+    if (entry->done && entry->selected) failed = entry;
+  if (failed != nullptr) failed->selected = false;
 }
 
 int CDialogHandler::ShowError(const CountedString& text, CountedString& message, CountedString& error) {
@@ -359,6 +393,7 @@ int CDialogHandler::LaunchError(const CountedString& request, CountedString& rep
   reply = "";
   replyName = "";
   LogLine("\nCDialogHandler::LaunchError() :-   \n", request);
+  ForgetFailedTool();
   CountedString message;
   CountedString error;
   if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
@@ -372,6 +407,7 @@ int CDialogHandler::ToolSaveError(const CountedString& request, const CountedStr
   reply = "";
   replyName = "";
   LogLine("\nCDialogHandler::ToolSaveError() :-   \n", request);
+  ForgetFailedTool();
   CountedString message;
   CountedString error;
   if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
@@ -388,11 +424,14 @@ CountedString CDialogHandler::InstallerFileName(const CountedString& installer) 
 int CDialogHandler::ChooseSaveFolder(const CountedString& fileName) {
   const QString title = FormatString(LoadString(strings::kSaveFolderTitle), ToQString(fileName));
   QString path;
-  const bool chosen = saveDialog.Run(title, ToQString(fileName), &path);
-  // The file dialog may have changed the working directory.
-  globalLog.ChDir(basePath);
-  LogLine("After Save As, cd to ", basePath);
-  if (!chosen) return -1;
+  for (;;) {
+    const bool chosen = saveDialog.Run(title, ToQString(fileName), &path);
+    // The file dialog may have changed the working directory.
+    globalLog.ChDir(basePath);
+    LogLine("After Save As, cd to ", basePath);
+    if (!chosen) return -1;
+    if (MayWriteToolFile(path, ToQString(fileName), title)) break;
+  }
   saveFolder = FolderOf(path);
   return 1;
 }

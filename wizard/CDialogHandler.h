@@ -65,6 +65,9 @@ class CDialogHandler {
   // names the reading in the log.
   int GetBlockChild(const Request& request, CountedString& text, const char* block, const char* child,
                     const char* reader);
+  // The engine reports that the tool answered last failed: it no longer
+  // counts among the chosen tools (the finish screen says whether any was done).
+  void ForgetFailedTool();
   int AnswerWithNextTool(const CountedString& productElements, CountedString& reply, CountedString& replyName);
   int EndWithShutdown(CountedString& reply, CountedString& replyName, int result);
   // A request the handler could not read: logged, the engine told, the wizard ends.

@@ -14,6 +14,9 @@ const QRect kErrorTextUnits(8, 40, 300, 132);
 
 CErrorDialog::CErrorDialog(CWizardData* wizardData, QWidget* parent) : CDialogBase(kTemplateId, wizardData, parent) {
   AddOwnerDrawnStatic(kErrorTextId, kErrorTextUnits);
+  // Back is the screen's one way on (Next is disabled): it has the keyboard,
+  // not the first control that takes it (the product web page's link).
+  GetDlgItem(kBackId)->setFocus();
 }
 
 CErrorDialog::~CErrorDialog() = default;

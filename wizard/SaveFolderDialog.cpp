@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "wizard/DoublePressGuard.h"
 #include "wizard/ModalDriver.h"
 
 SaveFolderDialog::SaveFolderDialog() = default;
@@ -21,6 +22,7 @@ bool SaveFolderDialog::Run(const QString& title, const QString& fileName, QStrin
   }
   dialog->setWindowTitle(title);
   dialog->selectFile(fileName);
+  const DoublePressGuard guard;
   if (dialog->exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog->selectedFiles();
   if (chosen.isEmpty()) return false;

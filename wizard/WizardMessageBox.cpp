@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "wizard/DoublePressGuard.h"
 #include "wizard/ModalDriver.h"
 #include "wizard/WinCompat.h"
 
@@ -71,6 +72,7 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
   for (const ButtonChoice& choice : choices)
     if (choice.answer == IDCANCEL || choice.answer == IDNO) box.setEscapeButton(choice.button);
   if (choices.size() == 1) box.setEscapeButton(choices[0].button);
+  const DoublePressGuard guard;
   box.exec();
   const QAbstractButton* clicked = box.clickedButton();
   for (const ButtonChoice& choice : choices)

@@ -105,6 +105,45 @@ TEST_F(CDialogBaseTest, EscapeAndTheCloseBoxAskToo) {
   EXPECT_EQ(2u, Record().size());
 }
 
+TEST_F(CDialogBaseTest, EnterPressesTheButtonThatHasTheKeyboard) {
+  const struct {
+    int focused;
+    int result;
+  } cases[] = {
+      {1004, kBackResult},  // Back, not the default Next
+      {1007, IDCANCEL},     // Cancel asks first
+      {1003, IDOK},
+      {1028, IDOK},  // the link is no push button: Enter is the default Next
+  };
+  for (const auto& c : cases) {
+    Drive("box yes");
+    FrameScreen screen(108, &data);
+    screen.show();
+    screen.setResult(0);
+    Button(screen, c.focused)->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Button(screen, c.focused), &enter);
+    EXPECT_EQ(c.result, screen.result()) << c.focused;
+    EXPECT_FALSE(screen.isVisible()) << c.focused;
+  }
+}
+
+TEST_F(CDialogBaseTest, TheLinkShowsThatItHasTheKeyboard) {
+  FrameScreen screen(103, &data);
+  screen.show();
+  screen.activateWindow();
+  QApplication::processEvents();
+  QWidget* link = screen.GetDlgItem(1028);
+  Button(screen, 1007)->setFocus();
+  const QImage unfocused = link->grab().toImage();
+  // Tab from Cancel, the last control, comes round to the link.
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(Button(screen, 1007), &tab);
+  ASSERT_TRUE(link->hasFocus());
+  const QImage focused = link->grab().toImage();
+  EXPECT_NE(unfocused, focused);  // the focus frame is drawn around the link
+}
+
 TEST_F(CDialogBaseTest, LinkOpensTheProductWebPageOrSaysWhyNot) {
   Drive("");
   FrameScreen screen(103, &data);

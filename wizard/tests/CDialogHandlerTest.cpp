@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/UiReplyText.h"
@@ -317,6 +318,34 @@ TEST_F(CDialogHandlerTest, SaveFolderIsThePathUpToItsLastSeparator) {
   }
 }
 
+TEST_F(CDialogHandlerTest, ATypedNameNeverReplacesTheToolsFileUnasked) {
+  const std::filesystem::path folder = scratch / "mine";
+  std::filesystem::create_directories(folder);
+  const std::string existing = (folder / "QuenmarkSamples.txt").string();
+  { std::ofstream(existing) << "the person's own file"; }
+  const std::string typed = (folder / "mycopy.txt").string();
+  const struct {
+    std::string script;
+    int result;
+    std::size_t records;
+  } cases[] = {
+      // The engine writes QuenmarkSamples.txt there: the person is asked first.
+      {"save " + typed + "\nbox yes", 1, 2},
+      {"save " + typed + "\nbox no\nsave cancel", -1, 3},  // No: the dialog again
+      // The tool's own name: the dialog itself asked; a free folder: no question.
+      {"save " + existing, 1, 1},
+      {"save " + (std::filesystem::path(scratch / "free") / "mycopy.txt").string(), 1, 1},
+  };
+  for (const auto& c : cases) {
+    Drive(c.script);
+    EXPECT_EQ(c.result, handler.ChooseSaveFolder("QuenmarkSamples.txt")) << c.script;
+    const std::vector<std::string> record = Record();
+    ASSERT_EQ(c.records, record.size()) << c.script;
+    if (c.records > 1)
+      EXPECT_TRUE(Contains(record[1], existing + " already exists.\\nDo you want to replace it?")) << record[1];
+  }
+}
+
 TEST_F(CDialogHandlerTest, BackClearsTheToolsAndSendsAProductSelectionWithoutProduct) {
   Drive("screen 108 back\nscreen 108 next");
   const std::string request = ToolDisplay(kAnalyzer);
@@ -336,6 +365,29 @@ TEST_F(CDialogHandlerTest, NothingCheckedAndConfirmedIsDoneWithTools) {
   EXPECT_EQ(1, handler.ToolDisplay(ToolDisplay(kAnalyzer).c_str(), reply, name));
   EXPECT_STREQ("ToolSelectionDone", name.CStr());
   EXPECT_TRUE(data.GetToolsDeclined());
+}
+
+TEST_F(CDialogHandlerTest, OnlyCancelledSavesAreNoActionTaken) {
+  const std::string folder = scratch / "chosen";
+  const struct {
+    const char* script;
+    std::string tools;
+    bool declined;
+  } cases[] = {
+      // The one chosen tool's save dialog cancelled: nothing was done.
+      {"screen 108 next\nsave cancel", kSamples, true},
+      // Another tool went out: something was done.
+      {"screen 108 next\nsave cancel", kAnalyzer + kSamples, false},
+  };
+  for (const auto& c : cases) {
+    data.SetToolsDeclined(false);
+    Drive(c.script);
+    const std::string request = ToolDisplay(c.tools);
+    while (handler.ToolDisplay(request.c_str(), reply, name) == 1 && name == "ToolSelection") {
+    }
+    EXPECT_STREQ("ToolSelectionDone", name.CStr()) << c.script;
+    EXPECT_EQ(c.declined, data.GetToolsDeclined()) << c.tools;
+  }
 }
 
 TEST_F(CDialogHandlerTest, ToolScreenCancelEndsTheWizard) {
@@ -360,6 +412,38 @@ TEST_F(CDialogHandlerTest, ToolSaveErrorShowsTheErrorThenGoesOnWithTheNextTool) 
   EXPECT_STREQ("Failed to write file", data.GetScreenTitle().CStr());
   ASSERT_EQ(3u, Record().size());
   EXPECT_TRUE(Contains(Record()[2], "screen 107")) << Record()[2];
+}
+
+TEST_F(CDialogHandlerTest, ToolsThatFailedAreNotCountedAsDone) {
+  const std::string folder = scratch / "nowhere";
+  const std::string saveError = Wrapped(
+      "\n<Request name=\"ToolSaveError\" type=\"DvUiCommunication\">\n<ErrorInformation>\n<Message>Failed to write "
+      "file</Message>\n<Error>Setup was unable to write the file</Error>\n</ErrorInformation>\n</Request>");
+  const struct {
+    std::string script;
+    std::string tools;
+    bool saveFails;  // else the install fails (LaunchError)
+    bool declined;
+  } cases[] = {
+      {"screen 108 next\nscreen 107 back", kAnalyzer, false, true},
+      {"screen 108 next\nscreen 107 back", kAnalyzer + kProfiler, false, false},  // the Profiler went out
+      {"screen 108 next\nsave " + folder + "/QuenmarkSamples.txt\nscreen 107 back", kSamples, true, true},
+  };
+  for (const auto& c : cases) {
+    data.SetToolsDeclined(false);
+    Drive(c.script);
+    const std::string request = ToolDisplay(c.tools);
+    EXPECT_EQ(1, handler.ToolDisplay(request.c_str(), reply, name));
+    if (c.saveFails) {
+      EXPECT_EQ(1, handler.ToolSaveError(saveError.c_str(), request.c_str(), reply, name));
+    } else {
+      EXPECT_EQ(1, handler.LaunchError(kLaunchError.c_str(), reply, name));
+      EXPECT_EQ(1, handler.ToolDisplay(request.c_str(), reply, name));
+    }
+    while (name == "ToolSelection") handler.ToolDisplay(request.c_str(), reply, name);
+    EXPECT_STREQ("ToolSelectionDone", name.CStr()) << c.script;
+    EXPECT_EQ(c.declined, data.GetToolsDeclined()) << c.tools;
+  }
 }
 
 TEST_F(CDialogHandlerTest, InstallerFileNameIsThePartAfterTheLastSeparator) {

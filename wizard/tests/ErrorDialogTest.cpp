@@ -27,6 +27,7 @@ TEST(ErrorDialogTest, ShowsTheSharedHeaderAndTheErrorTextWithBackOnly) {
   EXPECT_TRUE(Button(screen, CDialogBase::kBackId)->isEnabled());
   EXPECT_FALSE(Button(screen, CDialogBase::kNextId)->isEnabled());
   EXPECT_TRUE(Button(screen, CDialogBase::kCancelId)->isEnabled());
+  EXPECT_EQ(Button(screen, CDialogBase::kBackId), screen.focusWidget());  // the keyboard goes back
   EXPECT_GT(screentest::DarkPixels(screentest::ControlArea(image, screen, CDialogBase::kHeaderId)), 100);
   EXPECT_GT(screentest::DarkPixels(screentest::ControlArea(image, screen, CErrorDialog::kErrorTextId)), 100);
   // The error text stays clear of the footer and the buttons.

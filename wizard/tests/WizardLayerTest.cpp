@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "tests/support/ScratchFolder.h"
 #include "wizard/DialogUnits.h"
+#include "wizard/DoublePressGuard.h"
 #include "wizard/SaveFolderDialog.h"
 #include "wizard/StringTable.h"
 #include "wizard/WinCompat.h"
@@ -43,6 +46,38 @@ TEST(DialogUnitsTest, TheWizardFontGivesPlausibleBaseUnits) {
   EXPECT_GE(base.height(), 9);
   EXPECT_LE(base.height(), 20);
   EXPECT_EQ(DialogUnitsToPixels(QRect(8, 40, 315, 101), base), DialogUnitsToPixels(QRect(8, 40, 315, 101)));
+}
+
+TEST(DoublePressGuardTest, KeysOfTheFirstMomentAndRepeatsOfOldKeysAreDropped) {
+  screentest::Application();
+  DoublePressGuard guard;
+  // A key is offered to the shortcuts first (ShortcutOverride): the guard
+  // sees every key there.
+  auto offered = [&](int key, bool repeat, unsigned long long stamp) {
+    QKeyEvent event(QEvent::ShortcutOverride, key, Qt::NoModifier, QString(), repeat);
+    event.setTimestamp(stamp);
+    return !guard.Drops(event);
+  };
+  auto released = [&](int key, unsigned long long stamp) {
+    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
+    event.setTimestamp(stamp);
+    guard.Drops(event);
+  };
+  EXPECT_FALSE(offered(Qt::Key_Return, false, 10));  // the rest of a double press
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() <= QApplication::doubleClickInterval()) QApplication::processEvents();
+  EXPECT_FALSE(offered(Qt::Key_Return, true, 700));  // held since the window before
+  // A repeat is a release and a press with one time stamp, marked or not.
+  released(Qt::Key_Return, 730);
+  EXPECT_FALSE(offered(Qt::Key_Return, false, 730));
+  released(Qt::Key_Return, 760);
+  EXPECT_TRUE(offered(Qt::Key_Return, false, 900));  // pressed anew
+  EXPECT_TRUE(offered(Qt::Key_Down, false, 950));
+  // Events that code sends itself pass at once.
+  DoublePressGuard fresh;
+  QKeyEvent sent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_FALSE(fresh.Drops(sent));
 }
 
 TEST(StringTableTest, HoldsTheWizardTexts) {

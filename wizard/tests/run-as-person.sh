@@ -13,6 +13,12 @@
 #   tools    the product with tools: Alt+N on the welcome screen, Space on
 #            every checked tool of the tool screen, Alt+N, Yes to going on
 #            without tools, Enter on the finish screen; nothing is installed.
+#   double-press  Enter held down on the welcome screen must not run on into
+#            the tool screen that opens (it stays, and nothing is installed);
+#            back on the welcome screen, Enter pressed twice in quick
+#            succession must not answer the tool screen either; with every
+#            tool unchecked, a double Enter must not answer the question
+#            whether to go on without tools. Then Escape and Yes end the setup.
 #
 # Exit codes: 0 passed, 1 failed, 77 skipped (no display server could start,
 # or Xvfb / xdotool are not installed); CTest reports 77 as skipped.
@@ -107,6 +113,28 @@ press() {
   xdotool key --delay 120 "$@"
   sleep 0.3
 }
+# Presses a key twice as a hurried hand does, 60 ms apart.
+press_twice() {
+  xdotool key --delay 60 "$1" "$1"
+  sleep 1
+}
+# Holds a key down for a second and a half (it repeats).
+hold() {
+  xdotool keydown "$1"
+  sleep 1.5
+  xdotool keyup "$1"
+  sleep 0.5
+}
+# The window of the last screen must still be shown.
+still_shown() {
+  xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$last_window" ||
+    fail "the $1 was answered by a key pressed before anyone could see it"
+}
+nothing_installed() {
+  for code in 01 02 03 04 05; do
+    ! installed "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E$code}" || fail "a product was installed though $1"
+  done
+}
 
 # --- the run ---
 (cd "$work/medium" && exec bin/pranzel --launch) >"$work/engine.out" 2>&1 &
@@ -132,6 +160,27 @@ case "$road" in
     on_screen "Quenmark Studio" finish
     press Return
     ;;
+  double-press)
+    on_screen "Trelliswing" welcome
+    hold Return
+    on_screen "Quenmark Studio" tools
+    still_shown "tool screen"
+    nothing_installed "the tool screen was never answered"
+    press alt+b
+    on_screen "Quenmark Studio" welcome-again
+    press_twice Return
+    on_screen "Quenmark Studio" tools-after-double-enter
+    still_shown "tool screen"
+    press Home space Down space Down space
+    press_twice Return
+    on_screen "Are you sure?" question
+    still_shown "question"
+    press alt+n
+    on_screen "Quenmark Studio" tools-again
+    press Escape
+    on_screen "Trelliswing" close-question
+    press alt+y
+    ;;
   *) fail "unknown road $road" ;;
 esac
 
@@ -149,10 +198,8 @@ case "$road" in
   product)
     installed "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E05}" || fail "Quenmark Designer is not in the installed-products store"
     ;;
-  tools)
-    for code in 01 02 03 04 05; do
-      ! installed "{6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E$code}" || fail "a product was installed though no tool was chosen"
-    done
+  tools | double-press)
+    nothing_installed "no tool was chosen"
     ;;
 esac
 echo "PASS: $road road, engine exit code 0, pictures in $shots"

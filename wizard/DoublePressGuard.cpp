@@ -1,0 +1,57 @@
+#include "wizard/DoublePressGuard.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+
+DoublePressGuard::DoublePressGuard() : settleMilliseconds(QApplication::doubleClickInterval()) {
+  sinceShown.start();
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+DoublePressGuard::~DoublePressGuard() { QCoreApplication::instance()->removeEventFilter(this); }
+
+bool DoublePressGuard::Drops(const QEvent& event) {
+  const bool settled = sinceShown.elapsed() >= settleMilliseconds;
+  switch (event.type()) {
+    // Only input from the window system: what code sends itself passes.
+    case QEvent::KeyPress:
+      return event.spontaneous() && DropsKey(event, settled);
+    // A key press is offered to the shortcuts (mnemonics such as Alt+N) first.
+    case QEvent::ShortcutOverride:
+      return DropsKey(event, settled);
+    case QEvent::KeyRelease: {
+      const auto& key = static_cast<const QKeyEvent&>(event);
+      lastRelease[key.key()] = key.timestamp();
+      return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      return event.spontaneous() && !settled;
+    default:
+      return false;
+  }
+}
+
+bool DoublePressGuard::DropsKey(const QEvent& event, bool settled) {
+  if (!settled) return true;
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  // A key held down since before this window opened repeats into it; only a
+  // key pressed here may repeat. The window system sends a repeat as a
+  // release and a press with one time stamp.
+  const auto released = lastRelease.find(key.key());
+  const bool repeat = key.isAutoRepeat() || (released != lastRelease.end() && released->second == key.timestamp());
+  if (repeat) return keysPressedHere.count(key.key()) == 0;
+  // The shortcuts are offered a key before the window gets it: only the key
+  // press itself, with its time stamp, marks the key as pressed here.
+  if (event.type() == QEvent::KeyPress) keysPressedHere.insert(key.key());
+  return false;
+}
+
+bool DoublePressGuard::eventFilter(QObject* receiver, QEvent* event) {
+  if (!Drops(*event)) return QObject::eventFilter(receiver, event);
+  // An accepted override keeps the key from the shortcuts; the key press that
+  // follows is then dropped as well.
+  event->accept();
+  return true;
+}

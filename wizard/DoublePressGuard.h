@@ -1,0 +1,41 @@
+// DoublePressGuard: while a wizard window opens, key presses and clicks of the
+// person's hand that arrive within the platform's double-click interval after
+// it appeared are the rest of a double press on the window before (a second
+// Enter, the second click of a double click on Next) and are dropped; so are
+// the repeats of a key held down since before the window opened. No window is
+// answered before anyone has seen it.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <map>
+#include <set>
+
+class QEvent;
+
+class DoublePressGuard : public QObject {
+ public:
+  // Starts guarding at once; a window is guarded from just before it is shown
+  // until it has ended.
+  DoublePressGuard();
+  ~DoublePressGuard() override;
+  DoublePressGuard(const DoublePressGuard&) = delete;
+  DoublePressGuard& operator=(const DoublePressGuard&) = delete;
+
+  // Whether an event that arrives now is dropped; notes the keys pressed
+  // anew, whose repeats then pass.
+  bool Drops(const QEvent& event);
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override;
+
+ private:
+  bool DropsKey(const QEvent& event, bool settled);
+
+  QElapsedTimer sinceShown;
+  int settleMilliseconds;
+  std::set<int> keysPressedHere;
+  // The time stamp of each key's last release: a press with the same stamp is
+  // a repeat, also when Qt, late to read the pair, does not mark it so.
+  std::map<int, unsigned long long> lastRelease;
+};
