@@ -106,8 +106,10 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     WriteFile(medium() + "/mediaconfig.xml", text);
   }
 
-  // Starts the engine with "--launch" from the medium; its process id.
-  pid_t StartEngine(const std::string& script, const std::string& record) {
+  // Starts the engine with "--launch" from the medium; its process id. With a
+  // launcher, that program is started instead, from the root folder, as a
+  // log-on starts a run-once entry.
+  pid_t StartEngine(const std::string& script, const std::string& record, const std::string& launcher = "") {
     const pid_t child = ::fork();
     if (child == 0) {
       ::setenv("CHANNEL_INSTALLDIR", (scratch / "install").c_str(), 1);
@@ -118,6 +120,11 @@ class RequestLoopEndToEndTest : public ::testing::Test {
       ::setenv("QUENMARK_UI_RECORD", record.c_str(), 1);
       ::setenv("QUENMARK_UI_TIMEOUT", "60", 1);
       ::unsetenv("CHANNEL_PATH");
+      if (!launcher.empty()) {
+        if (::chdir("/") != 0) ::_exit(126);
+        ::execl(launcher.c_str(), launcher.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
       if (::chdir(medium().c_str()) != 0) ::_exit(126);
       const std::string program = medium() + "/bin/pranzel";
       ::execl(program.c_str(), program.c_str(), "--launch", static_cast<char*>(nullptr));
@@ -171,13 +178,18 @@ class RequestLoopEndToEndTest : public ::testing::Test {
   }
 
   bool RunOnceValueExists() {
+    std::string value;
+    return RunOnceValue(&value);
+  }
+
+  // The command that the next log-on starts to carry setup on.
+  bool RunOnceValue(std::string* value) {
     testsupport::ScopedEnvironment env;
     env.Set("QUENMARK_MACHINE_ROOT", scratch / "machine");
     platform::RegistryKey key;
-    std::string value;
     if (key.Open(platform::RegistryHive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce") != 0)
       return false;
-    return key.GetString("Trelliswing", &value) == 0;
+    return key.GetString("Trelliswing", value) == 0;
   }
 
   // The product whose installer is this package now installs with a test
@@ -448,6 +460,27 @@ TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall
             Request(2, "ProductDisplay", "record2"));
   EXPECT_FALSE(fs::exists(stateFile()));
   // The killed run's run-once value has done its work: the resume removes it.
+  EXPECT_FALSE(RunOnceValueExists());
+}
+
+// A restart during an install: the next log-on starts the run-once entry's
+// command, the medium's launcher, from wherever it is, and setup goes on.
+TEST_F(RequestLoopEndToEndTest, RunOnceEntryStartsTheMediumsLauncherWhichResumesTheRun) {
+  InstallerWaitsForRelease("designer.msi");
+  KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}});
+  ASSERT_FALSE(HasFatalFailure());
+  std::string command;
+  ASSERT_TRUE(RunOnceValue(&command));
+  ASSERT_TRUE(fs::exists(command)) << command;
+  EXPECT_EQ(fs::canonical(medium() + "/Setup"), fs::canonical(command));
+
+  WriteScript({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}, scratch / "script2.txt");
+  EXPECT_EQ(0, WaitForEngine(StartEngine(scratch / "script2.txt", scratch / "record2", command), kEngineSeconds));
+  EndUserInterface("record2");
+  ExpectEveryScriptedRequestCame("record2");
+  EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record2"));
+  EXPECT_NE(std::string::npos, Request(2, "ProductDisplay", "record2").find("<Event>Finish</Event>"));
+  EXPECT_FALSE(fs::exists(stateFile()));
   EXPECT_FALSE(RunOnceValueExists());
 }
 
