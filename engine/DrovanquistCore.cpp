@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "common/LogFile.h"
 #include "common/UiMessageNames.h"
@@ -41,6 +42,8 @@ const char kUsageText[] =
     "    as well as uppercased versions, e.g. /H or /Help.\n\n";
 
 const char kRefusalText[] = "\r\nPlease run Setup.exe.  Press Enter to exit.\r\n";
+const char kAlreadyRunningText[] =
+    "Another setup is already running. Finish or close it first, then start setup again.\n";
 const char kBothModesWarning[] = "WARNING: using --silent and --duplicate (--record) options together.\n";
 
 template <std::size_t N>
@@ -121,6 +124,7 @@ const char* const DrovanquistCore::kLogBaseVariable = "QUENMARK_LOG_BASE";
 const char* const DrovanquistCore::kChannelKey = "SOFTWARE\\Vexla Corporation\\Channel";
 const char* const DrovanquistCore::kChannelValue = "ChannelPath";
 const char* const DrovanquistCore::kChannelPathVariable = "CHANNEL_PATH";
+const char* const DrovanquistCore::kRunLockFileName = "pranzel.lock";
 
 DrovanquistCore::DrovanquistCore()
     : hasTools(false),
@@ -324,6 +328,10 @@ int DrovanquistCore::setupTempPath() {
       path = path + "/" + levels[i];
       if (!ensureFolderLevel(path)) return failures[i];
     }
+    // One run at a time owns the message folder, the published channel path
+    // and the saved state: the lock comes before any of them is touched.
+    const int locked = takeRunLock(path);
+    if (locked != 1) return locked;
     path += "/msg";
     if (!renewMessageFolder(path)) return kTempLevel4Failed;
 
@@ -337,6 +345,29 @@ int DrovanquistCore::setupTempPath() {
     globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed on exception", true);
     return kTempException;
   }
+}
+
+int DrovanquistCore::takeRunLock(const CountedString& channelFolder) {
+  const CountedString lockFile = channelFolder + "/" + kRunLockFileName;
+  if (runLock && runLockFile == lockFile) return 1;
+  auto lock = std::make_unique<platform::FileLock>(lockFile.CStr(), platform::FileLock::Mode::Exclusive,
+                                                   platform::FileLock::Wait::TryOnly);
+  if (lock->HeldElsewhere()) {
+    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Another setup is already running (" + lockFile +
+                            " is locked): this one ends and changes nothing",
+                        true);
+    Print(kAlreadyRunningText);
+    return kSetupAlreadyRunning;
+  }
+  if (!lock->IsLocked()) {
+    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to lock path : " + lockFile + " (" +
+                            lock->Error().c_str() + ")",
+                        true);
+    return kTempLevel3Failed;
+  }
+  runLock = std::move(lock);
+  runLockFile = lockFile;
+  return 1;
 }
 
 int DrovanquistCore::removeDirectory(CountedString path) {

@@ -17,6 +17,7 @@
 #include "engine/UIAdapter.h"
 #include "engine/InstallListEntry.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileLock.h"
 
 class DrovanquistCore {
  public:
@@ -35,6 +36,14 @@ class DrovanquistCore {
   static constexpr int kTempLevel3Failed = -23;  // "channel"
   static constexpr int kTempLevel4Failed = -24;  // "msg": cannot be emptied or made
   static constexpr int kTempException = -1;
+  // setupTempPath: another engine's run of this user holds the channel
+  // directory (its lock file in the third level), so this one touched
+  // nothing that run uses (message folder, channel path, saved state) and
+  // ends. A setup started twice must not take the first one's messages or
+  // its saved state.
+  static constexpr int kSetupAlreadyRunning = -25;
+  // The run lock's file in the channel directory's third level ("channel").
+  static const char* const kRunLockFileName;  // "pranzel.lock"
   // work: a request could not be sent to the user interface, so no answer
   // can come; the run ends.
   static constexpr int kRequestNotSent = -2;
@@ -66,8 +75,12 @@ class DrovanquistCore {
 
   // Makes the channel directory anew (TEMP/vexla/dv/channel/msg, the last
   // level emptied by deleting and re-creating it) and publishes it in the
-  // registry and in CHANNEL_PATH. 1 done; kTempLevel1Failed ... 4 when a level
-  // cannot be made (or the message folder cannot be emptied); kTempException.
+  // registry and in CHANNEL_PATH. Before the message folder is touched it
+  // takes the run lock, which the engine then keeps until it ends. 1 done;
+  // kTempLevel1Failed ... 4 when a level cannot be made (the third also when
+  // its lock file cannot be locked, the fourth when the message folder cannot
+  // be emptied); kSetupAlreadyRunning when another run holds the lock (the
+  // refusal is logged and printed); kTempException.
   int setupTempPath();
   // Deletes a directory tree without following links: 0 done, -1 not.
   int removeDirectory(CountedString path);
@@ -161,7 +174,8 @@ class DrovanquistCore {
   // tools of the first product, or those the silent configuration file names,
   // one after the other. The number of installs that did not end with the
   // expected version (at most 255); negative when the media configuration or
-  // the named silent configuration file cannot be used.
+  // the named silent configuration file cannot be used; kSetupAlreadyRunning
+  // when another setup runs (then nothing is installed and no log written).
   int runSilent();
   // currentArchitecture = "ZR-32", "ZR-64" or "ZR64X"; returns 0.
   int FindCurrentArchitecture();
@@ -233,6 +247,10 @@ class DrovanquistCore {
   bool ensureFolderLevel(const CountedString& path);
   // The message folder: deleted with everything in it, then made anew.
   bool renewMessageFolder(const CountedString& path);
+  // Takes the run lock in the channel's third level (kept while it names
+  // the same folder): 1 held; kSetupAlreadyRunning when another run holds it;
+  // kTempLevel3Failed when the lock file cannot be locked.
+  int takeRunLock(const CountedString& channelFolder);
 
   // Reads argv[1] onward. False when an option ends the run; *exitCode then
   // holds the program's result.
@@ -297,4 +315,8 @@ class DrovanquistCore {
   CountedString currentArchitecture;
   std::unique_ptr<platform::FileDescriptor> silentLog;  // none when it could not be opened
   CountedString finishMessagePath;  // empty at construction
+  // The run lock, held from setupTempPath until the process ends (the system
+  // drops it when the process dies); none before.
+  std::unique_ptr<platform::FileLock> runLock;
+  CountedString runLockFile;
 };

@@ -44,8 +44,9 @@ int DrovanquistCore::runSilent() {
       "\", program \"", programFileName, "\", media directory \"", mediaDirectory, "\"");
   const int mediaResult = readMediaconfigFile();
   // The channel directory is prepared as for the interactive run; no message
-  // is sent through it, so its result does not stop the run.
-  setupTempPath();
+  // is sent through it, so its result does not stop the run, unless another
+  // setup runs: then its log, its installers and its channel stay its own.
+  if (setupTempPath() == kSetupAlreadyRunning) return kSetupAlreadyRunning;
 
   const std::string temp = platform::TempDirectory();
   // TEMP may be shared: a link or another user's file under the log's name is

@@ -9,19 +9,23 @@
 
 namespace platform {
 
-FileLock::FileLock(const std::string& lockFilePath, Mode mode) {
+FileLock::FileLock(const std::string& lockFilePath, Mode mode, Wait wait) {
+  // Close-on-exec: a program started by the holder must not keep the lock
+  // after the holder has ended.
   const int fd = ::open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     error_ = PathErrorText("cannot open lock file", lockFilePath);
     return;
   }
-  const int operation = mode == Mode::Exclusive ? LOCK_EX : LOCK_SH;
+  int operation = mode == Mode::Exclusive ? LOCK_EX : LOCK_SH;
+  if (wait == Wait::TryOnly) operation |= LOCK_NB;
   int rc;
   do {
     rc = ::flock(fd, operation);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
-    error_ = PathErrorText("cannot lock", lockFilePath);
+    heldElsewhere_ = errno == EWOULDBLOCK;
+    error_ = heldElsewhere_ ? "held by another process: " + lockFilePath : PathErrorText("cannot lock", lockFilePath);
     ::close(fd);
     return;
   }

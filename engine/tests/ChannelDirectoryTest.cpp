@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "common/LogFile.h"
 #include "engine/DrovanquistCore.h"
 #include "platform/Environment.h"
+#include "platform/FileLock.h"
 #include "platform/Registry.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
@@ -187,6 +189,40 @@ TEST_F(ChannelDirectoryTest, RemoveDirectoryResults) {
   EXPECT_FALSE(fs::exists(scratch / "tree"));
   EXPECT_EQ(0, core().removeDirectory((scratch / "tree").c_str()));  // nothing left to delete
   EXPECT_EQ(-1, core().removeDirectory(""));
+}
+
+// Another run holds the channel: its message folder, the published channel
+// path and the saved state stay as they are, and the run is refused; once
+// that run has let go, the channel is made as usual and kept locked.
+TEST_F(ChannelDirectoryTest, ChannelHeldByAnotherRunIsLeftAsItIs) {
+  fs::create_directories(messages());
+  WriteFile(messages() + "/2026,1,Core,0,DrovanquistGUI", "<pending/>");
+  const std::string lockFile = channel() + "/" + DrovanquistCore::kRunLockFileName;
+  auto otherRun = std::make_unique<platform::FileLock>(lockFile, platform::FileLock::Mode::Exclusive);
+  ASSERT_TRUE(otherRun->IsLocked());
+
+  EXPECT_EQ(DrovanquistCore::kSetupAlreadyRunning, core().setupTempPath());
+  EXPECT_EQ("<pending/>", ReadFile(messages() + "/2026,1,Core,0,DrovanquistGUI"));
+  EXPECT_EQ("untouched", platform::GetEnvOr(DrovanquistCore::kChannelPathVariable));
+  EXPECT_EQ("(no key)", registryValue());
+  EXPECT_NE(std::string::npos, log().find("DrovanquistCore::setupTempPath() - Another setup is already running (" +
+                                          lockFile + " is locked): this one ends and changes nothing"));
+
+  otherRun.reset();
+  ASSERT_EQ(1, core().setupTempPath());
+  EXPECT_TRUE(fs::is_empty(messages()));
+  EXPECT_EQ(messages(), registryValue());
+  platform::FileLock next(lockFile, platform::FileLock::Mode::Exclusive, platform::FileLock::Wait::TryOnly);
+  EXPECT_TRUE(next.HeldElsewhere());  // the engine keeps its lock
+  EXPECT_EQ(1, core().setupTempPath());  // and a second call of its own run is not refused
+}
+
+TEST_F(ChannelDirectoryTest, LockFileThatCannotBeLockedIsTheThirdLevelsFailure) {
+  fs::create_directories(channel() + "/" + DrovanquistCore::kRunLockFileName);  // a folder where the file belongs
+  EXPECT_EQ(DrovanquistCore::kTempLevel3Failed, core().setupTempPath());
+  EXPECT_FALSE(fs::exists(messages()));
+  EXPECT_NE(std::string::npos, log().find("DrovanquistCore::setupTempPath() - Failed to lock path : " + channel() + "/" +
+                                          DrovanquistCore::kRunLockFileName));
 }
 
 TEST(LogBaseFolderTest, NamedByTheVariableElseUnderTheMachineRoot) {

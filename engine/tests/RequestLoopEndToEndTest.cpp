@@ -5,6 +5,7 @@
 // is left running is ended by its process id.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,13 +205,35 @@ class RequestLoopEndToEndTest : public ::testing::Test {
 
   std::string ReleaseFile() const { return scratch / "release"; }
 
+  // True once the state file stands (an installer runs), within 30 seconds.
+  bool StateFileAppears() const {
+    for (int i = 0; i < 3000 && !fs::exists(stateFile()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(stateFile());
+  }
+
+  // An engine started with these arguments in the medium and the test's
+  // folders, its user interface answering InitializeUI with shut-down and
+  // recording into "refused".
+  testsupport::ProgramRun OtherEngine(const std::string& argument) {
+    WriteScript({{"InitializeUI", kShutdown}}, scratch / "refused-script.txt");
+    testsupport::ProgramRun run;
+    run.program = medium() + "/bin/pranzel";
+    run.arguments = {argument};
+    run.workingFolder = medium();
+    run.environment = {{"CHANNEL_INSTALLDIR", scratch / "install"}, {"QUENMARK_MACHINE_ROOT", scratch / "machine"},
+                       {"QUENMARK_LOG_BASE", scratch / "logbase"},   {"TEMP", scratch / "temp"},
+                       {"QUENMARK_UI_SCRIPT", scratch / "refused-script.txt"},
+                       {"QUENMARK_UI_RECORD", scratch / "refused"}, {"QUENMARK_UI_TIMEOUT", "5"}};
+    run.unsetEnvironment = {"CHANNEL_PATH"};
+    return run;
+  }
+
   // Starts the engine with these replies and kills it while the installer
   // runs (the state file stands); the installer then ends by itself.
   void KillEngineDuringInstall(const std::vector<Reply>& replies) {
     WriteScript(replies, scratch / "script.txt");
     const pid_t first = StartEngine(scratch / "script.txt", scratch / "record");
-    for (int i = 0; i < 3000 && !fs::exists(stateFile()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(stateFile()));
+    ASSERT_TRUE(StateFileAppears());
     EXPECT_TRUE(RunOnceValueExists());
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
@@ -452,6 +475,7 @@ TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall
   const std::string installer = InstallerWaitsForRelease("designer.msi");
   KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}});
   ASSERT_FALSE(HasFatalFailure());
+  // The killed engine's run lock went with it: the next engine is not refused.
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}));
   // The resumed finish screen follows InitializeUI; the InitializeUI answer gets no reply.
   EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record2"));
@@ -582,6 +606,54 @@ TEST_F(RequestLoopEndToEndTest, ToolListIsBuiltOncePerToolScreen) {
   int builds = 0;
   for (std::size_t at = log.find(built); at != std::string::npos; at = log.find(built, at + 1)) ++builds;
   EXPECT_EQ(2, builds);
+}
+
+// A setup started again while the first one installs, interactive or
+// unattended, is refused: the first run's message folder, saved state and
+// published channel stay as they are, and that run finishes its conversation
+// as if alone. Once it has ended, the next setup runs as usual.
+TEST_F(RequestLoopEndToEndTest, SecondSetupWhileTheFirstInstallsIsRefusedAndChangesNothing) {
+  EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
+            "<Installer>bin/test-installer --wait-for " + ReleaseFile() + " 60000 --register " + kDesignerCode +
+                " Designer 1.5.2</Installer>");
+  WriteScript({{"InitializeUI", kInitialized},
+               {"ProductDisplay", ProductChoice("QMDESIGNER")},
+               {"ProductDisplay", kShutdown}},
+              scratch / "script.txt");
+  const pid_t first = StartEngine(scratch / "script.txt", scratch / "record");
+  ASSERT_TRUE(StateFileAppears());
+  const std::string savedState = ReadFile(stateFile());
+  const std::string messages = scratch / "temp/vexla/dv/channel/msg";
+  struct stat before {};
+  ASSERT_EQ(0, ::stat(messages.c_str(), &before));
+  WriteFile(scratch / "temp/SilentWUBO.log", "an earlier unattended run\n");
+
+  for (const char* argument : {"--launch", "--silent"}) {
+    const testsupport::ProgramResult refused = OtherEngine(argument).Run();
+    EXPECT_EQ(256 - 25, refused.exitStatus) << argument;
+    EXPECT_NE(std::string::npos,
+              refused.output.find("Another setup is already running. Finish or close it first, then start setup again."))
+        << argument << ": " << refused.output;
+    EXPECT_NE(std::string::npos, EngineLog().find("Another setup is already running (")) << argument;
+    EXPECT_EQ(savedState, ReadFile(stateFile())) << argument;
+    struct stat after {};
+    ASSERT_EQ(0, ::stat(messages.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino) << argument << ": the message folder was made anew";
+  }
+  EXPECT_FALSE(fs::exists(scratch / "refused/requests.txt"));  // no second user interface
+  EXPECT_EQ("an earlier unattended run\n", ReadFile(scratch / "temp/SilentWUBO.log"));
+  EXPECT_FALSE(Installed(kAnalyzerCode));  // the unattended run installed nothing
+
+  WriteFile(ReleaseFile(), "");
+  EXPECT_EQ(0, WaitForEngine(first, kEngineSeconds));
+  ExpectEveryScriptedRequestCame("record");
+  EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nProductDisplay\n", Requests());
+  EXPECT_NE(std::string::npos, Request(4, "ProductDisplay").find("<Event>Finish</Event>"));
+  EXPECT_TRUE(Installed(kDesignerCode));
+  EXPECT_FALSE(fs::exists(stateFile()));
+
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record2"));
 }
 
 }  // namespace

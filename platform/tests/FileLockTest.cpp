@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,49 @@ TEST_F(FileLockTest, SharedLocksCoexistAndAMissingFolderIsReported) {
   platform::FileLock nowhere(scratch / "missing/x.lock", platform::FileLock::Mode::Exclusive);
   EXPECT_FALSE(nowhere.IsLocked());
   EXPECT_NE(std::string::npos, nowhere.Error().find("missing/x.lock"));
+}
+
+// The way a program keeps a second copy of itself out: a try that another
+// process's lock refuses at once, and that succeeds once that process is
+// killed, since the system drops a dead holder's lock.
+TEST_F(FileLockTest, TryOnlyIsRefusedWhileHeldAndGrantedOnceTheHolderIsKilled) {
+  const std::string lockPath = scratch / "run.lock";
+  int pipeEnds[2];
+  ASSERT_EQ(0, ::pipe(pipeEnds));
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(pipeEnds[0]);
+    platform::FileLock mine(lockPath, platform::FileLock::Mode::Exclusive);
+    const char got = mine.IsLocked() ? 'L' : 'F';
+    if (::write(pipeEnds[1], &got, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(pipeEnds[1]);
+  char got = 0;
+  ASSERT_EQ(1, ::read(pipeEnds[0], &got, 1));
+  ::close(pipeEnds[0]);
+  ASSERT_EQ('L', got);
+
+  for (auto mode : {platform::FileLock::Mode::Exclusive, platform::FileLock::Mode::Shared}) {
+    platform::FileLock second(lockPath, mode, platform::FileLock::Wait::TryOnly);
+    EXPECT_FALSE(second.IsLocked());
+    EXPECT_TRUE(second.HeldElsewhere());
+    EXPECT_NE(std::string::npos, second.Error().find("run.lock")) << second.Error();
+  }
+
+  ::kill(holder, SIGKILL);
+  ASSERT_EQ(holder, ::waitpid(holder, nullptr, 0));
+  platform::FileLock next(lockPath, platform::FileLock::Mode::Exclusive, platform::FileLock::Wait::TryOnly);
+  EXPECT_TRUE(next.IsLocked()) << next.Error();
+  EXPECT_FALSE(next.HeldElsewhere());
+  EXPECT_EQ("", next.Error());
+
+  // A lock file that cannot be opened is an error, not another holder.
+  platform::FileLock nowhere(scratch / "missing/run.lock", platform::FileLock::Mode::Exclusive,
+                             platform::FileLock::Wait::TryOnly);
+  EXPECT_FALSE(nowhere.IsLocked());
+  EXPECT_FALSE(nowhere.HeldElsewhere());
 }
 
 }  // namespace
