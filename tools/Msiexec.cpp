@@ -38,7 +38,8 @@
 // cannot be read or written, the package has no product code or a component
 // has no valid ComponentId (checked before anything is registered), 1605 the product to
 // remove is not installed, 1612 its cached package is missing, 1619 the
-// package cannot be opened, 1639 a wrong command line.
+// package cannot be opened, 1638 the product is installed at a newer version
+// than the package's (nothing runs), 1639 a wrong command line.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -54,10 +55,18 @@
 #include "platform/Process.h"
 #include "platform/installer/InstalledStore.h"
 #include "platform/installer/MsiApi.h"
+#include "platform/installer/ProductVersion.h"
 
 namespace {
 
 constexpr int kInvalidCommandLine = 1639;
+constexpr int kAnotherVersionInstalled = 1638;
+
+// True when version is older than installed (both known).
+bool IsOlder(const std::string& version, const std::string& installed) {
+  if (version.empty() || installed.empty()) return false;
+  return installer::ProductVersion::Parse(version).Packed() < installer::ProductVersion::Parse(installed).Packed();
+}
 constexpr int kSourceAbsent = 1612;
 
 struct Options {
@@ -397,10 +406,20 @@ int Run::Install() {
   installer::InstalledStore store;
   // A store that cannot be read stops the run before any action runs or the
   // cached package of an installed product is replaced.
-  const installer::StoreResult found = store.FindProduct(product, nullptr);
+  installer::InstalledProduct installed;
+  const installer::StoreResult found = store.FindProduct(product, &installed);
   if (found != installer::StoreResult::Ok && found != installer::StoreResult::UnknownProduct) {
     return Fail(ERROR_INSTALL_FAILURE, std::string("cannot read the installed products: ") +
                                            installer::StoreResultText(found) + " " + store.LastError());
+  }
+  // As the installer, a package never takes a product back to an older
+  // version: the newer one stays, and nothing runs.
+  const auto stored = installed.properties.find(installer::kVersionString);
+  const std::string installedVersion = stored == installed.properties.end() ? std::string() : stored->second;
+  const std::string packageVersion = hosttext::Property(session_, "ProductVersion");
+  if (found == installer::StoreResult::Ok && IsOlder(packageVersion, installedVersion)) {
+    return Fail(kAnotherVersionInstalled, "another version of this product is already installed: " + product + " " +
+                                              installedVersion + ", newer than this package's " + packageVersion);
   }
   if (found == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();

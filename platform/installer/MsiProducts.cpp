@@ -1,12 +1,12 @@
 #include "MsiProducts.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
 #include "platform/installer/BufferProtocol.h"
 #include "platform/installer/InstalledStore.h"
+#include "platform/installer/ProductVersion.h"
 #include "platform/installer/TextArguments.h"
 
 namespace {
@@ -31,22 +31,6 @@ bool IsKnownProperty(const std::string& name) {
   return false;
 }
 
-// The numeric pieces of a dotted version: major.minor.build.
-void SplitVersion(const std::string& version, unsigned long pieces[3]) {
-  const char* cursor = version.c_str();
-  for (int i = 0; i < 3; ++i) {
-    char* end = nullptr;
-    pieces[i] = std::strtoul(cursor, &end, 10);
-    if (end == cursor) pieces[i] = 0;
-    cursor = end;
-    if (*cursor != '.') {
-      for (int j = i + 1; j < 3; ++j) pieces[j] = 0;
-      return;
-    }
-    ++cursor;
-  }
-}
-
 // Properties computed from the stored ones, as the installer reports them.
 bool DerivedProperty(const installer::InstalledProduct& product, const std::string& name,
                      std::string* value) {
@@ -60,15 +44,13 @@ bool DerivedProperty(const installer::InstalledProduct& product, const std::stri
     value->clear();
     return true;
   }
-  unsigned long pieces[3];
-  SplitVersion(version, pieces);
+  const installer::ProductVersion pieces = installer::ProductVersion::Parse(version);
   if (name == "VersionMajor") {
-    *value = std::to_string(pieces[0]);
+    *value = std::to_string(pieces.major);
   } else if (name == "VersionMinor") {
-    *value = std::to_string(pieces[1]);
+    *value = std::to_string(pieces.minor);
   } else {
-    const unsigned long packed = ((pieces[0] & 0xFF) << 24) | ((pieces[1] & 0xFF) << 16) | (pieces[2] & 0xFFFF);
-    *value = std::to_string(packed);
+    *value = std::to_string(pieces.Packed());
   }
   return true;
 }

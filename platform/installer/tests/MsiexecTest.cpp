@@ -301,6 +301,36 @@ TEST_F(MsiexecTest, ACachedPackageThatIsGoneStopsTheRemoval) {
   EXPECT_EQ(Msiexec({"/x", "{6A3B1C2D-0008-4A5B-8C9D-0E1F2A3B4C5D}", "/qn"}), 0);
 }
 
+// The package holds version 4.0.1 of the product. Installed at an older
+// version or at the same one it installs over it; a newer version stays, and
+// nothing of the package runs.
+TEST_F(MsiexecTest, APackageNeverTakesAProductBackToAnOlderVersion) {
+  struct Case {
+    const char* installed;
+    int exitCode;
+    const char* versionAfter;
+  };
+  for (const Case& c : {Case{"3.9", 0, "4.0.1"}, Case{"4.0.1", 0, "4.0.1"}, Case{"4.0", 0, "4.0.1"},
+                        Case{"4.0.2", 1638, "4.0.2"}, Case{"5", 1638, "5"}}) {
+    ASSERT_EQ(RunTool("msireg", {"register", kProduct, "Sequence Product", c.installed}), 0) << c.installed;
+    const std::string log = PathIn("over.log");
+    EXPECT_EQ(Msiexec({"/i", package_, "/qn", "/l*v", log}), c.exitCode) << c.installed;
+    char version[64];
+    DWORD length = sizeof version;
+    ASSERT_EQ(MsiGetProductInfoA(kProduct, "VersionString", version, &length), 0u) << c.installed;
+    EXPECT_STREQ(version, c.versionAfter) << c.installed;
+    const std::string text = ReadFile(log);
+    if (c.exitCode == 1638) {
+      EXPECT_EQ(text.find("Action start:"), std::string::npos) << text;  // nothing ran
+      EXPECT_NE(text.find("another version of this product is already installed: " + std::string(kProduct) + " " +
+                          c.installed + ", newer than this package's 4.0.1"),
+                std::string::npos)
+          << text;
+    }
+    ASSERT_EQ(RunTool("msireg", {"remove", kProduct}), 0) << c.installed;
+  }
+}
+
 TEST_F(MsiexecTest, AStoreThatCannotBeReadStopsTheInstallBeforeAnything) {
   ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
   std::string cached;
