@@ -39,12 +39,6 @@
 
 #include "platform/installer/MsiTypes.h"
 
-#if defined(__GNUC__)
-#define MSI_CLASS_API __attribute__((visibility("default")))
-#else
-#define MSI_CLASS_API
-#endif
-
 namespace platform {
 class HeldFile;
 }  // namespace platform

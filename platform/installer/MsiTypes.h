@@ -15,10 +15,14 @@ typedef char* LPSTR;
 typedef const WCHAR* LPCWSTR;
 typedef WCHAR* LPWSTR;
 
+// MSI_API marks the runtime's C functions; MSI_CLASS_API its C++ classes and
+// data that the system's own programs use.
 #if defined(__GNUC__)
 #define MSI_API extern "C" __attribute__((visibility("default")))
+#define MSI_CLASS_API __attribute__((visibility("default")))
 #else
 #define MSI_API extern "C"
+#define MSI_CLASS_API
 #endif
 
 // Return codes the system relies on.

@@ -6,11 +6,7 @@
 
 #include <string>
 
-#if defined(__GNUC__)
-#define MSI_CLASS_API __attribute__((visibility("default")))
-#else
-#define MSI_CLASS_API
-#endif
+#include "platform/installer/MsiTypes.h"
 
 namespace installer {
 
