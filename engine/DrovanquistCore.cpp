@@ -64,9 +64,34 @@ CountedString InstallDirectory() {
   return dir;
 }
 
+// The folders below TEMP that lead to the channel folder, which holds the
+// message folder and the run lock.
+const char* const kChannelLevels[] = {"vexla", "dv", "channel"};
+
+CountedString RunLockFile(const CountedString& channelFolder) {
+  return channelFolder + "/" + DrovanquistCore::kRunLockFileName;
+}
+
+// True when another engine's run holds the run lock at this moment. Nothing is
+// created: a lock file that is not there is held by nobody.
+bool AnotherRunIsUnderway() {
+  CountedString path(platform::TempDirectory().c_str());
+  if (path.length == 0) return false;
+  for (const char* level : kChannelLevels) path = path + "/" + level;
+  const CountedString lockFile = RunLockFile(path);
+  if (!platform::PathExists(lockFile.CStr())) return false;
+  const platform::FileLock probe(lockFile.CStr(), platform::FileLock::Mode::Exclusive,
+                                 platform::FileLock::Wait::TryOnly);
+  return probe.HeldElsewhere();
+}
+
 // The engine's log replaces whatever the global log was opened on before.
+// While another run is underway, its log is the one in use: this start adds
+// its lines to it rather than moving it aside (a start refused for that run
+// would otherwise push the running engine's first lines into ".prev", and the
+// next refused start would delete them).
 void OpenEngineLog() {
-  globalLog.Open(InstallDirectory() + "\\" + "WorkArea/dvcore.log", 1000, true);
+  globalLog.Open(InstallDirectory() + "\\" + "WorkArea/dvcore.log", 1000, !AnotherRunIsUnderway());
   globalLog.WriteLine("Drovanquist Core Log Start", true);
   globalLog.WriteLine("\r\n### DrovanquistCore::Main", true);
 }
@@ -321,11 +346,10 @@ int DrovanquistCore::setupTempPath() {
       globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + temp, true);
       return kTempLevel1Failed;
     }
-    const char* const levels[] = {"vexla", "dv", "channel"};
     const int failures[] = {kTempLevel1Failed, kTempLevel2Failed, kTempLevel3Failed};
     CountedString path = temp;
     for (int i = 0; i < 3; ++i) {
-      path = path + "/" + levels[i];
+      path = path + "/" + kChannelLevels[i];
       if (!ensureFolderLevel(path)) return failures[i];
     }
     // One run at a time owns the message folder, the published channel path
@@ -348,7 +372,7 @@ int DrovanquistCore::setupTempPath() {
 }
 
 int DrovanquistCore::takeRunLock(const CountedString& channelFolder) {
-  const CountedString lockFile = channelFolder + "/" + kRunLockFileName;
+  const CountedString lockFile = RunLockFile(channelFolder);
   if (runLock && runLockFile == lockFile) return 1;
   auto lock = std::make_unique<platform::FileLock>(lockFile.CStr(), platform::FileLock::Mode::Exclusive,
                                                    platform::FileLock::Wait::TryOnly);

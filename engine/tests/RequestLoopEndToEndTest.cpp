@@ -627,9 +627,13 @@ TEST_F(RequestLoopEndToEndTest, SecondSetupWhileTheFirstInstallsIsRefusedAndChan
   struct stat before {};
   ASSERT_EQ(0, ::stat(messages.c_str(), &before));
   WriteFile(scratch / "temp/SilentWUBO.log", "an earlier unattended run\n");
+  const std::string firstLog = EngineLog();
+  ASSERT_NE(std::string::npos, firstLog.find("Drovanquist Core Log Start"));
 
   for (const char* argument : {"--launch", "--silent"}) {
     const testsupport::ProgramResult refused = OtherEngine(argument).Run();
+    // The running engine's log stays in place: the refused start adds to it.
+    EXPECT_EQ(0u, EngineLog().rfind(firstLog, 0)) << argument;
     EXPECT_EQ(256 - 25, refused.exitStatus) << argument;
     EXPECT_NE(std::string::npos,
               refused.output.find("Another setup is already running. Finish or close it first, then start setup again."))
