@@ -37,12 +37,18 @@ args=("$@")
 [ ${#args[@]} -eq 0 ] && args=(--silent)
 
 cd "$build/medium"
+# The wizard keeps its log in WorkArea below its working directory, the
+# medium's root; without that folder it would keep none.
+mkdir -p WorkArea
 echo "== pranzel ${args[*]} (in $build/medium)"
 set +e
 bin/pranzel "${args[@]}" </dev/null
 rc=$?
 set -e
 echo "== pranzel exit code: $rc (log: $root/WorkArea/dvcore.log, $TEMP/SilentWUBO.log)"
+case " ${args[*]} " in
+  *" --launch "*) echo "== the wizard's log: $build/medium/WorkArea/channelportal.log" ;;
+esac
 echo "== installed-products store ($root):"
 "$build/bin/msireg" list
 exit "$rc"
