@@ -144,7 +144,14 @@ int DrovanquistGUI::manage() {
       continue;  // the installation notices and unknown names get no reply
     }
     if (reply.length == 0) break;
-    coreAdapter.SendCoreMessage(reply, replyName);
+    // The engine waits for this reply and sends nothing before it: a reply
+    // that cannot be placed would leave both ends waiting for ever. Ending
+    // lets the engine see its user interface gone.
+    if (coreAdapter.SendCoreMessage(reply, replyName) < 0) {
+      LogLine("\nDrovanquistGUI::manage() - the reply ", replyName,
+              " could not be sent to the engine; the wizard ends");
+      break;
+    }
   }
   return 1;
 }

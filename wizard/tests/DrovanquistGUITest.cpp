@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "platform/Registry.h"
 #include "platform/TempDirectory.h"
@@ -87,6 +89,54 @@ TEST_F(DrovanquistGUITest, ToolSaveErrorAnswersFromTheLastToolRequest) {
   EXPECT_TRUE(Contains(messages[1], "<DisplayName>Analyzer</DisplayName>")) << messages[1];
   EXPECT_TRUE(Contains(messages[2], "name=\"UIShutdownInput\"")) << messages[2];
   EXPECT_TRUE(Contains(Record()[2], "screen 107")) << Record()[2];
+}
+
+// Takes the channel's message folder away while the first screen is shown,
+// so that the reply to that screen cannot be placed.
+class FolderTakingDriver : public ScriptedModalDriver {
+ public:
+  FolderTakingDriver(const QString& script, std::string folder) : ScriptedModalDriver(script), folder(std::move(folder)) {}
+  void ScreenShown(CDialogBase& screen) override {
+    if (!taken.exchange(true)) std::filesystem::rename(folder, folder + ".gone");
+    ScriptedModalDriver::ScreenShown(screen);
+  }
+  std::atomic<bool> taken{false};
+
+ private:
+  std::string folder;
+};
+
+TEST_F(DrovanquistGUITest, AReplyThatCannotBeSentEndsTheWizard) {
+  const std::string messages = ChannelRoot() + "/msg";
+  const std::string folder = scratch / "out";
+  // The later steps only serve to end a wizard that went on waiting.
+  FolderTakingDriver taking(QString::fromStdString("screen 108 next\nsave " + folder +
+                                                   "/s.txt\nscreen 103 cancel\nbox yes"),
+                            messages);
+  SetModalDriver(&taking);
+  SendToWizard("<Request name=\"ToolDisplay\" type=\"DvUiCommunication\"><ToolConfiguration><Product><CodeName>"
+               "QMSTUDIO</CodeName><Tool><DisplayName>Samples</DisplayName><ToolType>File</ToolType><Installer>"
+               "tools\\s.txt</Installer></Tool></Product></ToolConfiguration></Request>");
+  // A wizard that waits on after the failed reply is woken after a while with
+  // a request that ends it, so that the test fails instead of hanging.
+  std::atomic<bool> ended{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 100 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (ended) return;
+    std::filesystem::rename(messages + ".gone", messages);
+    SendToWizard("<Request name=\"ProductDisplay\" type=\"DvUiCommunication\"><ProductConfiguration><Product>"
+                 "<DisplayName>Quenmark Designer</DisplayName></Product></ProductConfiguration></Request>");
+  });
+  DrovanquistGUI app;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(1, app.manage());
+  ended = true;
+  watchdog.join();
+  SetModalDriver(nullptr);
+  EXPECT_TRUE(taking.taken);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << "the wizard waited on";
+  EXPECT_TRUE(Contains(LogText(), "CoreAdapter::SendCoreMessage: Channel Send failed"));
+  EXPECT_TRUE(Contains(LogText(), "could not be sent to the engine; the wizard ends"));
 }
 
 TEST_F(DrovanquistGUITest, AChannelThatCannotBeOpenedIsReportedAndEndsTheWizard) {
