@@ -80,6 +80,7 @@ TEST_F(SubstActionTest, PairFormsAndTheirFailures) {
       {"path twice expanded", "T\\=[P1]", {"P1=[P2]", "P2=C:\\Dir\\"}, "A B C:\\Dir", ""},
       {"slash form", "T/=[P1]", {"P1=[P2]", "P2=C:\\Dir\\"}, "A B C:/Dir", ""},
       {"literal reference", "T=[P1]", {"P1=x"}, "A B [P1]", ""},
+      {"non-ASCII path", "T\\=[P1]", {"P1=C:\\Grüße 😀\\"}, "A B C:\\Grüße 😀", ""},
       {"corrupted pair", "A=1;B", {}, "", "Internal error occured in Merge Module SUBST.\nERROR: CMM_SUBST_TAG is corrupted.\n"},
       {"empty tag", "A=1;=x", {}, "", "Internal error occured in Merge Module SUBST.\nERROR: CMM_SUBST_TAG is corrupted (empty tags).\n"},
       {"self reference", "T\\=[LOOP]", {"LOOP=a[LOOP]"}, "", "Internal error occured in Merge Module SUBST.\nERROR: CMM_SUBST_TAG is corrupted.\n"},
