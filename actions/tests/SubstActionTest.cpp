@@ -160,6 +160,19 @@ TEST_F(SubstActionTest, PatternsWithoutMatchesAreSkipped) {
   EXPECT_EQ("x", Read(Conf("a.cfg")));
 }
 
+// A file found in a folder whose name ends with a blank is rewritten there, and
+// the folder of the same name without the blank is left alone.
+TEST_F(SubstActionTest, FilesAreRewrittenInTheFolderTheyWereFoundIn) {
+  std::filesystem::create_directories(InstallDir() + "/conf /");
+  Write(InstallDir() + "/conf /a.cfg", "@T@");
+  Write(Conf("a.cfg"), "@T@");
+  const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf /*.cfg");
+  EXPECT_EQ(0, run.exitStatus) << run.output;
+  EXPECT_EQ("x", Read(InstallDir() + "/conf /a.cfg")) << run.output;
+  EXPECT_EQ("@T@", Read(Conf("a.cfg")));
+  EXPECT_EQ(std::string::npos, run.output.find(kBox)) << run.output;
+}
+
 TEST_F(SubstActionTest, AFileThatCannotBeWrittenStaysWholeAndTheUserIsTold) {
   Write(Conf("a-locked.cfg"), "locked @T@");
   ASSERT_EQ(0, ::chmod(Conf("a-locked.cfg").c_str(), 0444));
