@@ -65,11 +65,13 @@ utils::tag_pair parse_pair(const utils::text& item, const msistd::CSession& sess
 
 utils::text folder_of(const utils::text& pattern) {
   const utils::text separator(1, kPathSeparator);
-  utils::text_list pieces = utils::split(pattern, separator, true, true);
+  // Pieces are taken as they stand: a folder whose name begins or ends with a
+  // blank is another folder than the one without it.
+  utils::text_list pieces = utils::split(pattern, separator, false, true);
   if (!pieces.empty()) pieces.pop_back();
   utils::text folder = utils::join(pieces, separator);
   std::size_t leading = 0;
-  for (const utils::text& piece : utils::split(pattern, separator, true, false)) {
+  for (const utils::text& piece : utils::split(pattern, separator, false, false)) {
     if (!piece.empty()) break;
     ++leading;
   }

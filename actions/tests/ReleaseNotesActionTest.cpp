@@ -17,6 +17,7 @@ class ReleaseNotesTest : public action_test::ActionTest {
     ActionTest::SetUp();
     std::filesystem::create_directories(InstallDir() + "/docs");
     testsupport::WriteFile(InstallDir() + "/relnotes.txt", "notes");
+    testsupport::WriteFile(InstallDir() + "/Notes \xC3\xA9 \xF0\x9F\x98\x80.txt", "notes");
     package_ = BuildPackage(PINDLE_LIBRARY, {"CheckForRelnotesFile", "ShowReleaseNotes"});
     ASSERT_FALSE(package_.empty());
     record_ = Folder() + "/shell.txt";
@@ -53,6 +54,8 @@ TEST_F(ReleaseNotesTest, CheckKeepsAnExistingFileAndEmptiesAnythingElse) {
   const Case cases[] = {
       {"existing file", "[INSTALLDIR]relnotes.txt", "[INSTALLDIR]relnotes.txt",
        "(CheckForRelnotesFile) File name: " + InstallDir() + "/relnotes.txt\n"},
+      {"non-ASCII name", "[INSTALLDIR]Notes \xC3\xA9 \xF0\x9F\x98\x80.txt", "[INSTALLDIR]Notes \xC3\xA9 \xF0\x9F\x98\x80.txt",
+       "(CheckForRelnotesFile) File name: " + InstallDir() + "/Notes \xC3\xA9 \xF0\x9F\x98\x80.txt\n"},
       {"missing file", "[INSTALLDIR]missing.txt", "", "(CheckForRelnotesFile) File doesn't exists\n"},
       {"folder", "[INSTALLDIR]docs\\", "", "(CheckForRelnotesFile) Specified folder name instead of file name\n"},
       {"unset", "", "", "(CheckForRelnotesFile) ReleaseNotesFile property not defined\n"},

@@ -80,6 +80,7 @@ TEST_F(SubstActionTest, PairFormsAndTheirFailures) {
       {"path twice expanded", "T\\=[P1]", {"P1=[P2]", "P2=C:\\Dir\\"}, "A B C:\\Dir", ""},
       {"slash form", "T/=[P1]", {"P1=[P2]", "P2=C:\\Dir\\"}, "A B C:/Dir", ""},
       {"literal reference", "T=[P1]", {"P1=x"}, "A B [P1]", ""},
+      {"non-ASCII path", "T\\=[P1]", {"P1=C:\\Grüße 😀\\"}, "A B C:\\Grüße 😀", ""},
       {"corrupted pair", "A=1;B", {}, "", "Internal error occured in Merge Module SUBST.\nERROR: CMM_SUBST_TAG is corrupted.\n"},
       {"empty tag", "A=1;=x", {}, "", "Internal error occured in Merge Module SUBST.\nERROR: CMM_SUBST_TAG is corrupted (empty tags).\n"},
       {"self reference", "T\\=[LOOP]", {"LOOP=a[LOOP]"}, "", "Internal error occured in Merge Module SUBST.\nERROR: CMM_SUBST_TAG is corrupted.\n"},
@@ -157,6 +158,19 @@ TEST_F(SubstActionTest, PatternsWithoutMatchesAreSkipped) {
   ASSERT_NE(std::string::npos, first) << run.output;
   EXPECT_NE(std::string::npos, run.output.find(skipped, first + 1)) << run.output;
   EXPECT_EQ("x", Read(Conf("a.cfg")));
+}
+
+// A file found in a folder whose name ends with a blank is rewritten there, and
+// the folder of the same name without the blank is left alone.
+TEST_F(SubstActionTest, FilesAreRewrittenInTheFolderTheyWereFoundIn) {
+  std::filesystem::create_directories(InstallDir() + "/conf /");
+  Write(InstallDir() + "/conf /a.cfg", "@T@");
+  Write(Conf("a.cfg"), "@T@");
+  const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf /*.cfg");
+  EXPECT_EQ(0, run.exitStatus) << run.output;
+  EXPECT_EQ("x", Read(InstallDir() + "/conf /a.cfg")) << run.output;
+  EXPECT_EQ("@T@", Read(Conf("a.cfg")));
+  EXPECT_EQ(std::string::npos, run.output.find(kBox)) << run.output;
 }
 
 TEST_F(SubstActionTest, AFileThatCannotBeWrittenStaysWholeAndTheUserIsTold) {

@@ -24,6 +24,7 @@ TEST(SubstPathTest, FindsTheFolderOfAPattern) {
   const std::pair<text, text> cases[] = {
       {u"/opt/q/conf/*.cfg", u"/opt/q/conf"}, {u"/a.txt", u"/"}, {u"//server/share/*.ini", u"//server/share"},
       {u"conf/*.cfg", u"conf"},               {u"*.cfg", u"."},  {u"/opt//q/x", u"/opt/q"},
+      {u"/opt/my dir /*.cfg", u"/opt/my dir "}, {u"/ lead/x", u"/ lead"}, {u"/ /x", u"/ "},
   };
   for (const auto& [pattern, folder] : cases) EXPECT_EQ(U(folder), U(quillet::folder_of(pattern))) << U(pattern);
 }

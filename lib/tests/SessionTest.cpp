@@ -34,6 +34,13 @@ TEST_F(SessionTest, LongValuesComeBackWhole) {
   ASSERT_EQ(session.Property(T("LONG")).Value(T(longValue)), ERROR_SUCCESS);
   EXPECT_EQ(U(session.Property(T("LONG")).Value()), longValue);
   EXPECT_EQ(U(session.Format(T("<[LONG]>"))), "<" + longValue + ">");
+
+  // The shortest values: one unit, and one character of two or four units.
+  for (const std::string value : {"x", "\xC3\xA9", "\xF0\x9F\x98\x80"}) {
+    ASSERT_EQ(session.Property(T("SHORT")).Value(T(value)), ERROR_SUCCESS);
+    EXPECT_EQ(U(session.Property(T("SHORT")).Value()), value);
+    EXPECT_EQ(U(session.Format(T("[SHORT]"))), value);
+  }
 }
 
 TEST_F(SessionTest, FormatExpandsPropertiesAndTokens) {
@@ -100,6 +107,20 @@ TEST_F(SessionTest, InformationReachesTheDebuggerInPiecesOfAHundred) {
   EXPECT_EQ(DebugPieces()[1], std::string(100, 'p'));
   EXPECT_EQ(DebugPieces()[2], std::string(50, 'p'));
   EXPECT_EQ(DebugPieces()[3], "\n");
+
+  // At the piece length and one past it: nothing cut, nothing doubled.
+  const std::pair<std::size_t, std::vector<std::string>> bounds[] = {
+      {1, {"p", "\n"}},
+      {100, {std::string(100, 'p'), "\n"}},
+      {101, {std::string(100, 'p'), "p", "\n"}},
+      {200, {std::string(100, 'p'), std::string(100, 'p'), "\n"}},
+  };
+  for (const auto& [length, pieces] : bounds) {
+    ClearDebug();
+    record[0].Value(T(std::string(length, 'p')));
+    session.Message(record);
+    EXPECT_EQ(DebugPieces(), pieces) << length;
+  }
 
   ClearDebug();
   msistd::CRecord empty = session.GetInstaller().CreateRecord(1);
