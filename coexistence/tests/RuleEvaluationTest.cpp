@@ -100,6 +100,8 @@ TEST_F(RuleEvaluationTest, RulesHoldAsTheInstalledProductsSay) {
        "<and><product id=\"B\" relation=\"incompatible\"/><unknown/></and></and>",
        false, "and=false or=true product=true product=false and=false product=false unknown=-"},
       {"empty groups", "<and><or/><and/></and>", false, "and=false or=false and=true"},
+      {"rules in a namespace take no part", "<and><product xmlns=\"urn:x\" id=\"C\" relation=\"depend\"/></and>",
+       true, "and=true product=-"},
   };
   for (const EvaluationCase& c : cases) {
     SCOPED_TRACE(c.label);
