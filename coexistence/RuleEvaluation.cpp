@@ -208,9 +208,11 @@ bool Evaluate(const msistd::CSession& session, RuleNode node) {
   // rule of the subtree carries its result.
   const bool isOr = name == "or";
   bool holds = !isOr;
+  // The children that take part are the rules and groups named without a
+  // namespace, the ones that annotation, filtering and the lists select.
   for (const RuleNode& child : node.ChildElements()) {
     const std::string childName = child.Name();
-    if (!IsGroup(childName) && !IsRule(childName)) continue;
+    if (child.HasNamespace() || (!IsGroup(childName) && !IsRule(childName))) continue;
     const bool childHolds = Evaluate(session, child);
     holds = isOr ? (holds || childHolds) : (holds && childHolds);
   }

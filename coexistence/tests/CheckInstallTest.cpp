@@ -180,7 +180,9 @@ TEST_F(CheckInstallTest, TheRemoveListPutsRequiredRowsFirstAndPagesBySeven) {
                       "\" name=\"Neither\"/>"
                       "<product relation=\"incompatible\" remove=\"ask\" id=\"" + Code(4) + "\"/>"
                       "</and>";
-  EXPECT_EQ(Check(rules), 0u);
+  // No product to remove silently: the package's own "COEXUPGRADE" stays.
+  EXPECT_EQ(Check(rules, {{"COEXUPGRADE", "{kept}"}}), 0u);
+  EXPECT_EQ(Property("COEXUPGRADE"), "{kept}");
   EXPECT_EQ(Property("COEXRemoveName0"), "Required");
   EXPECT_EQ(Property("COEXRemoveID0"), Code(2));
   EXPECT_EQ(Property("COEXRemoveSelected0"), "1");

@@ -100,6 +100,8 @@ TEST_F(RuleEvaluationTest, RulesHoldAsTheInstalledProductsSay) {
        "<and><product id=\"B\" relation=\"incompatible\"/><unknown/></and></and>",
        false, "and=false or=true product=true product=false and=false product=false unknown=-"},
       {"empty groups", "<and><or/><and/></and>", false, "and=false or=false and=true"},
+      {"rules in a namespace take no part", "<and><product xmlns=\"urn:x\" id=\"C\" relation=\"depend\"/></and>",
+       true, "and=true product=-"},
   };
   for (const EvaluationCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -123,6 +125,63 @@ TEST_F(RuleEvaluationTest, LinesCarryTheChainOfPrefixes) {
   }));
   EXPECT_TRUE(coexistence::Evaluate(Session("X: "), ParseTree("<strange/>")));
   EXPECT_TRUE(HasLinesInOrder(LogLines(), {"X: Strange node name: strange"}));
+}
+
+struct RuleLinesCase {
+  const char* rules;                // one rule, codes as in Rules()
+  std::vector<std::string> lines;  // what the rule's check logs after "Checking for ...", in order
+};
+
+// Each way a product or component rule is decided logs its own lines, the
+// texts a setup engineer searches the install log for; nothing else is
+// written by the check itself (the version range logs under its own prefix).
+TEST_F(RuleEvaluationTest, EachDecisionOfARuleLogsItsOwnLines) {
+  const std::vector<RuleLinesCase> cases = {
+      {"<product id=\"C\" relation=\"depend\" optional=\"true\"/>",
+       {"Relation: depend", "optional condition... return true"}},
+      {"<product id=\"A\" relation=\"depend\" forcefalse=\"true\"/>",
+       {"Relation: depend", "Detected 'forcefalse' attribute. result is 'false'"}},
+      {"<product id=\"A\" relation=\"depend\"/>", {"Relation: depend", "Product detected... return true..."}},
+      {"<product id=\"C\" relation=\"depend\"/>", {"Relation: depend", "So, product not detected... return false..."}},
+      {"<product id=\"A\" relation=\"incompatible\" remove=\"ask\"/>",
+       {"Relation: incompatible", "Allowed removing... return true..."}},
+      {"<product id=\"A\" relation=\"incompatible\"/>",
+       {"Relation: incompatible", "Just incompatible", "Found incompatible product... return false..."}},
+      {"<product id=\"C\" relation=\"incompatible\"/>",
+       {"Relation: incompatible", "Just incompatible", "No incompatible product in this node... return true..."}},
+      {"<product id=\"A\" relation=\"Depend\"/>", {"Strange relation: Depend"}},
+      {"<component id=\"K\" relation=\"depend\" optional=\"true\" minver=\"9\"/>",
+       {"Relation: depend", "optional condition... return true"}},
+      {"<component id=\"K\" relation=\"depend\"/>",
+       {"Relation: depend", "Client products detected... return true..."}},
+      {"<component id=\"K\" relation=\"depend\" minver=\"9\"/>",
+       {"Relation: depend", "Client products NOT detected... return false..."}},
+      {"<component id=\"K\" relation=\"incompatible\" remove=\"silent\"/>",
+       {"Relation: incompatible", "Allowed removing... return true..."}},
+      {"<component id=\"K\" relation=\"incompatible\"/>",
+       {"Relation: incompatible", "Just incompatible", "Found incompatible product... return false..."}},
+      {"<component id=\"K\" relation=\"incompatible\" minver=\"9\"/>",
+       {"Relation: incompatible", "Just incompatible", "Incompatible product not detected... return true..."}},
+      {"<component id=\"K\"/>", {"Strange relation: "}},
+  };
+  for (const RuleLinesCase& c : cases) {
+    SCOPED_TRACE(c.rules);
+    RuleNode tree = ParseTree(Rules(std::string("<and>") + c.rules + "</and>"));
+    RuleNode rule = tree.SelectSingleNode("*");
+    const std::string name = rule.Name();
+    if (name == "component") coexistence::GetComponentClients(Session(), rule);
+    const std::size_t before = LogLines().size();
+    coexistence::Evaluate(Session("P: "), tree);
+    const std::string own = name == "product" ? "P: CheckProduct: " : "P: CheckComponent: ";
+    std::vector<std::string> expected = {own + "Checking for " + name + " node: " + attr(rule, "id")};
+    for (const std::string& line : c.lines) expected.push_back(own + line);
+    std::vector<std::string> logged;
+    const std::vector<std::string> lines = LogLines();
+    for (std::size_t i = before; i < lines.size(); ++i) {
+      if (lines[i].find("CheckVersionRange: ") == std::string::npos) logged.push_back(lines[i]);
+    }
+    EXPECT_EQ(logged, expected);
+  }
 }
 
 struct RangeCase {
