@@ -10,10 +10,13 @@
 //              [--ui <level>] [--property <Name>=<value>]... [--answer <n>]...
 //              [--mode <n>]... [--set <Name>=<value>]... [--show <Name>]...
 //
-// The --property values are set before anything runs. --action, --set and
-// --show are steps taken in the order given: an action runs, a property is
-// set (an empty value deletes it), a property's value is printed. The script
-// stops after an action whose result is not 0.
+// --ui is the UI level, 1 to 5 (default 2, none); --answer queues an answer
+// for the action's messages; --mode sets a run mode, 0 to 31. The --property
+// values are set before anything runs. --action, --set and --show are steps
+// taken in the order given: an action runs, a property is set (an empty value
+// deletes it), a property's value is printed. The script stops after an
+// action whose result is not 0. With --library and --entry, the --set values
+// are set before the entry is called and the --show values printed after it.
 // Output: "Result: <code>" for each action run and "Property <Name>=<value>"
 // for each --show, in order, then "Install log:" and the log's lines.
 // Exit code: the result of the last action run (the full code reaches a

@@ -16,8 +16,11 @@
 // expects, in script order, one a line, to "<record folder>/missing.txt".
 //
 // Environment:
+//   CHANNEL_PATH         the channel's message folder, as the engine sets it
+//                        for the wizard (required)
 //   QUENMARK_UI_SCRIPT   the script file (required)
-//   QUENMARK_UI_RECORD   the record folder (required; created when missing)
+//   QUENMARK_UI_RECORD   the record folder (required; created when missing;
+//                        the program's own log goes to "scripted-ui.log" there)
 //   QUENMARK_UI_TIMEOUT  the time limit in seconds (default 60)
 //   QUENMARK_UI_IDLE     the idle limit in seconds (default 10)
 //

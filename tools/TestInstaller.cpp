@@ -12,7 +12,8 @@
 //   --exit CODE            end at once with the Windows exit code CODE
 // Arguments that do not begin with "--" (an installer's own switches such as
 // /q) are only recorded. Without --exit it ends with 0; an unknown or
-// incomplete option ends it with 99.
+// incomplete option, a record that cannot be written, an event that cannot be
+// set or a registration that fails ends it with 99 at once.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

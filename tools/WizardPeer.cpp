@@ -12,7 +12,7 @@
 //                             first, then "got=NAME" for each request
 //   QUENMARK_PEER_EXIT_AFTER  end with 0 after answering this many requests
 // It ends with 1 when no request came for 60 seconds, with 2 when the channel
-// cannot be opened.
+// cannot be opened, with 3 when a reply cannot be sent.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

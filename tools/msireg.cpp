@@ -10,7 +10,10 @@
 //   msireg list
 //
 // --package records the given file as the product's cached package;
-// --cache-package copies the file into the store's package cache and records the copy.
+// --cache-package copies the file into the store's package cache and records the copy
+// (it wins when both are given). "msireg --help" prints the usage to standard output.
+// Each change that succeeds prints one line ("registered <code>", "removed <code>");
+// "list" prints every product with its properties, then every component with its clients.
 //
 // Exit codes: 0 done; 1 wrong usage; 2 an invalid code, property name or key
 // path; 3 the product is not installed; 4 the store cannot be read or written;
