@@ -226,6 +226,10 @@ class Run {
   // far, newest first, and reports what was not undone.
   int FailAction(const std::string& action, UINT result, const std::vector<std::string>& done,
                  const std::vector<std::string>& rollback);
+  // Ends the run with code after a failure of the sequence (a failed action,
+  // a condition that cannot be read) in the same way.
+  int FailSequence(int code, const std::string& reason, const std::vector<std::string>& done,
+                   const std::vector<std::string>& rollback);
   UINT RunInMode(const std::string& action, MSIRUNMODE mode);
   // A component to register for the product.
   struct Component {
@@ -283,13 +287,17 @@ UINT Run::RunInMode(const std::string& action, MSIRUNMODE mode) {
 
 int Run::FailAction(const std::string& action, UINT result, const std::vector<std::string>& done,
                     const std::vector<std::string>& rollback) {
+  const int code = result == ERROR_INSTALL_USEREXIT ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
+  return FailSequence(code, "action " + action + " ended with " + std::to_string(result), done, rollback);
+}
+
+int Run::FailSequence(int code, const std::string& reason, const std::vector<std::string>& done,
+                      const std::vector<std::string>& rollback) {
   for (auto undo = rollback.rbegin(); undo != rollback.rend(); ++undo) {
     Log("Rollback: " + *undo);
     RunInMode(*undo, MSIRUNMODE_ROLLBACK);
   }
-  const int code = result == ERROR_INSTALL_USEREXIT ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
-  std::string text = "action " + action + " ended with " + std::to_string(result) + "; the product was not " +
-                     (options_.install ? "installed" : "removed");
+  std::string text = reason + "; the product was not " + (options_.install ? "installed" : "removed");
   if (!done.empty()) text += "; not undone: the changes of " + JoinNames(done) + ", which ran before it";
   if (!rollback.empty()) text += "; rollback actions run: " + JoinNames(rollback);
   return Fail(code, text);
@@ -323,7 +331,8 @@ int Run::RunExecuteSequence() {
     }
     const MSICONDITION condition = MsiEvaluateConditionA(session_, row[1].c_str());
     if (condition == MSICONDITION_ERROR) {
-      return Fail(ERROR_INSTALL_FAILURE, "the condition of " + action + " cannot be read: " + row[1]);
+      return FailSequence(ERROR_INSTALL_FAILURE, "the condition of " + action + " cannot be read: " + row[1], done,
+                          rollback);
     }
     if (condition == MSICONDITION_FALSE) {
       Log("Action skipped: " + action + " (condition false).");

@@ -187,6 +187,20 @@ TEST_F(MsiexecTest, RollbackActionsRunOnlyOnFailureAndCommitActionsLast) {
   EXPECT_EQ(text.find("Action start: CommitHello."), std::string::npos) << text;
   EXPECT_EQ(err, "Msiexec: action Gate ended with 1603; the product was not installed; not undone: the changes of "
                  "SayHello, LogOnInstall, which ran before it; rollback actions run: UndoHello\n");
+
+  // A condition that cannot be read, after actions ran, fails the run in the same way.
+  const std::string unreadable =
+      BuildPackage("inscript-unreadable.msi",
+                   {{"UndoHello", "", "150"}, {"CommitHello", "", "160"}, {"Gate", "(GATE", "500"}});
+  const std::string stopped = PathIn("stopped.log");
+  EXPECT_EQ(MsiexecOutput("/i \"" + unreadable + "\" /qn /l*v \"" + stopped + "\"", &out, &err), 1603 & 0xFF);
+  EXPECT_FALSE(Installed());
+  text = ReadFile(stopped);
+  EXPECT_NE(text.find("Rollback: UndoHello\nAction start: UndoHello.\n(LogRunModes) rollback=1 commit=0\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(err, "Msiexec: the condition of Gate cannot be read: (GATE; the product was not installed; not undone: "
+                 "the changes of SayHello, LogOnInstall, which ran before it; rollback actions run: UndoHello\n");
 }
 
 // A table the run needs that is there but cannot be read (columns that are
