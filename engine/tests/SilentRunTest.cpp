@@ -159,6 +159,21 @@ TEST_F(SilentRunTest, ASilentFileThatIsNotWellFormedEndsTheRun) {
   EXPECT_FALSE(Holds(Store(), "product ")) << Store();
 }
 
+TEST_F(SilentRunTest, ASilentFileWithAZeroByteIsNotWellFormed) {
+  // A file zeroed by a broken disk, and one in UTF-16 without a byte-order
+  // mark: neither may read as an empty file, which would install every tool.
+  const std::string utf16(std::string("\0<\0T\0o\0o\0l\0>", 12));
+  const std::string contents[] = {std::string(64, '\0'), utf16};
+  for (const std::string& content : contents) {
+    WriteFile(scratch / "zeroed.xml", content);
+    const ProgramResult result = Run({"--silent", "../zeroed.xml"});
+    EXPECT_EQ(256 - 32, result.exitStatus);
+    EXPECT_EQ("Silent config file is not well-formed : ../zeroed.xml : it holds a zero byte\n", result.output);
+    EXPECT_EQ(result.output, silentLog());
+  }
+  EXPECT_FALSE(Holds(Store(), "product ")) << Store();
+}
+
 TEST_F(SilentRunTest, AMissingSilentFileEndsTheRun) {
   const std::string missing = scratch / "missing.xml";
   run.environment["SILENT_DIR"] = scratch.Path().string();
