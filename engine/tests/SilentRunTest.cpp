@@ -174,6 +174,32 @@ TEST_F(SilentRunTest, ASilentFileWithAZeroByteIsNotWellFormed) {
   EXPECT_FALSE(Holds(Store(), "product ")) << Store();
 }
 
+// Nothing to install is no failure: the run says so, or says nothing when the
+// silent file names no tool of the medium.
+TEST_F(SilentRunTest, ARunWithNothingToInstallEndsWithZero) {
+  WriteFile(scratch / "unknown.xml", "<c><Tool><DisplayName>Quenmark Nothing</DisplayName></Tool></c>");
+  const struct {
+    std::string mediaConfiguration;  // empty: the sample medium's own (so it comes first)
+    std::vector<std::string> arguments;
+    std::string output;
+  } cases[] = {
+      {"", {"--silent", "../unknown.xml"}, ""},
+      // Its one tool is for ZR-64 machines only; this one is ZR64X.
+      {"<M><MediaMessage>m</MediaMessage><Product><CodeName>P</CodeName>"
+       "<Tool><DisplayName>T</DisplayName><Architecture>ZR-64</Architecture><Installer>t</Installer></Tool>"
+       "</Product></M>",
+       {"--silent"}, "No installs specifed to be installed\n"},
+  };
+  for (const auto& c : cases) {
+    if (!c.mediaConfiguration.empty()) WriteFile(medium() + "/mediaconfig.xml", c.mediaConfiguration);
+    const ProgramResult result = Run(c.arguments);
+    EXPECT_EQ(0, result.exitStatus) << c.arguments.back();
+    EXPECT_EQ(c.output, result.output) << c.arguments.back();
+    EXPECT_EQ(c.output, silentLog()) << c.arguments.back();
+  }
+  EXPECT_FALSE(Holds(Store(), "product ")) << Store();
+}
+
 TEST_F(SilentRunTest, AMissingSilentFileEndsTheRun) {
   const std::string missing = scratch / "missing.xml";
   run.environment["SILENT_DIR"] = scratch.Path().string();
