@@ -97,6 +97,15 @@ int DrovanquistCore::ReadSilentConfiguration() {
     return -11;
   }
   const CountedString fileName = silentFile;
+  // No XML text holds a zero byte. A file with one (zeroed by a broken disk,
+  // or written in UTF-16) would read as empty up to it, and an empty file
+  // installs every entry: it is not well-formed instead.
+  if (content.find('\0') != std::string::npos) {
+    LogLine("\nDrovanquistCore::ReadSilentConfiguration() - silent config file is not well-formed: ",
+        "it holds a zero byte");
+    printSilent("Silent config file is not well-formed : " + fileName + " : it holds a zero byte");
+    return SilentConfiguration::kSilentFileNotWellFormed;
+  }
   // From here on silentFile holds the file's content: a file without any
   // content selects nothing and so installs every entry.
   silentFile = content.c_str();

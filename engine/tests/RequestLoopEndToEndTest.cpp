@@ -338,6 +338,13 @@ TEST_F(RequestLoopEndToEndTest, ToolsAreSavedAndInstalledOneAfterTheOther) {
   EXPECT_EQ(std::string::npos, Request(3, "ToolDisplay").find("<InstalledInfo>"));
   EXPECT_NE(std::string::npos, Request(5, "ToolDisplay").find("Press Next when you are finished."));
   EXPECT_NE(std::string::npos, Request(8, "ProductDisplay").find("<Event>Finish</Event>"));
+  // "rovovoz.log" keeps the user's choices, without time stamps, between the
+  // run's "Start " and "End " lines.
+  const std::string choices = ReadFile(scratch / "logbase/Logs/rovovoz.log");
+  EXPECT_NE(std::string::npos, choices.find("Start \r\nProduct Selected: Quenmark Studio \r\nSelected Tool Code: "
+                                            "QMSAMPLES\r\nSelected Tool Code: QMANALYZER"))
+      << choices;
+  EXPECT_NE(std::string::npos, choices.find("End \r\n")) << choices;
 }
 
 TEST_F(RequestLoopEndToEndTest, InstallerThatCannotStartGivesLaunchErrorThenTheProductScreen) {

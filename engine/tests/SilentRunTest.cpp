@@ -159,6 +159,47 @@ TEST_F(SilentRunTest, ASilentFileThatIsNotWellFormedEndsTheRun) {
   EXPECT_FALSE(Holds(Store(), "product ")) << Store();
 }
 
+TEST_F(SilentRunTest, ASilentFileWithAZeroByteIsNotWellFormed) {
+  // A file zeroed by a broken disk, and one in UTF-16 without a byte-order
+  // mark: neither may read as an empty file, which would install every tool.
+  const std::string utf16(std::string("\0<\0T\0o\0o\0l\0>", 12));
+  const std::string contents[] = {std::string(64, '\0'), utf16};
+  for (const std::string& content : contents) {
+    WriteFile(scratch / "zeroed.xml", content);
+    const ProgramResult result = Run({"--silent", "../zeroed.xml"});
+    EXPECT_EQ(256 - 32, result.exitStatus);
+    EXPECT_EQ("Silent config file is not well-formed : ../zeroed.xml : it holds a zero byte\n", result.output);
+    EXPECT_EQ(result.output, silentLog());
+  }
+  EXPECT_FALSE(Holds(Store(), "product ")) << Store();
+}
+
+// Nothing to install is no failure: the run says so, or says nothing when the
+// silent file names no tool of the medium.
+TEST_F(SilentRunTest, ARunWithNothingToInstallEndsWithZero) {
+  WriteFile(scratch / "unknown.xml", "<c><Tool><DisplayName>Quenmark Nothing</DisplayName></Tool></c>");
+  const struct {
+    std::string mediaConfiguration;  // empty: the sample medium's own (so it comes first)
+    std::vector<std::string> arguments;
+    std::string output;
+  } cases[] = {
+      {"", {"--silent", "../unknown.xml"}, ""},
+      // Its one tool is for ZR-64 machines only; this one is ZR64X.
+      {"<M><MediaMessage>m</MediaMessage><Product><CodeName>P</CodeName>"
+       "<Tool><DisplayName>T</DisplayName><Architecture>ZR-64</Architecture><Installer>t</Installer></Tool>"
+       "</Product></M>",
+       {"--silent"}, "No installs specifed to be installed\n"},
+  };
+  for (const auto& c : cases) {
+    if (!c.mediaConfiguration.empty()) WriteFile(medium() + "/mediaconfig.xml", c.mediaConfiguration);
+    const ProgramResult result = Run(c.arguments);
+    EXPECT_EQ(0, result.exitStatus) << c.arguments.back();
+    EXPECT_EQ(c.output, result.output) << c.arguments.back();
+    EXPECT_EQ(c.output, silentLog()) << c.arguments.back();
+  }
+  EXPECT_FALSE(Holds(Store(), "product ")) << Store();
+}
+
 TEST_F(SilentRunTest, AMissingSilentFileEndsTheRun) {
   const std::string missing = scratch / "missing.xml";
   run.environment["SILENT_DIR"] = scratch.Path().string();
