@@ -7,12 +7,40 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "common/ChannelMessage.h"
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ScratchFolder.h"
+
+// The records of the global log without their time stamps: each is the
+// text of one logged line with the line end the log adds.
+inline std::vector<std::string> LogRecords(const std::string& path) {
+  static const std::regex stamp("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: ");
+  const std::string log = testsupport::ReadFile(path);
+  std::vector<std::string> records(std::sregex_token_iterator(log.begin(), log.end(), stamp, -1),
+                                   std::sregex_token_iterator());
+  if (!records.empty() && records.front().empty()) records.erase(records.begin());
+  return records;
+}
+
+// True when each expected record stands whole in the log, in the given
+// order; the first one missing is named in *missing.
+inline bool InOrder(const std::vector<std::string>& records, const std::vector<std::string>& expected,
+                    std::string* missing) {
+  auto at = records.begin();
+  for (const std::string& record : expected) {
+    at = std::find(at, records.end(), record);
+    if (at == records.end()) {
+      *missing = record;
+      return false;
+    }
+    ++at;
+  }
+  return true;
+}
 
 class ChannelFixture : public ::testing::Test {
  protected:

@@ -4,7 +4,6 @@
 #include "tests/support/ChannelEnds.h"
 
 #include <cstring>
-#include <regex>
 
 #include "ChannelFixture.h"
 #include "common/FileHandler.h"
@@ -326,33 +325,6 @@ TEST_F(ChannelMessageTest, DeeplyNestedMessageIsConsumedWithoutAcknowledgement) 
 }  // namespace
 
 namespace {
-
-// The records of the global log without their time stamps: each is the
-// text of one logged line with the line end the log adds.
-std::vector<std::string> LogRecords(const std::string& path) {
-  static const std::regex stamp("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: ");
-  const std::string log = testsupport::ReadFile(path);
-  std::vector<std::string> records(std::sregex_token_iterator(log.begin(), log.end(), stamp, -1),
-                                   std::sregex_token_iterator());
-  if (!records.empty() && records.front().empty()) records.erase(records.begin());
-  return records;
-}
-
-// True when each expected record stands whole in the log, in the given
-// order; the first one missing is named in *missing.
-bool InOrder(const std::vector<std::string>& records, const std::vector<std::string>& expected,
-             std::string* missing) {
-  auto at = records.begin();
-  for (const std::string& record : expected) {
-    at = std::find(at, records.end(), record);
-    if (at == records.end()) {
-      *missing = record;
-      return false;
-    }
-    ++at;
-  }
-  return true;
-}
 
 // What a send, a receive with its acknowledgement and each failure write to
 // the global log, line by line, and the results the callers act on.
