@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,14 +15,30 @@
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ScratchFolder.h"
 
+// True when a time stamp of the global log ("2008-03-11 14:02:59: ") starts at.
+inline bool IsStampAt(const std::string& log, std::size_t at) {
+  static const char shape[] = "dddd-dd-dd dd:dd:dd: ";
+  if (at + sizeof shape - 1 > log.size()) return false;
+  for (std::size_t i = 0; i + 1 < sizeof shape; ++i) {
+    const char c = log[at + i];
+    if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) return false;
+  }
+  return true;
+}
+
 // The records of the global log without their time stamps: each is the
 // text of one logged line with the line end the log adds.
 inline std::vector<std::string> LogRecords(const std::string& path) {
-  static const std::regex stamp("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: ");
   const std::string log = testsupport::ReadFile(path);
-  std::vector<std::string> records(std::sregex_token_iterator(log.begin(), log.end(), stamp, -1),
-                                   std::sregex_token_iterator());
-  if (!records.empty() && records.front().empty()) records.erase(records.begin());
+  const std::size_t stampLength = std::strlen("2008-03-11 14:02:59: ");
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t start = IsStampAt(log, at) ? at + stampLength : at;
+    std::size_t end = start;
+    while (end < log.size() && !IsStampAt(log, end)) ++end;
+    records.push_back(log.substr(start, end - start));
+    at = end;
+  }
   return records;
 }
 
