@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChannelFixture.h"
+#include "common/LogFile.h"
 #include "platform/Environment.h"
 #include "platform/ThisProcess.h"
 
@@ -124,6 +125,49 @@ TEST_F(ChannelConfigurationTest, DefaultInstallDirectoryIsTheCurrentOne) {
   std::filesystem::current_path(scratch.Path());
   EXPECT_EQ(1, end.Init(testsupport::GuiConfiguration(Root()).c_str()));
   std::filesystem::current_path(here);
+}
+
+// What reading the configuration writes to the global log: the path, the
+// file as read, the values after each source and the transport's own, then
+// the line of each failure.
+TEST_F(ChannelConfigurationTest, LogShowsWhatEachSourceGave) {
+  const std::string logPath = scratch / "config.log";
+  ASSERT_EQ(1, globalLog.Open(logPath.c_str(), 0, false));
+  const std::string given = testsupport::GuiConfiguration(Root());
+  const std::string file = Root() + "/dvapp.config";
+  ChannelMessage end;
+  EXPECT_EQ(1, end.Init(given.c_str(), Root().c_str()));
+  EXPECT_EQ(-2, end.Init("<c/>"));
+  EXPECT_EQ(-3, end.Init(Portal("<Tool signature=' '/>").c_str()));
+  EXPECT_EQ(-4, end.Init(Portal("<Tool signature='T'/><ControlChannel inDir='msg'/>").c_str()));
+  testsupport::WriteFile(scratch / "dvapp.config", "<c><ChannelPortal>");
+  EXPECT_EQ(-1, end.Init(given.c_str()));
+  globalLog.Open("", 0, false);
+
+  const std::vector<std::string> expected = {
+      "\r\n### ChannelMessage::Init (Extended) \r\n\tparam = <x>:" + Root() + "\r\n",
+      "\r\n### ChannelMessage::Init \r\n\tparam = " + given + "\r\n",
+      "Configuration file path: " + file + "\r\n",
+      "\r\nChannelMessage::Init: read config file = " + file + "\r\n" + testsupport::PlainConfigFile() + "\r\n",
+      "\r\nChannelMessage::Init: Params from config file : \r\n\tAppSrv name:type:procid = ::\r\n\t"
+      "Self name:type:geog:procid = :::\r\n\tTool signature = \r\n\tUser wwid = \r\n",
+      "\r\n### NativeChannel::Init \r\n",
+      "\r\nNativeChannel::Init: Params from config file : \r\n\tparent:in:out:archive:sourcetype:clienttypes dirs = " +
+          Root() + "/:msg/:msg/:todelete/:UI/:fake\r\n",
+      "\r\nChannelMessage::Init: Params after processing input : \r\n\tAppSrv name:type:procid = Core:DvCore:0\r\n\t"
+      "Self name:type:geog:procid = DrovanquistGUI:UI:Global:0\r\n\tTool signature = DrovanquistGUI v1.0\r\n\t"
+      "User wwid = 00000000\r\n",
+      "\r\nChannelMessage::Init: Success\r\n",
+      "\r\nChannelMessage::Init: Exception while attempting to read input\r\n",
+      "\r\nChannelMessage::Init: Failed - Missing param\r\n",
+      "\r\n### NativeChannel::Init \r\n",
+      "\r\nNativeChannel::Init: Failed - missing params\r\n",
+      "\r\nChannelMessage::Init: Failed - NativeChannel uninitialized\r\n",
+      "\r\nChannnelMessage::Init: Exception while attempting to read config file : " + file + "\r\n",
+  };
+  std::string missing;
+  EXPECT_TRUE(InOrder(LogRecords(logPath), expected, &missing))
+      << "missing or out of order:\n" << missing << "\nin:\n" << testsupport::ReadFile(logPath);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,49 @@
 #include "common/ChannelMessage.h"
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ScratchFolder.h"
+
+// True when a time stamp of the global log ("2008-03-11 14:02:59: ") starts at.
+inline bool IsStampAt(const std::string& log, std::size_t at) {
+  static const char shape[] = "dddd-dd-dd dd:dd:dd: ";
+  if (at + sizeof shape - 1 > log.size()) return false;
+  for (std::size_t i = 0; i + 1 < sizeof shape; ++i) {
+    const char c = log[at + i];
+    if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) return false;
+  }
+  return true;
+}
+
+// The records of the global log without their time stamps: each is the
+// text of one logged line with the line end the log adds.
+inline std::vector<std::string> LogRecords(const std::string& path) {
+  const std::string log = testsupport::ReadFile(path);
+  const std::size_t stampLength = std::strlen("2008-03-11 14:02:59: ");
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t start = IsStampAt(log, at) ? at + stampLength : at;
+    std::size_t end = start;
+    while (end < log.size() && !IsStampAt(log, end)) ++end;
+    records.push_back(log.substr(start, end - start));
+    at = end;
+  }
+  return records;
+}
+
+// True when each expected record stands whole in the log, in the given
+// order; the first one missing is named in *missing.
+inline bool InOrder(const std::vector<std::string>& records, const std::vector<std::string>& expected,
+                    std::string* missing) {
+  auto at = records.begin();
+  for (const std::string& record : expected) {
+    at = std::find(at, records.end(), record);
+    if (at == records.end()) {
+      *missing = record;
+      return false;
+    }
+    ++at;
+  }
+  return true;
+}
 
 class ChannelFixture : public ::testing::Test {
  protected:

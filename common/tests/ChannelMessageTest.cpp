@@ -323,3 +323,82 @@ TEST_F(ChannelMessageTest, DeeplyNestedMessageIsConsumedWithoutAcknowledgement) 
 }
 
 }  // namespace
+
+namespace {
+
+// What a send, a receive with its acknowledgement and each failure write to
+// the global log, line by line, and the results the callers act on.
+TEST_F(ChannelMessageTest, LogNamesEveryStepOfSendAndReceive) {
+  const std::string logPath = scratch / "channel.log";
+  ASSERT_EQ(1, globalLog.Open(logPath.c_str(), 0, false));
+  fixedTime = At(7);
+  gui.SetClock(&FixedClock);
+  core.SetClock(&FixedClock);
+  const std::string body = Body("<x/>");
+  const std::string sentId = "200803111402597,0,DrovanquistGUI,0,Core";
+  const std::string ackId = "200803111402597,0,Core,0,DrovanquistGUI";
+
+  ASSERT_EQ(1, gui.SendToAppServer(body.c_str(), "Request", true));
+  const std::string sent = testsupport::ReadFile(MessagePath(sentId));
+  const int needed = static_cast<int>(sent.size()) + 1;
+  EXPECT_EQ(needed, core.Receive(nullptr, 5, 1));
+  std::string received;
+  EXPECT_EQ(needed, ReceiveAll(core, &received));
+  EXPECT_EQ(sent, received);
+  EXPECT_EQ(std::vector<std::string>{ackId}, Messages());
+  const std::string ack = testsupport::ReadFile(MessagePath(ackId));
+  EXPECT_EQ(static_cast<int>(ack.size()) + 1, ReceiveAll(gui, &received));
+  // The acknowledgement's body holds the received ChannelMessage element whole.
+  const std::string root = "<Drovanquist>";
+  const std::string ackBody = "<Drovanquist><ChannelMessage><Ack><OriginalMessage>" +
+                              sent.substr(root.size(), sent.size() - 2 * root.size() - 1) +
+                              "</OriginalMessage></Ack></ChannelMessage></Drovanquist>";
+  EXPECT_EQ(0, ReceiveAll(core, &received));
+
+  EXPECT_EQ(-5, core.Send(" ", "0", "DrovanquistGUI", "UI", "Request", false));
+  EXPECT_EQ(-4, core.Send(body.c_str(), "0", "DrovanquistGUI", "UI", "request", false));
+  Plant("200803111402591,9,G,0,Core", Envelope(goodAttributes, "<Source><Server name='G' type='UI'/></Source>"));
+  EXPECT_EQ(-4, ReceiveAll(core, &received));
+
+  // Without its message folder the channel can neither take nor give.
+  std::filesystem::remove_all(MessageDir());
+  EXPECT_EQ(-2, ReceiveAll(core, &received));
+  EXPECT_EQ(-2, gui.SendToAppServer(body.c_str(), "Response", false));
+  globalLog.Open("", 0, false);
+
+  const std::vector<std::string> expected = {
+      "\r\n### ChannelMessage::SendToAppServer\r\n",
+      "\r\n### ChannelMessage::Send: \r\n\tparam = Core:DvCore:Request:1:\r\n" + body + "\r\n",
+      "\r\nChannelMessage::Send: MessageType = Request\r\n",
+      "\r\nChannelMessage::Send: MessageId = " + sentId + "\r\n",
+      "\r\nChannelMessage::Send: Created message = \r\n" + sent + "\r\n",
+      "\r\nChannelMessage::Send: Successful\r\n",
+      "\r\n### ChannelMessage::Receive \r\n\tparam = <>:5\r\n",
+      "\r\nChannelMessage::Receive: Insufficient input buffer length\r\n",
+      "\r\n### ChannelMessage::Receive \r\n\tparam = <>:65536\r\n",
+      "\r\nChannelMessage::Receive: Received message copied to caller \r\n" + sent + "\r\n",
+      "\r\nChannelMessage::Receive: Message archived\r\n",
+      "\r\nChannelMessage::Receive: Created ack message\r\n",
+      "\r\nChannelMessage::Receive: Decomposed Message\r\n\tid:datetime:type:ack = " + sentId +
+          ":2008-03-11 14:02:59.7Z:Request:true\r\n\tTarget id:name:type = 0:DrovanquistGUI:UI\r\n",
+      "\r\n### ChannelMessage::Send: \r\n\tparam = DrovanquistGUI:UI:Ack:0:\r\n" + ackBody + "\r\n",
+      "\r\nChannelMessage::Send: MessageId = " + ackId + "\r\n",
+      "\r\nChannelMessage::Send: Successful\r\n",
+      "\r\nChannelMessage::Receive: Success send ack\r\n",
+      "\r\nChannelMessage::Receive: Decomposed Message\r\n\tid:datetime:type:ack = " + ackId +
+          ":2008-03-11 14:02:59.7Z:Ack:false\r\n\tTarget id:name:type = 0:Core:DvCore\r\n",
+      "\r\nChannelMessage::Receive: No message for caller on channel\r\n",
+      "\r\nChannelMessage::Send: Failed - Missing Params\r\n",
+      "\r\nChannelMessage::Send: Failed. Bad messageType = request\r\n",
+      "\r\n\r\nChannelMessage::Receive: Message Verification Failure\r\n",
+      "\r\nNativeChannel::PickMessage: Failed to probe channel : " + MessageDir() + "/.\r\n",
+      "\r\nChannelMessage::Receive: Failed - NativeChannel\r\n",
+      "\r\nNativeChannel::PlaceMessage: Failed FileHandler\r\n",
+      "\r\nChannelMessage::Send: Failed - NativeChannel\r\n",
+  };
+  std::string missing;
+  EXPECT_TRUE(InOrder(LogRecords(logPath), expected, &missing))
+      << "missing or out of order:\n" << missing << "\nin:\n" << testsupport::ReadFile(logPath);
+}
+
+}  // namespace

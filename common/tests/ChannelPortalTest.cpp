@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelFixture.h"
 #include "common/LogFile.h"
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ScratchFolder.h"
@@ -93,6 +94,47 @@ TEST_F(ChannelPortalTest, EngineAndWizardEndsTalk) {
   n = engine.GetArchiveDirectory(buffer.data(), static_cast<int>(buffer.size()));
   EXPECT_EQ(Root() + "/GuiComponent/todelete/", buffer.data());
   EXPECT_EQ(static_cast<int>(std::strlen(buffer.data())) + 1, n);
+}
+
+// Each operation marks itself in the global log before the message layer
+// writes its own lines; a null text is marked as an empty one.
+TEST_F(ChannelPortalTest, EveryOperationWritesItsMarkerLine) {
+  const std::string logPath = scratch / "portal.log";
+  const std::string given = testsupport::CoreConfiguration(Root());
+  {
+    ChannelPortal portal;
+    ASSERT_EQ(1, globalLog.Open(logPath.c_str(), 0, false));
+    EXPECT_EQ(-2, portal.Init(nullptr));
+    EXPECT_EQ(1, portal.Init(given.c_str(), Root().c_str()));
+    std::vector<char> buffer(256);
+    EXPECT_EQ(0, portal.ReceiveChannelMessage(buffer.data(), static_cast<int>(buffer.size()), 1));
+    EXPECT_EQ(1, portal.SendChannelMessage(Body("<x/>").c_str(), "0", "DrovanquistGUI", "UI", "Request", false));
+    EXPECT_EQ(-5, portal.SendToAppServer(Body("<x/>").c_str(), nullptr, false));
+    EXPECT_GT(portal.GetArchiveDirectory(buffer.data(), static_cast<int>(buffer.size())), 0);
+  }
+  globalLog.Open("", 0, false);
+  const std::vector<std::string> expected = {
+      "\r\n### ChannelPortal::Init \r\n\tparam = \r\n",
+      "\r\n### ChannelMessage::Init \r\n\tparam = \r\n",
+      "\r\n### ChannelPortal::Init \r\n\tparam = " + given + ":" + Root() + "\r\n",
+      "\r\n### ChannelMessage::Init (Extended) \r\n\tparam = <x>:" + Root() + "\r\n",
+      "\r\nChannelMessage::Init: Success\r\n",
+      "\r\n### ChannelPortal::ReceiveChannelMessage\r\n",
+      "\r\n### ChannelMessage::Receive \r\n\tparam = <>:256\r\n",
+      "\r\n### ChannelPortal::SendChannelMessage\r\n",
+      "\r\nChannelMessage::Send: Successful\r\n",
+      "\r\n### ChannelPortal::SendToAppServer\r\n",
+      "\r\n### ChannelMessage::SendToAppServer\r\n",
+      "\r\nChannelMessage::Send: Failed - Missing Params\r\n",
+      "\r\n### ChannelPortal::GetArchiveDirectory\r\n",
+      "\r\n### ChannelMessage::GetArchiveDirectory \r\n\tparam = <>:256\r\n",
+      "\r\nChannelMessage::GetArchiveDirectory: Directory copied to caller \r\n" + Root() + "/GuiComponent/todelete/\r\n",
+      "\r\n### ChannelPortal::~ChannelPortal\r\n",
+      "ChannelPortal: object destroyed\r\n",
+  };
+  std::string missing;
+  EXPECT_TRUE(InOrder(LogRecords(logPath), expected, &missing))
+      << "missing or out of order:\n" << missing << "\nin:\n" << testsupport::ReadFile(logPath);
 }
 
 }  // namespace
