@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "common/UiReplyText.h"
@@ -130,6 +131,7 @@ TEST_F(CDialogHandlerTest, ProductFilesAreTakenFromTheWorkingDirectoryAndNotAbov
             Record()[1]);
   ASSERT_EQ(1u, shell.Opened().size());
   EXPECT_EQ(std::filesystem::canonical(scratch.Path() / "work/readme.txt").string(), shell.Opened()[0]);
+  EXPECT_TRUE(Contains(LogText(), "nor a file of the medium: " + WorkFolder() + "/..\\outside.txt\r\n")) << LogText();
 }
 
 TEST_F(CDialogHandlerTest, TwoProductsShowAndSendTheFirstWithoutCaption) {
@@ -270,6 +272,9 @@ TEST_F(CDialogHandlerTest, ToolsAreWorkedOffOnePerRequestWithoutAnotherScreen) {
   EXPECT_EQ(UiReplyText::ToolSelectionDone(), reply);
   EXPECT_EQ(nullptr, data.GetFirstTool());  // the list is cleared
   EXPECT_EQ(1u, Record().size());
+  // The screen's log line is a line of its own, as every wizard line is.
+  EXPECT_TRUE(std::regex_search(LogText(), std::regex("FindCurrentArchitecture\\(\\): Architecture: ZR[-0-9X]+\r\n")))
+      << LogText();
 }
 
 TEST_F(CDialogHandlerTest, ThreeToolsWithACancelledSaveSkipTheFileTool) {
