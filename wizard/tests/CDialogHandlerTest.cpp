@@ -240,6 +240,11 @@ TEST_F(CDialogHandlerTest, LaunchErrorBackAnswersWithTheTextsAsReceived) {
             reply.CStr());
   EXPECT_TRUE(Contains(Record()[0], "screen 107 caption=Trelliswing next=0:&Next > back=1 cancel=1")) << Record()[0];
   EXPECT_STREQ("Install has exited", data.GetScreenTitle().CStr());
+  // The request is logged after its texts were read, before the screen shows.
+  const std::string log = LogText();
+  const std::size_t errorRead = log.find("\nCDialogHandler::GetErrorMessage() - Error");
+  ASSERT_NE(std::string::npos, errorRead) << log;
+  EXPECT_LT(errorRead, log.find("\nCDialogHandler::LaunchError() :-   \n" + kLaunchError)) << log;
 
   Drive("screen 107 cancel\nbox yes");
   EXPECT_EQ(-1, handler.LaunchError(kLaunchError.c_str(), reply, name));
