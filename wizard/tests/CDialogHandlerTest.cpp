@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "common/UiReplyText.h"
 #include "platform/ShellOpen.h"
@@ -190,6 +191,45 @@ TEST_F(CDialogHandlerTest, DisplayNameWithoutTextEndsTheWizardAfterTellingTheEng
   EXPECT_EQ(-2, handler.ToolDisplay(ToolDisplay(Tool("QMT", "", "")).c_str(), reply, name));
   EXPECT_TRUE(EngineToldOfShutdown());
   EXPECT_TRUE(Record().empty());
+  EXPECT_TRUE(Contains(LogText(), "\nCDialogHandler::ProductDisplay (): Exception while processing Tag - DisplayName"));
+  EXPECT_TRUE(Contains(LogText(), "\nCDialogHandler::ToolDisplay (): Exception while processing Tag - DisplayName"));
+}
+
+TEST_F(CDialogHandlerTest, UnreadableRequestsEndTheWizardAfterTellingTheEngine) {
+  Drive("");
+  const std::string cut = "<Drovanquist><ChannelMessage><Request name=\"X\"><ProductConfiguration><Product>";
+  EXPECT_EQ(-1, handler.ProductDisplay(cut.c_str(), reply, name));
+  EXPECT_EQ(0, reply.length);
+  EXPECT_EQ(0, name.length);
+  EXPECT_TRUE(EngineToldOfShutdown());
+  EXPECT_TRUE(Contains(LogText(), "\nCDialogHandler::ProductDisplay () - Exception "));
+
+  reply = "stale";
+  EXPECT_EQ(-1, handler.ToolDisplay(cut.c_str(), reply, name));
+  EXPECT_EQ(0, reply.length);
+  EXPECT_TRUE(EngineToldOfShutdown());
+  EXPECT_TRUE(Contains(LogText(), "\nCDialogHandler::ToolDisplay () -   Exception "));
+  EXPECT_TRUE(Record().empty());  // no screen showed
+}
+
+TEST_F(CDialogHandlerTest, AtMostTenProductsAndTenToolsAreTaken) {
+  std::string products;
+  std::string tools;
+  for (int i = 1; i <= 11; ++i) {
+    const std::string code = "QM" + std::to_string(i);
+    products += "<Product>\n<CodeName>" + code + "</CodeName>\n<DisplayName>P" + code + "</DisplayName></Product>";
+    tools += Tool(code, "T" + code, "");
+  }
+  Drive("screen 103 next\nscreen 108 cancel\nbox yes");
+  EXPECT_EQ(1, handler.ProductDisplay(ProductDisplay(products).c_str(), reply, name));
+  EXPECT_EQ(10, handler.ProductCount());
+  EXPECT_TRUE(Contains(reply.CStr(), "<CodeName>QM1</CodeName>"));
+  EXPECT_EQ(-1, handler.ToolDisplay(ToolDisplay(tools).c_str(), reply, name));
+  std::vector<std::string> listed;
+  for (CToolEntry* entry = data.GetFirstTool(); entry != nullptr; entry = entry->next)
+    listed.push_back(entry->displayName.CStr());
+  ASSERT_EQ(10u, listed.size());
+  EXPECT_EQ("TQM10", listed.back());
 }
 
 TEST_F(CDialogHandlerTest, ScreenHeaderSplitsAtTheColonAndTheLineFeeds) {
