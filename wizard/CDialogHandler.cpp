@@ -379,11 +379,13 @@ void CDialogHandler::ForgetFailedTool() {
   if (failed != nullptr) failed->selected = false;
 }
 
-int CDialogHandler::ShowError(const CountedString& text, CountedString& message, CountedString& error) {
+int CDialogHandler::ShowError(const CountedString& text, const char* logPrefix, CountedString& message,
+                              CountedString& error) {
   const Request request(text);
   SetScreenHeader(request);
   GetBlockChild(request, message, "ErrorInformation", "Message", "GetScreenHeader");
   GetBlockChild(request, error, "ErrorInformation", "Error", "GetErrorMessage");
+  LogLine(logPrefix, text);
   CErrorDialog screen(wizardData, nullptr);
   screen.SetError(error);
   return screen.DoModal();
@@ -392,11 +394,11 @@ int CDialogHandler::ShowError(const CountedString& text, CountedString& message,
 int CDialogHandler::LaunchError(const CountedString& request, CountedString& reply, CountedString& replyName) {
   reply = "";
   replyName = "";
-  LogLine("\nCDialogHandler::LaunchError() :-   \n", request);
   ForgetFailedTool();
   CountedString message;
   CountedString error;
-  if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
+  if (ShowError(request, "\nCDialogHandler::LaunchError() :-   \n", message, error) == IDCANCEL)
+    return EndWithShutdown(reply, replyName, -1);
   replyName = uimsg::kLaunchErrorOk;
   reply = UiReplyText::LaunchErrorOk(message, error);
   return 1;
@@ -406,11 +408,11 @@ int CDialogHandler::ToolSaveError(const CountedString& request, const CountedStr
                                   CountedString& reply, CountedString& replyName) {
   reply = "";
   replyName = "";
-  LogLine("\nCDialogHandler::ToolSaveError() :-   \n", request);
   ForgetFailedTool();
   CountedString message;
   CountedString error;
-  if (ShowError(request, message, error) == IDCANCEL) return EndWithShutdown(reply, replyName, -1);
+  if (ShowError(request, "\nCDialogHandler::ToolSaveError() :-   \n", message, error) == IDCANCEL)
+    return EndWithShutdown(reply, replyName, -1);
   return ToolDisplay(lastToolRequest, reply, replyName);
 }
 

@@ -60,7 +60,7 @@ class CDialogHandler {
   struct Request;
   int CheckTagValue(const Request& request, const char* name, CountedString& value);
   void SetScreenHeader(const Request& request);
-  int ShowError(const CountedString& request, CountedString& message, CountedString& error);
+  int ShowError(const CountedString& request, const char* logPrefix, CountedString& message, CountedString& error);
   // The child element of that name of the first element named block; reader
   // names the reading in the log.
   int GetBlockChild(const Request& request, CountedString& text, const char* block, const char* child,

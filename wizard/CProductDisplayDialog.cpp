@@ -139,7 +139,7 @@ void CProductDisplayDialog::ReadDescription(const CountedString& detailDescripti
   if (file.empty() || file.size() > static_cast<std::size_t>(kMaxPathLength)) return;
   std::string text;
   if (!MediaFolderFile::ReadText(file, allowedFolders, &text)) {
-    globalLog.Write(("\nCProductDisplayDialog: no description from " + file).c_str(), true);
+    LogLine("\nCProductDisplayDialog: no description from ", file.c_str());
     return;
   }
   description = QString::fromUtf8(text.data(), static_cast<int>(text.size()));

@@ -56,7 +56,7 @@ void CToolDisplayDialog::AddScreenControls() {
 
 int CToolDisplayDialog::FindCurrentArchitecture() {
   currentArchitecture = ArchitectureFilter::CurrentArchitecture();
-  globalLog.Write("\nCToolDisplayDialog::FindCurrentArchitecture(): Architecture: " + currentArchitecture, true);
+  LogLine("\nCToolDisplayDialog::FindCurrentArchitecture(): Architecture: ", currentArchitecture);
   return 0;
 }
 

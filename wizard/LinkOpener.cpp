@@ -47,13 +47,12 @@ bool LinkOpener::Open(const std::string& target, const std::vector<std::string>&
   *opened = target;
   std::string toOpen;
   if (!Allowed(target, documentFolders, &toOpen)) {
-    globalLog.Write(("\nLinkOpener: not an http or https address, nor a file of the medium: " + target).c_str(),
-                    true);
+    LogLine("\nLinkOpener: not an http or https address, nor a file of the medium: ", target.c_str());
     return false;
   }
   *opened = toOpen;
   std::string error;
   if (platform::ShellOpen(toOpen, &error)) return true;
-  globalLog.Write(("\nLinkOpener: cannot open " + toOpen + ": " + error).c_str(), true);
+  LogLine("\nLinkOpener: cannot open ", toOpen.c_str(), ": ", error.c_str());
   return false;
 }

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "common/UiReplyText.h"
 #include "platform/ShellOpen.h"
@@ -130,6 +132,7 @@ TEST_F(CDialogHandlerTest, ProductFilesAreTakenFromTheWorkingDirectoryAndNotAbov
             Record()[1]);
   ASSERT_EQ(1u, shell.Opened().size());
   EXPECT_EQ(std::filesystem::canonical(scratch.Path() / "work/readme.txt").string(), shell.Opened()[0]);
+  EXPECT_TRUE(Contains(LogText(), "nor a file of the medium: " + WorkFolder() + "/..\\outside.txt\r\n")) << LogText();
 }
 
 TEST_F(CDialogHandlerTest, TwoProductsShowAndSendTheFirstWithoutCaption) {
@@ -188,6 +191,45 @@ TEST_F(CDialogHandlerTest, DisplayNameWithoutTextEndsTheWizardAfterTellingTheEng
   EXPECT_EQ(-2, handler.ToolDisplay(ToolDisplay(Tool("QMT", "", "")).c_str(), reply, name));
   EXPECT_TRUE(EngineToldOfShutdown());
   EXPECT_TRUE(Record().empty());
+  EXPECT_TRUE(Contains(LogText(), "\nCDialogHandler::ProductDisplay (): Exception while processing Tag - DisplayName"));
+  EXPECT_TRUE(Contains(LogText(), "\nCDialogHandler::ToolDisplay (): Exception while processing Tag - DisplayName"));
+}
+
+TEST_F(CDialogHandlerTest, UnreadableRequestsEndTheWizardAfterTellingTheEngine) {
+  Drive("");
+  const std::string cut = "<Drovanquist><ChannelMessage><Request name=\"X\"><ProductConfiguration><Product>";
+  EXPECT_EQ(-1, handler.ProductDisplay(cut.c_str(), reply, name));
+  EXPECT_EQ(0, reply.length);
+  EXPECT_EQ(0, name.length);
+  EXPECT_TRUE(EngineToldOfShutdown());
+  EXPECT_TRUE(Contains(LogText(), "\nCDialogHandler::ProductDisplay () - Exception "));
+
+  reply = "stale";
+  EXPECT_EQ(-1, handler.ToolDisplay(cut.c_str(), reply, name));
+  EXPECT_EQ(0, reply.length);
+  EXPECT_TRUE(EngineToldOfShutdown());
+  EXPECT_TRUE(Contains(LogText(), "\nCDialogHandler::ToolDisplay () -   Exception "));
+  EXPECT_TRUE(Record().empty());  // no screen showed
+}
+
+TEST_F(CDialogHandlerTest, AtMostTenProductsAndTenToolsAreTaken) {
+  std::string products;
+  std::string tools;
+  for (int i = 1; i <= 11; ++i) {
+    const std::string code = "QM" + std::to_string(i);
+    products += "<Product>\n<CodeName>" + code + "</CodeName>\n<DisplayName>P" + code + "</DisplayName></Product>";
+    tools += Tool(code, "T" + code, "");
+  }
+  Drive("screen 103 next\nscreen 108 cancel\nbox yes");
+  EXPECT_EQ(1, handler.ProductDisplay(ProductDisplay(products).c_str(), reply, name));
+  EXPECT_EQ(10, handler.ProductCount());
+  EXPECT_TRUE(Contains(reply.CStr(), "<CodeName>QM1</CodeName>"));
+  EXPECT_EQ(-1, handler.ToolDisplay(ToolDisplay(tools).c_str(), reply, name));
+  std::vector<std::string> listed;
+  for (CToolEntry* entry = data.GetFirstTool(); entry != nullptr; entry = entry->next)
+    listed.push_back(entry->displayName.CStr());
+  ASSERT_EQ(10u, listed.size());
+  EXPECT_EQ("TQM10", listed.back());
 }
 
 TEST_F(CDialogHandlerTest, ScreenHeaderSplitsAtTheColonAndTheLineFeeds) {
@@ -238,6 +280,11 @@ TEST_F(CDialogHandlerTest, LaunchErrorBackAnswersWithTheTextsAsReceived) {
             reply.CStr());
   EXPECT_TRUE(Contains(Record()[0], "screen 107 caption=Trelliswing next=0:&Next > back=1 cancel=1")) << Record()[0];
   EXPECT_STREQ("Install has exited", data.GetScreenTitle().CStr());
+  // The request is logged after its texts were read, before the screen shows.
+  const std::string log = LogText();
+  const std::size_t errorRead = log.find("\nCDialogHandler::GetErrorMessage() - Error");
+  ASSERT_NE(std::string::npos, errorRead) << log;
+  EXPECT_LT(errorRead, log.find("\nCDialogHandler::LaunchError() :-   \n" + kLaunchError)) << log;
 
   Drive("screen 107 cancel\nbox yes");
   EXPECT_EQ(-1, handler.LaunchError(kLaunchError.c_str(), reply, name));
@@ -270,6 +317,9 @@ TEST_F(CDialogHandlerTest, ToolsAreWorkedOffOnePerRequestWithoutAnotherScreen) {
   EXPECT_EQ(UiReplyText::ToolSelectionDone(), reply);
   EXPECT_EQ(nullptr, data.GetFirstTool());  // the list is cleared
   EXPECT_EQ(1u, Record().size());
+  // The screen's log line is a line of its own, as every wizard line is.
+  EXPECT_TRUE(std::regex_search(LogText(), std::regex("FindCurrentArchitecture\\(\\): Architecture: ZR[-0-9X]+\r\n")))
+      << LogText();
 }
 
 TEST_F(CDialogHandlerTest, ThreeToolsWithACancelledSaveSkipTheFileTool) {
