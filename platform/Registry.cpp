@@ -28,19 +28,14 @@ struct RegistryValue {
   std::string data;
 };
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// The name as SameName compares it.
+// Key and value names are compared without regard to letter case: the name
+// in its one letter case.
 std::string FoldedName(std::string name) {
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name;
 }
+
+bool SameName(const std::string& a, const std::string& b) { return a.size() == b.size() && FoldedName(a) == FoldedName(b); }
 
 long ErrorFromErrno(int error) {
   switch (error) {
