@@ -61,13 +61,13 @@ namespace {
 
 constexpr int kInvalidCommandLine = 1639;
 constexpr int kAnotherVersionInstalled = 1638;
+constexpr int kSourceAbsent = 1612;
 
 // True when version is older than installed (both known).
 bool IsOlder(const std::string& version, const std::string& installed) {
   if (version.empty() || installed.empty()) return false;
   return installer::ProductVersion::Parse(version).Packed() < installer::ProductVersion::Parse(installed).Packed();
 }
-constexpr int kSourceAbsent = 1612;
 
 struct Options {
   bool install = false;
@@ -423,8 +423,7 @@ int Run::Install() {
   }
   // As the installer, a package never takes a product back to an older
   // version: the newer one stays, and nothing runs.
-  const auto stored = installed.properties.find(installer::kVersionString);
-  const std::string installedVersion = stored == installed.properties.end() ? std::string() : stored->second;
+  const std::string installedVersion = installed.Property(installer::kVersionString);
   const std::string packageVersion = hosttext::Property(session_, "ProductVersion");
   if (found == installer::StoreResult::Ok && IsOlder(packageVersion, installedVersion)) {
     return Fail(kAnotherVersionInstalled, "another version of this product is already installed: " + product + " " +
@@ -484,11 +483,11 @@ int Run::Remove() {
                                            installer::StoreResultText(found) + " " + store.LastError());
   }
   // A product registered without a package (by msireg) has no actions to run.
-  const auto package = installed.properties.find(installer::kLocalPackage);
-  if (package != installed.properties.end() && !package->second.empty()) {
+  const std::string package = installed.Property(installer::kLocalPackage);
+  if (!package.empty()) {
     const UINT opened = MsiOpenProductA(product.c_str(), &session_);
     if (opened != ERROR_SUCCESS) {
-      return Fail(kSourceAbsent, "the cached package of " + product + " (" + package->second + ") cannot be opened");
+      return Fail(kSourceAbsent, "the cached package of " + product + " (" + package + ") cannot be opened");
     }
     MsiSetPropertyA(session_, "REMOVE", "ALL");
     ApplyCommandLineProperties();

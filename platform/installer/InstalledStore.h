@@ -54,7 +54,7 @@ extern MSI_CLASS_API const char* const kLocalPackage;     // "LocalPackage": the
 // Product information by name (names are case-sensitive).
 typedef std::map<std::string, std::string> ProductProperties;
 
-struct InstalledProduct {
+struct MSI_CLASS_API InstalledProduct {
   std::string code;  // upper-case braced GUID
   ProductProperties properties;
 
