@@ -64,6 +64,9 @@ std::string ToolChoice(const std::string& toolCodeName, const std::string& saveF
 const std::string kInitialized = UiReplyText::InitializeUiResponse().CStr();
 const std::string kShutdown = UiReplyText::UIShutdownInput().CStr();
 const std::string kDone = UiReplyText::ToolSelectionDone().CStr();
+// The answer to the launch error of an installer that did not install.
+const std::string kInstallExitedOk =
+    UiReplyText::LaunchErrorOk("Install has exited ", "You may install at a later time.").CStr();
 
 // The element of a request as a reader sees it: parsed and written back.
 std::string Canonical(const std::string& text) {
@@ -352,7 +355,7 @@ TEST_F(RequestLoopEndToEndTest, InstallerThatCannotStartGivesLaunchErrorThenTheP
             "<Installer>bin/no-such-installer /q</Installer>");
   EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
                           {"ProductDisplay", ProductChoice("QMDESIGNER")},
-                          {"LaunchError", UiReplyText::LaunchErrorOk("Install has exited ", "You may install at a later time.").CStr()},
+                          {"LaunchError", kInstallExitedOk},
                           {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nLaunchError\nProductDisplay\n", Requests());
   EXPECT_EQ(Canonical("\n<Request name=\"LaunchError\" type=\"DvUiCommunication\">\n<ErrorInformation>\n<Message>Install "
@@ -374,11 +377,10 @@ TEST_F(RequestLoopEndToEndTest, UnknownMessageBeforeLaunchErrorOkLeadsToTheProdu
             "<Installer>bin/no-such-installer /q</Installer>");
   const std::string unknown =
       testsupport::Body("<Request name=\"SomethingElse\" type=\"DvUiCommunication\"></Request>");
-  const std::string ok = UiReplyText::LaunchErrorOk("Install has exited ", "You may install at a later time.").CStr();
   EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
                           {"ProductDisplay", ProductChoice("QMSTUDIO")},
                           {"ToolDisplay", ToolChoice("QMANALYZER", "")},
-                          {"LaunchError", Together(unknown, ok)},
+                          {"LaunchError", Together(unknown, kInstallExitedOk)},
                           {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nLaunchError\nProductDisplay\n", Requests());
   EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(6, "ProductDisplay"));
@@ -410,7 +412,7 @@ TEST_F(RequestLoopEndToEndTest, InstallerThatRegistersNothingGivesLaunchError) {
   EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
                           {"ProductDisplay", ProductChoice("QMSTUDIO")},
                           {"ToolDisplay", ToolChoice("QMANALYZER", "")},
-                          {"LaunchError", UiReplyText::LaunchErrorOk("Install has exited ", "You may install at a later time.").CStr()},
+                          {"LaunchError", kInstallExitedOk},
                           {"ToolDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nLaunchError\nToolDisplay\n", Requests());
   EXPECT_FALSE(Installed(kAnalyzerCode));
@@ -429,7 +431,7 @@ TEST_F(RequestLoopEndToEndTest, FailedUpgradeThatLeavesTheOlderVersionGivesLaunc
             "<Installer>bin/test-installer --exit 1603</Installer>");
   EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
                           {"ProductDisplay", ProductChoice("QMDESIGNER")},
-                          {"LaunchError", UiReplyText::LaunchErrorOk("Install has exited ", "You may install at a later time.").CStr()},
+                          {"LaunchError", kInstallExitedOk},
                           {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nLaunchError\nProductDisplay\n", Requests());
   EXPECT_EQ(std::string::npos, Request(5, "ProductDisplay").find("<Event>Finish</Event>"));
