@@ -89,19 +89,21 @@ ReadOutcome WalkBlock(DomHelper& dom, xercesc::DOMDocument* document, const char
   }
 }
 
+// Where the last separator of a chosen path stands ("/" or "\\"); -1 when it has none.
+int LastSeparator(const QString& path) {
+  return static_cast<int>(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))));
+}
+
 // The folder part of a chosen path: up to, not including, its last separator;
 // a file in the root folder gives the root folder.
 CountedString FolderOf(const QString& path) {
-  const int at = static_cast<int>(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))));
+  const int at = LastSeparator(path);
   if (at == 0) return ToCountedString(path.left(1));
   return at < 0 ? CountedString() : ToCountedString(path.left(at));
 }
 
 // The file part of a chosen path: after its last separator.
-QString FileNameOf(const QString& path) {
-  const int at = static_cast<int>(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))));
-  return path.mid(at + 1);
-}
+QString FileNameOf(const QString& path) { return path.mid(LastSeparator(path) + 1); }
 
 // The engine writes the tool's own file into the chosen folder, whatever name
 // the person typed. The dialog asked before replacing the file the person
