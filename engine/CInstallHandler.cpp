@@ -243,6 +243,14 @@ int CInstallHandler::executeInstall(const CountedString& mediaDirectory, Counted
     LogLine("\r\nCInstallHandler::executeInstall() - Invalid Path ", chosenPath, "\"", programPath, "\"");
     chosenPath = programPath;
   }
+  // The command line quotes the program path, so a double quote in it (a
+  // medium below a folder whose name holds one) would end the path there and
+  // start whatever program that shorter path names.
+  if (chosenPath.Find("\"", 0, true) >= 0) {
+    LogLine("\r\nCInstallHandler::executeInstall() - program path holds a double quote, not started: ", chosenPath);
+    LogLine("\r\nCInstallHandler::executeInstall() Return code - ", CountedString(-1));
+    return -1;
+  }
   CountedString arguments;
   getArguments(installerCommand, arguments);
   CountedString commandLine = "\"" + chosenPath + "\"" + arguments;

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "platform/ExclusiveCreate.h"
 #include "platform/FileDescriptor.h"
@@ -19,6 +21,24 @@ std::string Reason(const std::string& what, const std::string& path, bool creati
   const int error = errno;
   SetLastErrorFromErrno(error, creating);
   return PathErrorText(what, path, error);
+}
+
+// The beginning of the temporary file's name: a dot (listings pass over it),
+// the final name, and the process. The final name is cut short (before a
+// whole UTF-8 character) where it would take the temporary name or path past
+// the system's limits, which the final name itself may reach.
+std::string TemporaryBase(const std::string& folder, const std::string& name) {
+  const std::string tail = ".part-" + std::to_string(ProcessId()) + "-";
+  const std::size_t kAttemptDigits = 2;  // attempts 0 to 99
+  const std::size_t added = 1 + tail.size() + kAttemptDigits;
+  const std::size_t kMostName = NAME_MAX;
+  const std::size_t kMostPath = PATH_MAX - 1;
+  std::size_t room = kMostName > added ? kMostName - added : 0;
+  const std::size_t pathUsed = folder.size() + 1 + added;  // the "/" between folder and name
+  room = std::min(room, kMostPath > pathUsed ? kMostPath - pathUsed : 0);
+  std::size_t cut = std::min(room, name.size());
+  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return "." + name.substr(0, cut) + tail;
 }
 
 void SetError(std::string* error, const std::string& text) {
@@ -37,7 +57,7 @@ AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 bool AtomicFileWriter::Open(std::string* error) {
   Discard();
   std::string folder = DirectoryOf(finalPath_);
-  std::string base = "." + FileNameOf(finalPath_) + ".part-" + std::to_string(ProcessId()) + "-";
+  std::string base = TemporaryBase(folder, FileNameOf(finalPath_));
   std::string candidate;
   const int fd = CreateUnderFreeName([&](unsigned attempt) { return JoinPath(folder, base + std::to_string(attempt)); },
                                      100, static_cast<mode_t>(options_.mode), &candidate);

@@ -418,7 +418,15 @@ int CDialogHandler::ToolSaveError(const CountedString& request, const CountedStr
   return ToolDisplay(lastToolRequest, reply, replyName);
 }
 
-CountedString CDialogHandler::InstallerFileName(const CountedString& installer) {
+CountedString CDialogHandler::InstallerFileName(const CountedString& text) {
+  // A path with blanks stands in double quotes, and the engine saves the file
+  // that the quotes enclose: the quotes are no part of its name.
+  CountedString installer = text;
+  const CountedString trimmed = text.Trimmed();
+  if (trimmed.CharAt(0) == '"') {
+    const int close = trimmed.Find("\"", 1, true);
+    installer = close < 0 ? trimmed.SubString(1, -1) : trimmed.SubString(1, close - 1);
+  }
   int last = -1;
   for (int i = 0; i < installer.length; ++i)
     if (installer.CharAt(i) == '\\' || installer.CharAt(i) == '/') last = i;

@@ -52,7 +52,8 @@ class CDialogHandler {
   int ProductCount() const { return productCount; }
 
   // The file name of a tool's installer text: the part after its last
-  // separator (the whole text when it has none, or only a leading one).
+  // separator (the whole text when it has none, or only a leading one); of a
+  // text that begins with a double quote, only the path up to the next one.
   static CountedString InstallerFileName(const CountedString& installer);
 
  private:

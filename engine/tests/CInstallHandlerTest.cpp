@@ -175,6 +175,24 @@ TEST_F(InstallHandlerTest, ExecuteFallsBackToAnAbsoluteProgramPath) {
                      program + "\""));
 }
 
+// A medium in a folder whose name holds a double quote: no command line can
+// carry that program path, and cut at the quote it would start another program.
+TEST_F(InstallHandlerTest, ExecuteRefusesAProgramPathWithADoubleQuote) {
+  const std::string folder = scratch / "my\"media";
+  platform::CreateDirectories(folder + "/setup");
+  std::filesystem::create_symlink(BinProgram("test-installer"), folder + "/setup/setup");
+  // What the command line would start when cut at the quote.
+  std::filesystem::create_symlink(BinProgram("test-installer"), scratch / "my");
+  const std::string record = scratch / "record.txt";
+  EXPECT_EQ(-1, handler.executeInstall((folder + "/").c_str(), ("setup\\setup --record " + record).c_str(), "", "1.0",
+                                       "", "", ""));
+  EXPECT_FALSE(platform::PathExists(record)) << testsupport::ReadFile(record);
+  EXPECT_TRUE(LogHas("\r\nCInstallHandler::executeInstall() - program path holds a double quote, not started: " +
+                     folder + "/setup\\setup"));
+  EXPECT_TRUE(LogHas("\r\nCInstallHandler::executeInstall() Return code - -1"));
+  EXPECT_FALSE(LogHas("Install done"));
+}
+
 TEST_F(InstallHandlerTest, ExecuteOfAMissingInstallerFails) {
   EXPECT_EQ(-1, handler.executeInstall(MediaDirectory().c_str(), "setup\\missing /q", "", "1.0", "", "", ""));
   EXPECT_TRUE(LogHas("Invalid Path"));

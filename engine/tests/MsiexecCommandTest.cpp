@@ -63,6 +63,12 @@ TEST(MsiexecCommandTest, MakesOnlyThePackageAbsoluteAndQuoted) {
       {"msiexec /i", "Msiexec /i"},
       // Arguments that need quotes keep them.
       {"msiexec /i ..\\x.msi \"NAME=a b\"", "Msiexec /i \"/m/x.msi\" \"NAME=a b\""},
+      // The installer service reads a backslash as itself: a folder value that
+      // ends with one closes its quotes and leaves the switches after it alone.
+      {"msiexec /i ..\\x.msi INSTALLDIR=\"\\opt\\My Apps\\\" /qn",
+       "Msiexec /i \"/m/x.msi\" \"INSTALLDIR=\\opt\\My Apps\\\\\" /qn"},
+      {"msiexec /i \"..\\my products\\\" /qn", "Msiexec /i \"/m/my products\" /qn"},
+      {"msiexec /i ..\\x.msi A=\"say \"\"hi\"\"\" B=\"\"", "Msiexec /i \"/m/x.msi\" \"A=say \\\"hi\\\"\" B="},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CountedString(c.rewritten.c_str()), MsiexecCommand::Rewrite(c.command, "/m")) << c.command;

@@ -35,6 +35,44 @@ TEST_F(AtomicFileWriterTest, CommitReplacesTheFileWhole) {
   EXPECT_EQ(std::vector<std::string>{"out.bin"}, Names());
 }
 
+// A name or path that the system takes only just: the temporary file beside
+// it must fit the same limits (255 bytes a name, 4095 a path).
+TEST_F(AtomicFileWriterTest, NamesAndPathsAtTheSystemsLimitsAreWritten) {
+  // A folder of 3850 bytes, and in it a name that makes the path 4095 bytes long.
+  std::string deep = scratch.Path().string();
+  while (deep.size() + 201 + 10 < 3850) deep += "/" + std::string(200, 'd');
+  deep += "/" + std::string(3850 - deep.size() - 1, 'e');
+  ASSERT_TRUE(platform::CreateDirectories(deep));
+  const std::string longPathName(4095 - deep.size() - 1, 'p');
+  const struct {
+    std::string folder;
+    std::string name;
+  } cases[] = {
+      {scratch.Path().string(), std::string(255, 'a')},
+      {scratch.Path().string(), [] {
+         std::string name;
+         for (int i = 0; i < 85; ++i) name += "\xe6\x97\xa5";  // 85 characters of three bytes
+         return name;
+       }()},
+      {scratch.Path().string(), std::string(254, 'b') + "."},
+      {deep, longPathName},
+  };
+  for (const auto& c : cases) {
+    const std::string target = c.folder + "/" + c.name;
+    platform::AtomicFileWriter writer(target);
+    std::string error;
+    ASSERT_TRUE(writer.Open(&error)) << error << " " << target.size();
+    EXPECT_TRUE(writer.Write("whole", 5, nullptr));
+    EXPECT_TRUE(writer.Commit(&error)) << error;
+    EXPECT_EQ("whole", testsupport::ReadFile(target)) << c.name.size();
+    std::vector<std::string> names;
+    for (const auto& e : platform::ListDirectory(c.folder, "*"))
+      if (!e.isDirectory) names.push_back(e.name);
+    EXPECT_EQ(std::vector<std::string>{c.name}, names) << "nothing else beside it";
+    platform::DeleteFile(target);
+  }
+}
+
 TEST_F(AtomicFileWriterTest, AnUncommittedWriterLeavesNothing) {
   std::string target = scratch / "out.bin";
   {

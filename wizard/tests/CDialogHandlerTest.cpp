@@ -501,7 +501,9 @@ TEST_F(CDialogHandlerTest, InstallerFileNameIsThePartAfterTheLastSeparator) {
     const char* installer;
     const char* file;
   } cases[] = {{"folder\\tool.exe", "tool.exe"}, {"tool.exe", "tool.exe"},      {"a\\b/c.txt", "c.txt"},
-               {"\\tool.exe", "\\tool.exe"},      {"tools\\", ""},               {"", ""}};
+               {"\\tool.exe", "\\tool.exe"},      {"tools\\", ""},               {"", ""},
+               {"\"tools\\my samples.txt\"", "my samples.txt"},  {" \"tools\\a [1].zip\" ", "a [1].zip"},
+               {"\"tools\\open.txt", "open.txt"}};
   for (const Case& c : cases) EXPECT_STREQ(c.file, CDialogHandler::InstallerFileName(c.installer).CStr()) << c.installer;
 }
 
