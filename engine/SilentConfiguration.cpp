@@ -60,7 +60,7 @@ InstallListEntry EntryOf(const ToolValues& tool) {
 }  // namespace
 
 int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const CountedString& currentArchitecture,
-                                   std::vector<InstallListEntry>& list) {
+                                   std::vector<InstallListEntry>& list, std::vector<CountedString>* leftOut) {
   CountedString current;
   try {
     DomHelper dom;
@@ -82,8 +82,13 @@ int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const C
       }
       if (tool.saveType) {
         LogLine("\nDrovanquistCore::ReadSilentConfiguration() - save-type tool left out: ", tool.displayName);
+        if (leftOut != nullptr) leftOut->push_back(tool.displayName);
       } else if (ArchitectureFilter::Suits(tool.architecture, currentArchitecture)) {
         list.push_back(EntryOf(tool));
+      } else {
+        LogLine("\nDrovanquistCore::ReadSilentConfiguration() - tool left out, not for ", currentArchitecture, ": ",
+            tool.displayName);
+        if (leftOut != nullptr) leftOut->push_back(tool.displayName);
       }
       current = "Tool";
     }
@@ -95,7 +100,7 @@ int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const C
 }
 
 int SilentConfiguration::ApplySelection(const CountedString& silentText, std::vector<InstallListEntry>& list,
-                                        CountedString* problem) {
+                                        CountedString* problem, std::vector<CountedString>* unmatched) {
   DomHelper dom;
   DomDocument doc;
   try {
@@ -119,13 +124,16 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
         if (current == "Installer") installer = dom.FirstChildValue(child);
       }
       if (displayName.length == 0) continue;
+      bool matched = false;
       for (InstallListEntry& entry : list) {
         if (entry.displayName != displayName) continue;
         // A Tool without its own command keeps the media configuration's.
         if (!IsBlank(installer)) entry.installer = installer;
         entry.selected = true;
+        matched = true;
         break;
       }
+      if (!matched && unmatched != nullptr) unmatched->push_back(displayName);
     }
     return kDone;
   } catch (...) {
