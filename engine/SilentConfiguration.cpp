@@ -20,16 +20,16 @@ struct ToolValues {
   bool saveType = false;
 };
 
-bool IsSaveType(DomHelper& dom, const DOMNode* tool) {
-  if (!DomHelper::IsElement(tool)) return false;
-  return MediaCatalog::IsSaveType(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(DomString("type"))));
+CountedString TypeAttribute(DomHelper& dom, const DOMNode* tool) {
+  if (!DomHelper::IsElement(tool)) return CountedString();
+  return dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(DomString("type")));
 }
 
 // Reads the children of a Tool; current names the element being read, for
 // the failure line.
 ToolValues ReadTool(DomHelper& dom, const DOMNode* tool, CountedString& current) {
   ToolValues values;
-  values.saveType = IsSaveType(dom, tool);
+  CountedString toolType;
   for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     const CountedString name = DomHelper::NameOf(child);
     if (DomHelper::IsTextOrComment(child)) continue;
@@ -43,7 +43,10 @@ ToolValues ReadTool(DomHelper& dom, const DOMNode* tool, CountedString& current)
     else if (name == "Version") values.version = value;
     else if (name == "WaitObjectName") values.waitObjectName = value;
     else if (name == "Architecture") values.architecture = value;
+    else if (name == "ToolType") toolType = value;
   }
+  // The same rule as the interactive run's: a ToolType decides over the type attribute.
+  values.saveType = MediaCatalog::IsSaveTool(TypeAttribute(dom, tool), toolType);
   return values;
 }
 

@@ -76,11 +76,14 @@ TEST_F(SilentConfigurationTest, FillsAnEntryFromTheToolsValues) {
 TEST_F(SilentConfigurationTest, LeavesSaveTypeToolsOut) {
   const std::string medium =
       Medium(Tool("Save1", "", "", "Save") + Tool("Save2", "", "", "save") + Tool("Save3", "", "", " SAVE\t") +
-             Tool("Kept", "", "", "Saver") + Tool("Kept2", "", "", " ") + Tool("I", ""));
+             Tool("Kept", "", "", "Saver") + Tool("Kept2", "", "", " ") + Tool("I", "") +
+             // A ToolType decides over the type attribute, as on the tool screen.
+             Tool("File1", "", "<ToolType> file\t</ToolType>", "Install") + Tool("File2", "", "<ToolType>File</ToolType>", "") +
+             Tool("Kept3", "", "<ToolType>Install</ToolType>", "Save") + Tool("Save4", "", "<ToolType> </ToolType>", "Save"));
   std::vector<CountedString> leftOut;
   ASSERT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR-32", list, &leftOut));
-  EXPECT_EQ((std::vector<std::string>{"Kept", "Kept2", "I"}), Names(list));
-  EXPECT_EQ((std::vector<CountedString>{"Save1", "Save2", "Save3"}), leftOut);
+  EXPECT_EQ((std::vector<std::string>{"Kept", "Kept2", "I", "Kept3"}), Names(list));
+  EXPECT_EQ((std::vector<CountedString>{"Save1", "Save2", "Save3", "File1", "File2", "Save4"}), leftOut);
   EXPECT_NE(std::string::npos, LogText().find("save-type tool left out: Save1"));
 }
 
