@@ -144,6 +144,9 @@ bool GetProductInfo(const msistd::CSession& session, RuleNode node) {
     log.Log("This node is not product");
     return false;
   }
+  // Such an id names no installed product, so the rule never matches: a
+  // misspelt code in a rule file must show in the install log.
+  if (!platform::IsBracedGuid(id)) log.Log("Not a product code: " + id);
   const std::string location = InstalledState::ProductInfo(session, id, "InstallLocation");
   const std::string name = InstalledState::ProductInfo(session, id, "ProductName");
   const std::string version = InstalledState::ProductInfo(session, id, "VersionString");

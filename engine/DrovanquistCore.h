@@ -181,8 +181,15 @@ class DrovanquistCore {
   int FindCurrentArchitecture();
   // Fills installList. 0 done; -1 the media configuration cannot be used; -2 a
   // tool element cannot be read; -11 the silent configuration file cannot be
-  // opened; -12 it is not well-formed.
+  // opened; -12 it is not well-formed; -13 it names no tool (no Tool with a
+  // DisplayName). Each name it gives that is no tool of the first product is
+  // printed and counted in silentUnknownTools.
   int ReadSilentConfiguration();
+  // Tells what the silent file's names selected: -13 (printed) when nothing
+  // and no unknown name; otherwise prints each name that matched no entry,
+  // counting those that are no tool of the first product at all; 0.
+  int ReportSilentNames(const CountedString& fileName, const std::vector<CountedString>& leftOut,
+                        const std::vector<CountedString>& unmatched);
   // Runs the selected entries; the number of them whose result was not 0.
   int runInstallList();
   // Writes the line and a line break to the silent log (when open) and the console; returns 0.
@@ -312,6 +319,9 @@ class DrovanquistCore {
   CountedString textUiPathOption;
   // The unattended run's install list and its texts.
   std::vector<InstallListEntry> installList;
+  // Names of the silent configuration file that are no tool of the first
+  // product: each counts as an install that did not happen.
+  int silentUnknownTools = 0;
   CountedString currentArchitecture;
   std::unique_ptr<platform::FileDescriptor> silentLog;  // none when it could not be opened
   CountedString finishMessagePath;  // empty at construction

@@ -28,6 +28,7 @@ const char kSilentLogName[] = "SilentWUBO.log";
 // read ends the run with readMediaconfigFile's own negative result.
 const int kSilentFileMissing = -31;
 const int kSilentFileNotWellFormed = -32;
+const int kSilentFileNamesNoTool = -33;
 // A count of failed installs leaves the process as at most this, so that no
 // count reads as success.
 const int kMostFailures = 255;
@@ -70,8 +71,10 @@ int DrovanquistCore::runSilent() {
       result = kSilentFileMissing;
     } else if (read == SilentConfiguration::kSilentFileNotWellFormed) {
       result = kSilentFileNotWellFormed;
+    } else if (read == SilentConfiguration::kSilentFileNamesNoTool) {
+      result = kSilentFileNamesNoTool;
     } else {
-      result = std::min(runInstallList(), kMostFailures);
+      result = std::min(runInstallList() + silentUnknownTools, kMostFailures);
     }
   }
   silentLog.reset();
@@ -86,7 +89,9 @@ int DrovanquistCore::FindCurrentArchitecture() {
 }
 
 int DrovanquistCore::ReadSilentConfiguration() {
-  const int toolsResult = SilentConfiguration::ReadTools(mediaConfigText, currentArchitecture, installList);
+  silentUnknownTools = 0;
+  std::vector<CountedString> leftOut;
+  const int toolsResult = SilentConfiguration::ReadTools(mediaConfigText, currentArchitecture, installList, &leftOut);
   if (toolsResult != SilentConfiguration::kDone) return toolsResult;
   if (silentFile.length == 0) return SilentConfiguration::kDone;
 
@@ -114,11 +119,36 @@ int DrovanquistCore::ReadSilentConfiguration() {
     return SilentConfiguration::kDone;
   }
   CountedString problem;
-  const int result = SilentConfiguration::ApplySelection(silentFile, installList, &problem);
+  std::vector<CountedString> unmatched;
+  const int result = SilentConfiguration::ApplySelection(silentFile, installList, &problem, &unmatched);
   if (result == SilentConfiguration::kSilentFileNotWellFormed) {
     printSilent("Silent config file is not well-formed : " + fileName + " : " + problem);
   }
-  return result;
+  if (result != SilentConfiguration::kDone) return result;
+  return ReportSilentNames(fileName, leftOut, unmatched);
+}
+
+// A silent file that selects nothing would install nothing and say nothing:
+// a misspelt name must not pass for a finished setup. A name of a tool that
+// this run leaves out (another architecture, a file to save) is only noted.
+int DrovanquistCore::ReportSilentNames(const CountedString& fileName, const std::vector<CountedString>& leftOut,
+                                       const std::vector<CountedString>& unmatched) {
+  const bool anySelected =
+      std::any_of(installList.begin(), installList.end(), [](const InstallListEntry& entry) { return entry.selected; });
+  if (!anySelected && unmatched.empty()) {
+    LogLine("\nDrovanquistCore::ReadSilentConfiguration() - silent config file names no tool: ", fileName);
+    printSilent("Silent config file names no tool : " + fileName);
+    return SilentConfiguration::kSilentFileNamesNoTool;
+  }
+  for (const CountedString& name : unmatched) {
+    if (std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end()) {
+      printSilent("Silent config file names a tool that this run leaves out : " + name);
+    } else {
+      printSilent("Silent config file names an unknown tool : " + name);
+      ++silentUnknownTools;
+    }
+  }
+  return SilentConfiguration::kDone;
 }
 
 int DrovanquistCore::runInstallList() {

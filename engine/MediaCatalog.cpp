@@ -47,7 +47,6 @@ void ReadProduct(DomHelper& dom, const DOMNode* product, MediaProduct& out) {
 void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
   out = MediaTool();
   CountedString type(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(u"type")));
-  out.toSave = MediaCatalog::IsSaveType(type);
   CountedString toolType;
   for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     if (!DomHelper::IsElement(child)) continue;
@@ -60,12 +59,7 @@ void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
     if (name == "Version") out.version = value;
     if (name == "WaitObjectName") out.waitObjectName = value;
   }
-  // A ToolType decides over the type attribute.
-  toolType = toolType.Trimmed();
-  if (toolType.length > 0) {
-    toolType.ToLower();
-    out.toSave = toolType == "file";
-  }
+  out.toSave = MediaCatalog::IsSaveTool(type, toolType);
 }
 
 }  // namespace
@@ -73,6 +67,13 @@ void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
 bool MediaCatalog::IsSaveType(CountedString typeAttribute) {
   typeAttribute = typeAttribute.Trimmed();
   return typeAttribute.length > 0 && typeAttribute.Compare("Save", -1, false);
+}
+
+bool MediaCatalog::IsSaveTool(const CountedString& typeAttribute, CountedString toolType) {
+  toolType = toolType.Trimmed();
+  if (toolType.length == 0) return IsSaveType(typeAttribute);
+  toolType.ToLower();
+  return toolType == "file";
 }
 
 int MediaCatalog::FindProduct(const CountedString& mediaConfigText, const CountedString& codeName,

@@ -29,8 +29,12 @@ struct MediaTool {
 class MediaCatalog {
  public:
   // A Tool's type attribute names a save-type tool: "Save" in any letter
-  // case, blanks and tabs around it ignored. Both runs read it this way.
+  // case, blanks and tabs around it ignored.
   static bool IsSaveType(CountedString typeAttribute);
+  // Whether a Tool is a file to save, as both runs decide it: its ToolType,
+  // when not blank, decides ("File" in any letter case, blanks and tabs
+  // around it ignored); otherwise its type attribute does.
+  static bool IsSaveTool(const CountedString& typeAttribute, CountedString toolType);
 
   static constexpr int kFound = 1;
   static constexpr int kUnknown = 0;      // no product or tool of that code name

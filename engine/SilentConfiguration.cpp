@@ -20,16 +20,16 @@ struct ToolValues {
   bool saveType = false;
 };
 
-bool IsSaveType(DomHelper& dom, const DOMNode* tool) {
-  if (!DomHelper::IsElement(tool)) return false;
-  return MediaCatalog::IsSaveType(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(DomString("type"))));
+CountedString TypeAttribute(DomHelper& dom, const DOMNode* tool) {
+  if (!DomHelper::IsElement(tool)) return CountedString();
+  return dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(DomString("type")));
 }
 
 // Reads the children of a Tool; current names the element being read, for
 // the failure line.
 ToolValues ReadTool(DomHelper& dom, const DOMNode* tool, CountedString& current) {
   ToolValues values;
-  values.saveType = IsSaveType(dom, tool);
+  CountedString toolType;
   for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     const CountedString name = DomHelper::NameOf(child);
     if (DomHelper::IsTextOrComment(child)) continue;
@@ -43,7 +43,10 @@ ToolValues ReadTool(DomHelper& dom, const DOMNode* tool, CountedString& current)
     else if (name == "Version") values.version = value;
     else if (name == "WaitObjectName") values.waitObjectName = value;
     else if (name == "Architecture") values.architecture = value;
+    else if (name == "ToolType") toolType = value;
   }
+  // The same rule as the interactive run's: a ToolType decides over the type attribute.
+  values.saveType = MediaCatalog::IsSaveTool(TypeAttribute(dom, tool), toolType);
   return values;
 }
 
@@ -60,7 +63,7 @@ InstallListEntry EntryOf(const ToolValues& tool) {
 }  // namespace
 
 int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const CountedString& currentArchitecture,
-                                   std::vector<InstallListEntry>& list) {
+                                   std::vector<InstallListEntry>& list, std::vector<CountedString>* leftOut) {
   CountedString current;
   try {
     DomHelper dom;
@@ -82,8 +85,13 @@ int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const C
       }
       if (tool.saveType) {
         LogLine("\nDrovanquistCore::ReadSilentConfiguration() - save-type tool left out: ", tool.displayName);
+        if (leftOut != nullptr) leftOut->push_back(tool.displayName);
       } else if (ArchitectureFilter::Suits(tool.architecture, currentArchitecture)) {
         list.push_back(EntryOf(tool));
+      } else {
+        LogLine("\nDrovanquistCore::ReadSilentConfiguration() - tool left out, not for ", currentArchitecture, ": ",
+            tool.displayName);
+        if (leftOut != nullptr) leftOut->push_back(tool.displayName);
       }
       current = "Tool";
     }
@@ -95,7 +103,7 @@ int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const C
 }
 
 int SilentConfiguration::ApplySelection(const CountedString& silentText, std::vector<InstallListEntry>& list,
-                                        CountedString* problem) {
+                                        CountedString* problem, std::vector<CountedString>* unmatched) {
   DomHelper dom;
   DomDocument doc;
   try {
@@ -119,13 +127,16 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
         if (current == "Installer") installer = dom.FirstChildValue(child);
       }
       if (displayName.length == 0) continue;
+      bool matched = false;
       for (InstallListEntry& entry : list) {
         if (entry.displayName != displayName) continue;
         // A Tool without its own command keeps the media configuration's.
         if (!IsBlank(installer)) entry.installer = installer;
         entry.selected = true;
+        matched = true;
         break;
       }
+      if (!matched && unmatched != nullptr) unmatched->push_back(displayName);
     }
     return kDone;
   } catch (...) {

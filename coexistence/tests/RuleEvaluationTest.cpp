@@ -209,7 +209,8 @@ TEST_F(RuleEvaluationTest, VersionRangesAreInclusiveAndCompareAsNumbers) {
 
 TEST_F(RuleEvaluationTest, ProductInfoFillsOnlyWhatTheRuleLeftEmpty) {
   RuleNode tree = ParseTree(Rules("<and><product id=\"A\"/><product id=\"B\" name=\"Own name\"/>"
-                                  "<product id=\"C\"/><component id=\"K\"/></and>"));
+                                  "<product id=\"C\"/><component id=\"K\"/>"
+                                  "<product id=\"6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01\"/></and>"));
   std::vector<RuleNode> nodes = tree.SelectNodes("*");
   EXPECT_TRUE(coexistence::GetProductInfo(Session(), nodes[0]));
   EXPECT_EQ(attr(nodes[0], "keypath"), "/opt/a/");
@@ -221,6 +222,11 @@ TEST_F(RuleEvaluationTest, ProductInfoFillsOnlyWhatTheRuleLeftEmpty) {
   EXPECT_EQ(nodes[2].Xml(), "<product id=\"" + kProductC + "\"/>");  // nothing installed, nothing written
   EXPECT_FALSE(coexistence::GetProductInfo(Session(), nodes[3]));
   EXPECT_FALSE(coexistence::GetProductInfo(Session(), RuleNode()));
+  // A rule file's id without braces names no product: the author reads why in the log.
+  EXPECT_TRUE(coexistence::GetProductInfo(Session(), nodes[4]));
+  EXPECT_EQ(nodes[4].Xml(), "<product id=\"6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01\"/>");
+  EXPECT_TRUE(HasLinesInOrder(LogLines(), {"GetProductInfo: Get info for node: 6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01",
+                                           "GetProductInfo: Not a product code: 6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01"}));
   EXPECT_TRUE(HasLinesInOrder(LogLines(), {"GetProductInfo: Get info for node: " + kProductA,
                                            "GetProductInfo: Keypath: /opt/a/", "GetProductInfo: Name: Product A",
                                            "GetProductInfo: Version: 5.0",

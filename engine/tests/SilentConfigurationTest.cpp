@@ -43,8 +43,11 @@ TEST_F(SilentConfigurationTest, TakesTheSuitableToolsOfTheFirstProductInOrder) {
   const std::string medium = Medium(Tool("A", "") + "<!-- c -->" + Tool("B", "ZR-32") + Tool("C", "ZR-32 ZR64X") +
                                         Tool("D", "ZR-64") + Tool("E", "zr-32 zr-64 zr64x"),
                                     Tool("Other", ""));
-  EXPECT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR64X", list));
+  std::vector<CountedString> leftOut;
+  EXPECT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR64X", list, &leftOut));
   EXPECT_EQ((std::vector<std::string>{"A", "C", "E"}), Names(list));
+  EXPECT_EQ((std::vector<CountedString>{"B", "D"}), leftOut);
+  EXPECT_NE(std::string::npos, LogText().find("tool left out, not for ZR64X: D"));
   list.clear();
   EXPECT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR-32", list));
   EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "E"}), Names(list));
@@ -73,9 +76,14 @@ TEST_F(SilentConfigurationTest, FillsAnEntryFromTheToolsValues) {
 TEST_F(SilentConfigurationTest, LeavesSaveTypeToolsOut) {
   const std::string medium =
       Medium(Tool("Save1", "", "", "Save") + Tool("Save2", "", "", "save") + Tool("Save3", "", "", " SAVE\t") +
-             Tool("Kept", "", "", "Saver") + Tool("Kept2", "", "", " ") + Tool("I", ""));
-  ASSERT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR-32", list));
-  EXPECT_EQ((std::vector<std::string>{"Kept", "Kept2", "I"}), Names(list));
+             Tool("Kept", "", "", "Saver") + Tool("Kept2", "", "", " ") + Tool("I", "") +
+             // A ToolType decides over the type attribute, as on the tool screen.
+             Tool("File1", "", "<ToolType> file\t</ToolType>", "Install") + Tool("File2", "", "<ToolType>File</ToolType>", "") +
+             Tool("Kept3", "", "<ToolType>Install</ToolType>", "Save") + Tool("Save4", "", "<ToolType> </ToolType>", "Save"));
+  std::vector<CountedString> leftOut;
+  ASSERT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR-32", list, &leftOut));
+  EXPECT_EQ((std::vector<std::string>{"Kept", "Kept2", "I", "Kept3"}), Names(list));
+  EXPECT_EQ((std::vector<CountedString>{"Save1", "Save2", "Save3", "File1", "File2", "Save4"}), leftOut);
   EXPECT_NE(std::string::npos, LogText().find("save-type tool left out: Save1"));
 }
 
@@ -120,9 +128,17 @@ TEST_F(SelectionTest, AToolWithoutItsOwnCommandKeepsTheMediaConfigurations) {
 }
 
 TEST_F(SelectionTest, UnknownAndEmptyNamesSelectNothing) {
-  ASSERT_EQ(0, Apply("<c><Tool><DisplayName>Z</DisplayName><Installer>z</Installer></Tool>"
-                     "<Tool><DisplayName></DisplayName><Installer>y</Installer></Tool><Tool/></c>"));
-  for (const InstallListEntry& entry : list) EXPECT_FALSE(entry.selected) << entry.displayName.CStr();
+  std::vector<CountedString> unmatched;
+  ASSERT_EQ(0, SilentConfiguration::ApplySelection(
+                   "<c><Tool><DisplayName>Z</DisplayName><Installer>z</Installer></Tool>"
+                   "<Tool><DisplayName></DisplayName><Installer>y</Installer></Tool><Tool/>"
+                   "<Tool><DisplayName>A</DisplayName></Tool><Tool><DisplayName>a</DisplayName></Tool></c>",
+                   list, &problem, &unmatched));
+  EXPECT_TRUE(list[0].selected);
+  EXPECT_FALSE(list[1].selected);
+  EXPECT_FALSE(list[2].selected);
+  // Only names that match no entry are reported, an empty one never.
+  EXPECT_EQ((std::vector<CountedString>{"Z", "a"}), unmatched);
 }
 
 TEST_F(SelectionTest, ATextThatIsNotWellFormedIsReportedAndSelectsNothing) {

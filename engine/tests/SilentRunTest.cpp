@@ -174,16 +174,17 @@ TEST_F(SilentRunTest, ASilentFileWithAZeroByteIsNotWellFormed) {
   EXPECT_FALSE(Holds(Store(), "product ")) << Store();
 }
 
-// Nothing to install is no failure: the run says so, or says nothing when the
-// silent file names no tool of the medium.
+// Nothing to install is no failure: the run says so, also when the silent
+// file names only a tool that this machine leaves out.
 TEST_F(SilentRunTest, ARunWithNothingToInstallEndsWithZero) {
-  WriteFile(scratch / "unknown.xml", "<c><Tool><DisplayName>Quenmark Nothing</DisplayName></Tool></c>");
+  WriteFile(scratch / "agent.xml", "<c><Tool><DisplayName>Quenmark Server Agent</DisplayName></Tool></c>");
   const struct {
     std::string mediaConfiguration;  // empty: the sample medium's own (so it comes first)
     std::vector<std::string> arguments;
     std::string output;
   } cases[] = {
-      {"", {"--silent", "../unknown.xml"}, ""},
+      // The agent is for ZR-64 machines only; this one is ZR64X.
+      {"", {"--silent", "../agent.xml"}, "Silent config file names a tool that this run leaves out : Quenmark Server Agent\n"},
       // Its one tool is for ZR-64 machines only; this one is ZR64X.
       {"<M><MediaMessage>m</MediaMessage><Product><CodeName>P</CodeName>"
        "<Tool><DisplayName>T</DisplayName><Architecture>ZR-64</Architecture><Installer>t</Installer></Tool>"
@@ -198,6 +199,36 @@ TEST_F(SilentRunTest, ARunWithNothingToInstallEndsWithZero) {
     EXPECT_EQ(c.output, silentLog()) << c.arguments.back();
   }
   EXPECT_FALSE(Holds(Store(), "product ")) << Store();
+}
+
+// A silent file whose names select no tool of the medium (a misspelt name, a
+// misspelt element) must not end as a finished setup that installed nothing.
+TEST_F(SilentRunTest, SilentFileNamesThatSelectNoToolAreFailures) {
+  const struct {
+    std::string content;
+    int exitStatus;
+    std::string output;
+  } cases[] = {
+      {"<c><Tool><DisplayName>Quenmark Profiller</DisplayName></Tool></c>", 1,
+       "Silent config file names an unknown tool : Quenmark Profiller\n"},
+      {"<c><Tool><DisplayName>Quenmark Nothing</DisplayName></Tool>"
+       "<Tool><DisplayName>Quenmark Profiler</DisplayName></Tool><Tool><DisplayName>Quenmark Samples</DisplayName></Tool></c>",
+       1,
+       "Silent config file names an unknown tool : Quenmark Nothing\n"
+       "Silent config file names a tool that this run leaves out : Quenmark Samples\n"
+       "Installed Quenmark Profiler Return Value :0\n"},
+      {"<c><Tool><DisplayNam>Quenmark Profiler</DisplayNam></Tool></c>", 256 - 33,
+       "Silent config file names no tool : ../names.xml\n"},
+      {"<SilentConfiguration><Tols/></SilentConfiguration>", 256 - 33, "Silent config file names no tool : ../names.xml\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(scratch / "names.xml", c.content);
+    const ProgramResult result = Run({"--silent", "../names.xml"});
+    EXPECT_EQ(c.exitStatus, result.exitStatus) << c.content;
+    EXPECT_EQ(c.output, result.output) << c.content;
+    EXPECT_EQ(c.output, silentLog()) << c.content;
+  }
+  EXPECT_FALSE(Holds(Store(), kAnalyzerCode)) << Store();
 }
 
 TEST_F(SilentRunTest, AMissingSilentFileEndsTheRun) {
