@@ -75,6 +75,10 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool LinkFile(const std::string& existing, const std::string& newName) {
+  return !existing.empty() && !newName.empty() && ::link(existing.c_str(), newName.c_str()) == 0;
+}
+
 bool DeleteFile(const std::string& path) {
   return !path.empty() && ::unlink(path.c_str()) == 0;
 }

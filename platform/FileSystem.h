@@ -23,6 +23,9 @@ bool IsDirectory(const std::string& path);
 // Size in bytes of a regular file; false when it cannot be examined.
 bool FileSize(const std::string& path, std::uint64_t* size);
 bool RenameFile(const std::string& from, const std::string& to);
+// A second name for an existing file (no data is copied, so it needs no free
+// space); false when the new name exists already.
+bool LinkFile(const std::string& existing, const std::string& newName);
 bool DeleteFile(const std::string& path);
 // Creates one directory level (mode 0755 less the umask); true when it exists afterwards.
 bool CreateDirectory(const std::string& path);

@@ -239,8 +239,6 @@ class Run {
   // The components to register; fails when one of them has an id that cannot
   // be registered.
   int ReadComponents(std::vector<Component>* components);
-  int RegisterComponents(installer::InstalledStore& store, const std::string& product,
-                         const std::vector<Component>& components);
 
   const Options& options_;
   MSIHANDLE session_ = 0;
@@ -382,18 +380,6 @@ int Run::ReadComponents(std::vector<Component>* components) {
   return ERROR_SUCCESS;
 }
 
-int Run::RegisterComponents(installer::InstalledStore& store, const std::string& product,
-                            const std::vector<Component>& components) {
-  for (const auto& component : components) {
-    const installer::StoreResult result = store.RegisterComponentClient(component.id, product, component.keyPath);
-    if (result != installer::StoreResult::Ok) {
-      return Fail(ERROR_INSTALL_FAILURE, "cannot register component " + component.id + ": " +
-                                             installer::StoreResultText(result) + " " + store.LastError());
-    }
-  }
-  return ERROR_SUCCESS;
-}
-
 // The install location: ARPINSTALLLOCATION, else INSTALLDIR, else TARGETDIR.
 std::string InstallLocation(MSIHANDLE session) {
   for (const char* name : {"ARPINSTALLLOCATION", "INSTALLDIR", "TARGETDIR"}) {
@@ -440,24 +426,21 @@ int Run::Install() {
   const int read = ReadComponents(&components);
   if (read != ERROR_SUCCESS) return read;
 
-  std::string cached;
-  const installer::StoreResult cachedResult = store.CachePackage(product, options_.target, &cached);
-  if (cachedResult != installer::StoreResult::Ok) {
-    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot cache the package: ") +
-                                           installer::StoreResultText(cachedResult) + " " + store.LastError());
-  }
   installer::ProductProperties properties;
   properties[installer::kProductName] = hosttext::Property(session_, "ProductName");
   properties[installer::kVersionString] = hosttext::Property(session_, "ProductVersion");
   properties[installer::kInstallLocation] = InstallLocation(session_);
-  properties[installer::kLocalPackage] = cached;
-  const installer::StoreResult registered = store.RegisterProduct(product, properties);
+  std::vector<installer::ComponentKeyPath> keyPaths;
+  for (const Component& component : components) keyPaths.push_back({component.id, component.keyPath});
+  // The package cache and the store change together or not at all: a store
+  // that cannot be written (a full disk) leaves an installed product with the
+  // cached package of the version the store names.
+  const installer::StoreResult registered =
+      store.RegisterInstall(product, options_.target, properties, keyPaths, nullptr);
   if (registered != installer::StoreResult::Ok) {
     return Fail(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
                                            installer::StoreResultText(registered) + " " + store.LastError());
   }
-  const int componentsResult = RegisterComponents(store, product, components);
-  if (componentsResult != ERROR_SUCCESS) return componentsResult;
   Report("Msiexec: installed " + product);
   return ERROR_SUCCESS;
 }

@@ -309,6 +309,27 @@ StoreResult InstalledStore::Change(const std::function<StoreResult(State*)>& edi
   return StoreResult::Ok;
 }
 
+bool InstalledStore::CheckProperties(const ProductProperties& properties) {
+  for (const auto& property : properties) {
+    if (!IsValidPropertyName(property.first)) {
+      lastError_ = "invalid property name \"" + property.first + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+void InstalledStore::SetProduct(State* state, const std::string& product, const ProductProperties& properties) {
+  InstalledProduct* entry = state->FindProduct(product);
+  if (!entry) entry = state->AddProduct(product);
+  for (const auto& property : properties) {
+    if (property.second.empty())
+      entry->properties.erase(property.first);
+    else
+      entry->properties[property.first] = property.second;
+  }
+}
+
 StoreResult InstalledStore::RegisterProduct(const std::string& productCode,
                                             const ProductProperties& properties) {
   const std::string code = NormalizeCode(productCode);
@@ -316,23 +337,62 @@ StoreResult InstalledStore::RegisterProduct(const std::string& productCode,
     lastError_ = "invalid product code \"" + productCode + "\"";
     return StoreResult::InvalidCode;
   }
-  for (const auto& property : properties) {
-    if (!IsValidPropertyName(property.first)) {
-      lastError_ = "invalid property name \"" + property.first + "\"";
-      return StoreResult::InvalidValue;
-    }
-  }
+  if (!CheckProperties(properties)) return StoreResult::InvalidValue;
   return Change([&](State* state) {
-    InstalledProduct* product = state->FindProduct(code);
-    if (!product) product = state->AddProduct(code);
-    for (const auto& property : properties) {
-      if (property.second.empty())
-        product->properties.erase(property.first);
-      else
-        product->properties[property.first] = property.second;
-    }
+    SetProduct(state, code, properties);
     return StoreResult::Ok;
   });
+}
+
+StoreResult InstalledStore::RegisterInstall(const std::string& productCode, const std::string& packagePath,
+                                            ProductProperties properties,
+                                            const std::vector<ComponentKeyPath>& components,
+                                            std::string* cachedPath) {
+  const std::string code = NormalizeCode(productCode);
+  if (code.empty()) {
+    lastError_ = "invalid product code \"" + productCode + "\"";
+    return StoreResult::InvalidCode;
+  }
+  if (!CheckProperties(properties)) return StoreResult::InvalidValue;
+  std::vector<ComponentKeyPath> clients;
+  for (const ComponentKeyPath& component : components) {
+    std::string componentCode;
+    std::string product;
+    const StoreResult checked =
+        CheckComponentClient(component.componentCode, code, component.keyPath, &componentCode, &product);
+    if (checked != StoreResult::Ok) return checked;
+    clients.push_back(ComponentKeyPath{componentCode, component.keyPath});
+  }
+  // The earlier cached package keeps a second name until the new registration
+  // stands: a link needs no room on a full disk, and the copy comes back by a
+  // rename if anything fails.
+  const std::string cached = CachedPackagePath(code);
+  const std::string earlier = cached.empty() ? std::string() : cached + ".earlier";
+  platform::DeleteFile(earlier);  // left by an install that was cut short
+  const bool keptEarlier = platform::IsRegularFile(cached) && platform::LinkFile(cached, earlier);
+  std::string newCopy;
+  StoreResult result = CachePackage(code, packagePath, &newCopy);
+  if (result == StoreResult::Ok) {
+    properties[kLocalPackage] = newCopy;
+    result = Change([&](State* state) {
+      SetProduct(state, code, properties);
+      for (const ComponentKeyPath& client : clients) {
+        const StoreResult added = AddComponentClient(state, client.componentCode, code, client.keyPath);
+        if (added != StoreResult::Ok) return added;
+      }
+      return StoreResult::Ok;
+    });
+  }
+  if (result == StoreResult::Ok) {
+    platform::DeleteFile(earlier);
+    if (cachedPath) *cachedPath = newCopy;
+    return result;
+  }
+  if (keptEarlier)
+    platform::RenameFile(earlier, cached);
+  else if (!newCopy.empty())
+    platform::DeleteFile(newCopy);
+  return result;
 }
 
 StoreResult InstalledStore::RemoveProduct(const std::string& productCode) {
@@ -369,36 +429,49 @@ StoreResult InstalledStore::RemoveProduct(const std::string& productCode) {
   return result;
 }
 
-StoreResult InstalledStore::RegisterComponentClient(const std::string& componentCode,
-                                                    const std::string& productCode,
-                                                    const std::string& keyPath) {
-  const std::string component = NormalizeCode(componentCode);
-  const std::string product = NormalizeCode(productCode);
-  if (component.empty() || product.empty()) {
-    lastError_ = "invalid " + std::string(component.empty() ? "component code \"" + componentCode
-                                                            : "product code \"" + productCode) + "\"";
+StoreResult InstalledStore::CheckComponentClient(const std::string& componentCode, const std::string& productCode,
+                                                 const std::string& keyPath, std::string* component,
+                                                 std::string* product) {
+  *component = NormalizeCode(componentCode);
+  *product = NormalizeCode(productCode);
+  if (component->empty() || product->empty()) {
+    lastError_ = "invalid " + std::string(component->empty() ? "component code \"" + componentCode
+                                                             : "product code \"" + productCode) + "\"";
     return StoreResult::InvalidCode;
   }
   if (keyPath.empty()) {
-    lastError_ = "empty key path for component " + component;
+    lastError_ = "empty key path for component " + *component;
     return StoreResult::InvalidValue;
   }
-  return Change([&](State* state) {
-    if (!state->FindProduct(product)) {
-      lastError_ = "product " + product + " is not installed";
-      return StoreResult::UnknownProduct;
+  return StoreResult::Ok;
+}
+
+StoreResult InstalledStore::AddComponentClient(State* state, const std::string& component, const std::string& product,
+                                               const std::string& keyPath) {
+  if (!state->FindProduct(product)) {
+    lastError_ = "product " + product + " is not installed";
+    return StoreResult::UnknownProduct;
+  }
+  InstalledComponent* entry = state->FindComponent(component);
+  if (!entry) entry = state->AddComponent(component);
+  for (ComponentClient& client : entry->clients) {
+    if (client.productCode == product) {
+      client.keyPath = keyPath;
+      return StoreResult::Ok;
     }
-    InstalledComponent* entry = state->FindComponent(component);
-    if (!entry) entry = state->AddComponent(component);
-    for (ComponentClient& client : entry->clients) {
-      if (client.productCode == product) {
-        client.keyPath = keyPath;
-        return StoreResult::Ok;
-      }
-    }
-    entry->clients.push_back(ComponentClient{product, keyPath});
-    return StoreResult::Ok;
-  });
+  }
+  entry->clients.push_back(ComponentClient{product, keyPath});
+  return StoreResult::Ok;
+}
+
+StoreResult InstalledStore::RegisterComponentClient(const std::string& componentCode,
+                                                    const std::string& productCode,
+                                                    const std::string& keyPath) {
+  std::string component;
+  std::string product;
+  const StoreResult checked = CheckComponentClient(componentCode, productCode, keyPath, &component, &product);
+  if (checked != StoreResult::Ok) return checked;
+  return Change([&](State* state) { return AddComponentClient(state, component, product, keyPath); });
 }
 
 StoreResult InstalledStore::FindProduct(const std::string& productCode, InstalledProduct* product) const {

@@ -72,6 +72,12 @@ struct InstalledComponent {
   std::vector<ComponentClient> clients;  // in registration order
 };
 
+// A component of an install and the key path of the installed product in it.
+struct ComponentKeyPath {
+  std::string componentCode;
+  std::string keyPath;
+};
+
 enum class StoreResult {
   Ok,
   InvalidCode,       // a product or component code is not a braced GUID
@@ -123,6 +129,16 @@ class MSI_CLASS_API InstalledStore {
   StoreResult RegisterComponentClient(const std::string& componentCode,
                                       const std::string& productCode, const std::string& keyPath);
 
+  // Registers an install whole: caches the package as the product's cached
+  // package, then registers the product with the properties ("LocalPackage"
+  // set to that copy, whose path is given back) and as a client of each
+  // component, all in one change of the store. When any step fails, nothing
+  // changes: the store stays as it was, and so does the package cache (an
+  // earlier copy of the product's package comes back, a new one goes).
+  StoreResult RegisterInstall(const std::string& productCode, const std::string& packagePath,
+                              ProductProperties properties, const std::vector<ComponentKeyPath>& components,
+                              std::string* cachedPath);
+
   StoreResult FindProduct(const std::string& productCode, InstalledProduct* product) const;
   StoreResult FindComponent(const std::string& componentCode, InstalledComponent* component) const;
   // The same without a copy: the entry shares the state the store read, which
@@ -160,6 +176,14 @@ class MSI_CLASS_API InstalledStore {
   StoreResult Snapshot(std::shared_ptr<const State>* state) const;
   // Locks the store, loads it, applies edit and, when edit returns Ok, saves it.
   StoreResult Change(const std::function<StoreResult(State*)>& edit);
+  // Checks of the arguments of a registration; false (with LastError) when one is refused.
+  bool CheckProperties(const ProductProperties& properties);
+  StoreResult CheckComponentClient(const std::string& componentCode, const std::string& productCode,
+                                   const std::string& keyPath, std::string* component, std::string* product);
+  // The edits of a registration, on a loaded state (codes normalised).
+  static void SetProduct(State* state, const std::string& product, const ProductProperties& properties);
+  StoreResult AddComponentClient(State* state, const std::string& component, const std::string& product,
+                                 const std::string& keyPath);
   // The entry that find picks by the normalised code from the state as it is
   // now, sharing that state; unknown when find picks none.
   template <class Entry, class Find>

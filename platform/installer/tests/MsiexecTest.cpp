@@ -363,6 +363,53 @@ TEST_F(MsiexecTest, AStoreThatCannotBeReadStopsTheInstallBeforeAnything) {
   EXPECT_TRUE(ReadFile(cached) == before);  // the installed product keeps its cached package
 }
 
+// A store that can be read but not changed (a full disk, a lock that cannot be
+// taken; here the lock file is a folder) fails the install after its actions
+// ran: the cached package is left as it was, so that an installed product keeps
+// the package of the version the store names, and a new one leaves none behind.
+TEST_F(MsiexecTest, AStoreThatCannotBeChangedKeepsTheCachedPackageAsItWas) {
+  for (const bool installedBefore : {false, true}) {
+    SCOPED_TRACE(installedBefore ? "installed before" : "new product");
+    std::string cached;
+    std::string before;
+    if (installedBefore) {
+      ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+      ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
+      before = ReadFile(cached);
+    }
+    const std::string lock = StoreFolder() + "/installed.lock";
+    std::filesystem::remove(lock);
+    ASSERT_TRUE(std::filesystem::create_directories(lock));
+
+    const std::string newer = BuildPackage(installedBefore ? "newer.msi" : "first.msi", {{"Extra", "", "900"}});
+    std::string out;
+    std::string err;
+    EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn", &out, &err), 1603 & 0xFF);
+    EXPECT_NE(err.find("cannot register the product"), std::string::npos) << err;
+    EXPECT_EQ(Installed(), installedBefore);
+    std::vector<std::string> packages;
+    if (std::filesystem::exists(StoreFolder() + "/packages"))
+      for (const auto& entry : std::filesystem::directory_iterator(StoreFolder() + "/packages"))
+        packages.push_back(entry.path().filename().string());
+    if (installedBefore) {
+      EXPECT_TRUE(ReadFile(cached) == before) << "the installed version's cached package was replaced";
+      EXPECT_EQ(packages, std::vector<std::string>{std::string(kProduct) + ".msi"});
+    } else {
+      EXPECT_TRUE(packages.empty()) << "a package was cached for a product that is not installed: " << packages[0];
+    }
+    std::filesystem::remove(lock);
+    if (installedBefore) {
+      // Once the store can be changed, the upgrade replaces the package and keeps no other copy.
+      ASSERT_EQ(Msiexec({"/i", newer, "/qn"}), 0);
+      EXPECT_TRUE(ReadFile(cached) == ReadFile(newer));
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(StoreFolder() + "/packages"),
+                              std::filesystem::directory_iterator()),
+                1);
+      ASSERT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+    }
+  }
+}
+
 // A package whose components cannot all be registered fails before the store
 // changes: the product is neither registered nor given a cached package.
 TEST_F(MsiexecTest, AComponentThatCannotBeRegisteredLeavesNoHalfInstalledProduct) {
