@@ -48,6 +48,38 @@ TEST(DialogUnitsTest, TheWizardFontGivesPlausibleBaseUnits) {
   EXPECT_EQ(DialogUnitsToPixels(QRect(8, 40, 315, 101), base), DialogUnitsToPixels(QRect(8, 40, 315, 101)));
 }
 
+// A screen never comes up larger than the display: on a small screen, or with
+// a large font or scale setting, the dialog font shrinks until the template
+// and the window frame fit (at 8 pt such a screen ran past the display's
+// edge, with Cancel and the logo out of reach).
+TEST(DialogUnitsTest, TheDialogFontShrinksUntilTheScreenFits) {
+  screentest::Application();
+  const QFont templateFont = WizardDialogFont();
+  const QSize units(332, 202);
+  const QSize frame(16, 48);
+  const QSize atTemplateFont = DialogUnitsToPixels(QRect(QPoint(0, 0), units), DialogBaseUnits(templateFont)).size();
+  struct Case {
+    const char* name;
+    QSize available;
+    bool shrinks;
+  } cases[] = {
+      {"roomy display", QSize(1920, 1080), false},
+      {"exactly enough", atTemplateFont + frame, false},
+      {"a sixth too narrow", QSize(atTemplateFont.width() * 5 / 6 + frame.width(), 1080), true},
+      {"a sixth too low", QSize(1920, atTemplateFont.height() * 5 / 6 + frame.height()), true},
+  };
+  for (const Case& c : cases) {
+    const QFont fitted = FontToFit(templateFont, units, frame, c.available);
+    const QSize window = DialogUnitsToPixels(QRect(QPoint(0, 0), units), DialogBaseUnits(fitted)).size() + frame;
+    EXPECT_EQ(c.shrinks, fitted.pointSizeF() < templateFont.pointSizeF()) << c.name;
+    EXPECT_LE(window.width(), c.available.width()) << c.name;
+    EXPECT_LE(window.height(), c.available.height()) << c.name;
+    EXPECT_GE(fitted.pointSizeF(), 5.0) << c.name;
+  }
+  // A display too small for any readable font keeps the smallest one.
+  EXPECT_EQ(5.0, FontToFit(templateFont, units, frame, QSize(100, 80)).pointSizeF());
+}
+
 TEST(DoublePressGuardTest, KeysOfTheFirstMomentAndRepeatsOfOldKeysAreDropped) {
   screentest::Application();
   DoublePressGuard guard;
