@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
@@ -145,6 +146,30 @@ void CDialogBase::AddControl(int id, QWidget* control, const QRect& dialogUnits)
   control->setParent(this);
   control->setGeometry(DialogUnitsToPixels(dialogUnits));
   controls[id] = control;
+}
+
+QPlainTextEdit* CDialogBase::AddScrollingText(int id, const QRect& dialogUnits, bool framed) {
+  auto* text = new QPlainTextEdit;
+  text->setReadOnly(true);
+  // Tab reaches it and the arrow keys scroll it; Enter still presses the
+  // default button.
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  text->setFocusPolicy(Qt::StrongFocus);
+  text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  if (framed) {
+    text->setFrameShape(QFrame::StyledPanel);
+    text->setFrameShadow(QFrame::Sunken);
+  } else {
+    text->setFrameShape(QFrame::NoFrame);
+    text->document()->setDocumentMargin(0);
+  }
+  QPalette colours = text->palette();
+  colours.setColor(QPalette::Base, palette().color(QPalette::Window));
+  text->setPalette(colours);
+  AddControl(id, text, dialogUnits);
+  return text;
 }
 
 QWidget* CDialogBase::GetDlgItem(int id) const {
