@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "platform/MessageBox.h"
@@ -227,6 +228,7 @@ struct SaveSeen {
   QString title;
   QString directory;
   QStringList selected;
+  QSize size;
 };
 
 // Answers the next real save dialog: chooses path, or cancels when it is empty.
@@ -238,6 +240,7 @@ void AnswerSaveDialog(SaveSeen* seen, const QString& path) {
     seen->title = dialog->windowTitle();
     seen->directory = dialog->directory().absolutePath();
     seen->selected = dialog->selectedFiles();
+    seen->size = dialog->size();
     if (path.isEmpty()) {
       dialog->reject();
       return;
@@ -262,11 +265,19 @@ TEST(SaveFolderDialogTest, OneRealDialogOffersTheFileAndStartsWhereTheLastChoice
   EXPECT_EQ(QStringLiteral("Specify directory to save tool.exe"), first.title);
   ASSERT_EQ(1, first.selected.size());
   EXPECT_TRUE(first.selected[0].endsWith(QLatin1String("/tool.exe"))) << first.selected[0].toStdString();
+  // A dialog larger than the screen (a large font, a small display) is made
+  // to fit when it opens, so that its buttons can be reached.
+  const QSize screenRoom = QGuiApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_LE(first.size.width(), screenRoom.width());
+  EXPECT_LE(first.size.height(), screenRoom.height());
+  const_cast<QFileDialog*>(first.dialog)->resize(screenRoom * 3);
 
   SaveSeen second;
   AnswerSaveDialog(&second, QString());
   EXPECT_FALSE(saveDialog.Run(QStringLiteral("Specify directory to save b.txt"), QStringLiteral("b.txt"), &path));
   EXPECT_EQ(first.dialog, second.dialog);  // the same dialog, reused
+  EXPECT_LE(second.size.width(), screenRoom.width());
+  EXPECT_LE(second.size.height(), screenRoom.height());
   EXPECT_EQ(chosenFolder, second.directory);
   ASSERT_EQ(1, second.selected.size());
   EXPECT_EQ(chosenFolder + QStringLiteral("/b.txt"), second.selected[0]);  // the tool's own name is offered
