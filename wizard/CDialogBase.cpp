@@ -285,11 +285,17 @@ void CDialogBase::DrawHeaderTexts(QPainter& painter, const QRect& rect, const QS
   QFont bold = font();
   bold.setWeight(QFont::Bold);
   painter.setFont(bold);
-  const QRect titleRect(QPoint(rect.left() + 10, rect.top() + 10), QPoint(rect.right() - 80, rect.bottom()));
+  // The margins shrink with a dialog font made smaller to fit the display, so
+  // that a two-line subtitle stays inside the header.
+  const int near = ScaledPixels(10, font());
+  const int indent = ScaledPixels(30, font());
+  const int logoRoom = ScaledPixels(80, font());
+  const QRect titleRect(QPoint(rect.left() + near, rect.top() + near), QPoint(rect.right() - logoRoom, rect.bottom()));
   painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
   QFont subtitleFont = font();
   subtitleFont.setWeight(QFont::Normal);
   painter.setFont(subtitleFont);
-  const QRect subtitleRect(QPoint(rect.left() + 30, rect.top() + 30), QPoint(rect.right() - 80, rect.bottom()));
+  const QRect subtitleRect(QPoint(rect.left() + indent, rect.top() + indent),
+                           QPoint(rect.right() - logoRoom, rect.bottom()));
   painter.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignTop | subtitleFlags, subtitle);
 }

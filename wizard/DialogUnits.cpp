@@ -48,6 +48,13 @@ QFont FontToFit(const QFont& font, const QSize& templateUnits, const QSize& fram
   return smaller;
 }
 
+int ScaledPixels(int pixels, const QFont& dialogFont) {
+  const qreal templateSize = TemplateFont().pointSizeF();
+  const qreal size = dialogFont.pointSizeF();
+  if (size <= 0 || size >= templateSize) return pixels;
+  return qRound(pixels * size / templateSize);
+}
+
 QFont WizardDialogFont() {
   // Every screen of a run uses one font: the first screen decides it.
   static const QFont font = [] {

@@ -18,6 +18,10 @@ QFont WizardDialogFont();
 // (dialog units) plus a window frame of frame pixels fits into available.
 QFont FontToFit(const QFont& font, const QSize& templateUnits, const QSize& frame, const QSize& available);
 
+// A pixel measure of the templates' painting (the header's text margins),
+// made smaller in step with a dialog font that FontToFit made smaller.
+int ScaledPixels(int pixels, const QFont& dialogFont);
+
 // The base units (average character width, character height) of a font.
 QSize DialogBaseUnits(const QFont& font);
 

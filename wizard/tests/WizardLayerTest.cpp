@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -79,6 +80,27 @@ TEST(DialogUnitsTest, TheDialogFontShrinksUntilTheScreenFits) {
   }
   // A display too small for any readable font keeps the smallest one.
   EXPECT_EQ(5.0, FontToFit(templateFont, units, frame, QSize(100, 80)).pointSizeF());
+}
+
+// The header's pixel margins shrink with a font made smaller to fit: the
+// subtitle starts 30 pixels down at 8 pt, and with a smaller font and header
+// its second line ran under the line below the header.
+TEST(DialogUnitsTest, HeaderMarginsShrinkWithAFittedFont) {
+  screentest::Application();
+  const QFont templateFont = WizardDialogFont();
+  EXPECT_EQ(30, ScaledPixels(30, templateFont));
+  const QSize units(332, 202);
+  const QSize frame(16, 48);
+  const QSize atTemplateFont = DialogUnitsToPixels(QRect(QPoint(0, 0), units), DialogBaseUnits(templateFont)).size();
+  for (const int sixths : {5, 4}) {
+    const QSize available(1920, atTemplateFont.height() * sixths / 6 + frame.height());
+    const QFont fitted = FontToFit(templateFont, units, frame, available);
+    ASSERT_LT(fitted.pointSizeF(), templateFont.pointSizeF()) << sixths;
+    EXPECT_LT(ScaledPixels(30, fitted), 30) << sixths;
+    // Two subtitle lines fit into the header (37 units high).
+    const int headerHeight = DialogUnitsToPixels(QRect(0, 0, 332, 37), DialogBaseUnits(fitted)).height();
+    EXPECT_LE(ScaledPixels(30, fitted) + 2 * QFontMetrics(fitted).height(), headerHeight) << sixths;
+  }
 }
 
 TEST(DoublePressGuardTest, KeysOfTheFirstMomentAndRepeatsOfOldKeysAreDropped) {
