@@ -156,6 +156,8 @@ QPlainTextEdit* CDialogBase::AddScrollingText(int id, const QRect& dialogUnits, 
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   text->setFocusPolicy(Qt::StrongFocus);
   text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // A word wider than the line (a long path) breaks within the word.
+  text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   if (framed) {
