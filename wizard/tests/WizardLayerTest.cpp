@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -242,6 +243,34 @@ TEST(WizardMessageBoxTest, RealBoxShowsItsTextAsItStands) {
   EXPECT_EQ(IDOK, ShowMessageBox(nullptr, text, QString(), MB_OK));
   EXPECT_EQ(Qt::PlainText, format);
   EXPECT_EQ(text, shown);
+}
+
+// A box naming a deep path stays on the screen with the whole path in view:
+// the label breaks a word longer than a line (at its slashes, or within it)
+// instead of running past the box's right edge.
+TEST(WizardMessageBoxTest, ALongPathBreaksInsteadOfRunningPastTheBox) {
+  screentest::Application();
+  const QString target = QStringLiteral("/tmp/medium/docs\\") +
+                         QStringLiteral("ReleaseNotesOfTheQuenmarkStudio").repeated(6) + QStringLiteral(".txt");
+  const QString text = QStringLiteral("Failed to start shell for %1.").arg(target);
+  QString shown;
+  int boxWidth = 0;
+  int longestWord = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    shown = box->text();
+    boxWidth = box->width();
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      longestWord = label->minimumSizeHint().width();  // the widest piece the label cannot break
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(IDOK, ShowMessageBox(nullptr, text, QString(), MB_OK));
+  EXPECT_EQ(text, QString(shown).remove(QChar(0x200B)));  // only invisible break points added
+  EXPECT_GT(boxWidth, 0);
+  EXPECT_GT(longestWord, 0);
+  EXPECT_LT(longestWord, boxWidth);
+  EXPECT_LE(boxWidth, QGuiApplication::primaryScreen()->availableGeometry().width());
 }
 
 // What a real save dialog showed when it came up.
