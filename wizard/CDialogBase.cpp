@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
@@ -147,6 +148,32 @@ void CDialogBase::AddControl(int id, QWidget* control, const QRect& dialogUnits)
   controls[id] = control;
 }
 
+QPlainTextEdit* CDialogBase::AddScrollingText(int id, const QRect& dialogUnits, bool framed) {
+  auto* text = new QPlainTextEdit;
+  text->setReadOnly(true);
+  // Tab reaches it and the arrow keys scroll it; Enter still presses the
+  // default button.
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  text->setFocusPolicy(Qt::StrongFocus);
+  text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // A word wider than the line (a long path) breaks within the word.
+  text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  if (framed) {
+    text->setFrameShape(QFrame::StyledPanel);
+    text->setFrameShadow(QFrame::Sunken);
+  } else {
+    text->setFrameShape(QFrame::NoFrame);
+    text->document()->setDocumentMargin(0);
+  }
+  QPalette colours = text->palette();
+  colours.setColor(QPalette::Base, palette().color(QPalette::Window));
+  text->setPalette(colours);
+  AddControl(id, text, dialogUnits);
+  return text;
+}
+
 QWidget* CDialogBase::GetDlgItem(int id) const {
   const auto found = controls.find(id);
   return found == controls.end() ? nullptr : found->second;
@@ -260,11 +287,17 @@ void CDialogBase::DrawHeaderTexts(QPainter& painter, const QRect& rect, const QS
   QFont bold = font();
   bold.setWeight(QFont::Bold);
   painter.setFont(bold);
-  const QRect titleRect(QPoint(rect.left() + 10, rect.top() + 10), QPoint(rect.right() - 80, rect.bottom()));
+  // The margins shrink with a dialog font made smaller to fit the display, so
+  // that a two-line subtitle stays inside the header.
+  const int near = ScaledPixels(10, font());
+  const int indent = ScaledPixels(30, font());
+  const int logoRoom = ScaledPixels(80, font());
+  const QRect titleRect(QPoint(rect.left() + near, rect.top() + near), QPoint(rect.right() - logoRoom, rect.bottom()));
   painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
   QFont subtitleFont = font();
   subtitleFont.setWeight(QFont::Normal);
   painter.setFont(subtitleFont);
-  const QRect subtitleRect(QPoint(rect.left() + 30, rect.top() + 30), QPoint(rect.right() - 80, rect.bottom()));
+  const QRect subtitleRect(QPoint(rect.left() + indent, rect.top() + indent),
+                           QPoint(rect.right() - logoRoom, rect.bottom()));
   painter.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignTop | subtitleFlags, subtitle);
 }

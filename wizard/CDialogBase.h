@@ -15,6 +15,7 @@
 class CWizardData;
 class QMoveEvent;
 class QPainter;
+class QPlainTextEdit;
 class QPushButton;
 
 class CDialogBase : public QDialog {
@@ -68,6 +69,10 @@ class CDialogBase : public QDialog {
   QWidget* AddOwnerDrawnStatic(int id, const QRect& dialogUnits);
   QPushButton* AddOwnerDrawnButton(int id, const QRect& dialogUnits);
   void AddControl(int id, QWidget* control, const QRect& dialogUnits);
+  // A static text that scrolls when it is longer than its place (a
+  // description file may run to many screens); framed, or drawn on the
+  // dialog's background like an owner-drawn static.
+  QPlainTextEdit* AddScrollingText(int id, const QRect& dialogUnits, bool framed);
 
   // Esc and the caption's close box ask as the Cancel button does.
   void reject() override;

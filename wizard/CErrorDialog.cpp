@@ -1,6 +1,7 @@
 #include "wizard/CErrorDialog.h"
 
 #include <QPainter>
+#include <QPlainTextEdit>
 
 #include "wizard/QtText.h"
 #include "wizard/WinCompat.h"
@@ -13,7 +14,9 @@ const QRect kErrorTextUnits(8, 40, 300, 132);
 }  // namespace
 
 CErrorDialog::CErrorDialog(CWizardData* wizardData, QWidget* parent) : CDialogBase(kTemplateId, wizardData, parent) {
-  AddOwnerDrawnStatic(kErrorTextId, kErrorTextUnits);
+  // A long error (a deep folder's path, a long installer message) wraps
+  // within the line, also inside a path, and scrolls instead of being cut.
+  AddScrollingText(kErrorTextId, kErrorTextUnits, false);
   // Back is the screen's one way on (Next is disabled): it has the keyboard,
   // not the first control that takes it (the product web page's link).
   GetDlgItem(kBackId)->setFocus();
@@ -21,7 +24,10 @@ CErrorDialog::CErrorDialog(CWizardData* wizardData, QWidget* parent) : CDialogBa
 
 CErrorDialog::~CErrorDialog() = default;
 
-void CErrorDialog::SetError(const CountedString& text) { errorText = text; }
+void CErrorDialog::SetError(const CountedString& text) {
+  errorText = text;
+  qobject_cast<QPlainTextEdit*>(GetDlgItem(kErrorTextId))->setPlainText(ToQString(errorText));
+}
 
 void CErrorDialog::OnCommand(int id) {
   if (id == kBackId)
@@ -32,9 +38,5 @@ void CErrorDialog::OnCommand(int id) {
 
 void CErrorDialog::OnDrawItem(int id, QPainter& painter, const QRect& rect) {
   CDialogBase::OnDrawItem(id, painter, rect);
-  if (id == kHeaderId) {
-    DrawSharedHeader(painter, rect);
-  } else if (id == kErrorTextId) {
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQString(errorText));
-  }
+  if (id == kHeaderId) DrawSharedHeader(painter, rect);
 }

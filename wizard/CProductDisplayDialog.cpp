@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <string>
 #include <vector>
@@ -85,7 +86,8 @@ void CProductDisplayDialog::AddScreenControls() {
   // As wide as the row allows (up to the description): a four-part version
   // wrapped at a dot in 37 units and showed only its first line.
   AddOwnerDrawnStatic(kInstalledVersionId, QRect(74, 60, 46, 8));
-  AddOwnerDrawnStatic(kDescriptionId, QRect(122, 60, 202, 99));
+  // A description longer than its place scrolls (the file may hold 64 KiB).
+  AddScrollingText(kDescriptionId, QRect(122, 60, 202, 99), false);
   AddOwnerDrawnStatic(kLinksLabelId, QRect(8, 73, 74, 8));
   for (int k = 0; k < kLinkSlots; ++k) AddOwnerDrawnButton(kFirstLinkId + k, QRect(8, 83 + 9 * k, 90, 8));
 }
@@ -174,6 +176,7 @@ void CProductDisplayDialog::DoDataExchange(bool saving) {
   GetDlgItem(kLinksLabelId)->setVisible(!linkLabels[0].isEmpty());
   GetDlgItem(kProductNameId)->setToolTip(productName);
   GetDlgItem(kInstalledVersionId)->setToolTip(installedVersion);
+  qobject_cast<QPlainTextEdit*>(GetDlgItem(kDescriptionId))->setPlainText(description);
   if (finishMode) {
     auto* nextButton = qobject_cast<QPushButton*>(GetDlgItem(kNextId));
     nextButton->setText(finishLabel);
@@ -216,9 +219,6 @@ void CProductDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& r
       PaintText(painter, rect, ElidedToWidth(painter, rect, productName), Qt::TextSingleLine);
       break;
     }
-    case kDescriptionId:
-      PaintText(painter, rect, description, Qt::TextWordWrap);
-      break;
     case kLinksLabelId:
       if (linkLabels[0].isEmpty()) break;
       painter.setFont(bold);

@@ -1,9 +1,10 @@
 #include "wizard/CToolDisplayDialog.h"
 
 #include <QColor>
-#include <QLabel>
+#include <QHeaderView>
 #include <QPalette>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QVariant>
 
@@ -41,17 +42,16 @@ void CToolDisplayDialog::AddScreenControls() {
   colours.setColor(QPalette::Highlight, QColor(0xcc, 0xe4, 0xf7));
   colours.setColor(QPalette::HighlightedText, colours.color(QPalette::Text));
   tree->setPalette(colours);
+  // A label wider than the tree is not cut: the tree scrolls sideways.
+  tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  tree->header()->setStretchLastSection(false);
+  tree->setTextElideMode(Qt::ElideNone);
   AddControl(kTreeId, tree, QRect(8, 40, 315, 101));
   connect(tree, &QTreeWidget::currentItemChanged, this, [this] { OnSelChanged(); });
 
-  descriptionText = new QLabel(QStringLiteral("Select a tool from the list above for more information."));
-  descriptionText->setFrameShape(QFrame::StyledPanel);
-  descriptionText->setFrameShadow(QFrame::Sunken);
-  descriptionText->setWordWrap(true);
-  descriptionText->setTextFormat(Qt::PlainText);
-  descriptionText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  descriptionText->setMargin(2);
-  AddControl(kDescriptionId, descriptionText, QRect(8, 142, 315, 26));
+  // Two lines high: a longer description scrolls.
+  descriptionText = AddScrollingText(kDescriptionId, QRect(8, 142, 315, 26), true);
+  descriptionText->setPlainText(QStringLiteral("Select a tool from the list above for more information."));
 }
 
 int CToolDisplayDialog::FindCurrentArchitecture() {
@@ -134,7 +134,7 @@ void CToolDisplayDialog::OnNext() {
 }
 
 void CToolDisplayDialog::OnSelChanged() {
-  if (const CToolEntry* entry = EntryOf(tree->currentItem())) descriptionText->setText(ToQString(entry->description));
+  if (const CToolEntry* entry = EntryOf(tree->currentItem())) descriptionText->setPlainText(ToQString(entry->description));
 }
 
 void CToolDisplayDialog::OnDrawItem(int id, QPainter& painter, const QRect& rect) {

@@ -11,7 +11,7 @@
 
 class CToolEntry;
 class CWizardData;
-class QLabel;
+class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -53,5 +53,5 @@ class CToolDisplayDialog : public CDialogBase {
   QString questionText;
   CountedString currentArchitecture;
   QTreeWidget* tree = nullptr;
-  QLabel* descriptionText = nullptr;
+  QPlainTextEdit* descriptionText = nullptr;
 };

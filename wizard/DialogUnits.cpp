@@ -1,6 +1,8 @@
 #include "wizard/DialogUnits.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 
 namespace {
@@ -12,12 +14,55 @@ int MulDiv(int value, int numerator, int denominator) {
   return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
-}  // namespace
+// The screens' template size in dialog units, and room for the window frame
+// (caption and borders) that the desktop adds around it.
+constexpr int kTemplateWidth = 332;
+constexpr int kTemplateHeight = 202;
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 48;
+// Below this size a font is no longer readable: the screen stays larger.
+constexpr qreal kSmallestPointSize = 5.0;
 
-QFont WizardDialogFont() {
+QFont TemplateFont() {
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+}  // namespace
+
+QFont FontToFit(const QFont& font, const QSize& templateUnits, const QSize& frame, const QSize& available) {
+  const QRect units(QPoint(0, 0), templateUnits);
+  auto fits = [&](const QFont& candidate) {
+    const QSize window = DialogUnitsToPixels(units, DialogBaseUnits(candidate)).size() + frame;
+    return window.width() <= available.width() && window.height() <= available.height();
+  };
+  if (font.pointSizeF() <= 0 || fits(font)) return font;
+  QFont smaller = font;
+  for (qreal size = font.pointSizeF() - 0.25; size >= kSmallestPointSize; size -= 0.25) {
+    smaller.setPointSizeF(size);
+    if (fits(smaller)) return smaller;
+  }
+  smaller.setPointSizeF(kSmallestPointSize);
+  return smaller;
+}
+
+int ScaledPixels(int pixels, const QFont& dialogFont) {
+  const qreal templateSize = TemplateFont().pointSizeF();
+  const qreal size = dialogFont.pointSizeF();
+  if (size <= 0 || size >= templateSize) return pixels;
+  return qRound(pixels * size / templateSize);
+}
+
+QFont WizardDialogFont() {
+  // Every screen of a run uses one font: the first screen decides it.
+  static const QFont font = [] {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return TemplateFont();
+    return FontToFit(TemplateFont(), QSize(kTemplateWidth, kTemplateHeight), QSize(kFrameWidth, kFrameHeight),
+                     screen->availableGeometry().size());
+  }();
   return font;
 }
 

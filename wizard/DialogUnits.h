@@ -9,8 +9,18 @@
 #include <QRect>
 #include <QSize>
 
-// The wizard's dialog font: Arial 8 pt, or the nearest font the system has.
+// The wizard's dialog font: Arial 8 pt, or the nearest font the system has;
+// made smaller where a screen at 8 pt would not fit the primary screen's
+// free area (a small screen, or a large font or scale setting).
 QFont WizardDialogFont();
+
+// The font itself, or a smaller one with which a template of templateUnits
+// (dialog units) plus a window frame of frame pixels fits into available.
+QFont FontToFit(const QFont& font, const QSize& templateUnits, const QSize& frame, const QSize& available);
+
+// A pixel measure of the templates' painting (the header's text margins),
+// made smaller in step with a dialog font that FontToFit made smaller.
+int ScaledPixels(int pixels, const QFont& dialogFont);
 
 // The base units (average character width, character height) of a font.
 QSize DialogBaseUnits(const QFont& font);

@@ -1,10 +1,30 @@
 #include "wizard/SaveFolderDialog.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 #include "wizard/DoublePressGuard.h"
 #include "wizard/ModalDriver.h"
+
+namespace {
+
+// Room for the window frame (caption and borders) that the desktop adds.
+const QSize kFrame(16, 48);
+
+// A dialog no larger than the screen's free area, so that its buttons stay in
+// reach on a small display or with a large font: the file dialog asks for
+// some 900 pixels of width at a 150 % scale.
+void FitIntoScreen(QWidget& window) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QSize room = screen->availableGeometry().size() - kFrame;
+  const QSize wanted = window.testAttribute(Qt::WA_Resized) ? window.size() : window.sizeHint();
+  window.resize(wanted.boundedTo(room));
+}
+
+}  // namespace
 
 SaveFolderDialog::SaveFolderDialog() = default;
 
@@ -22,6 +42,7 @@ bool SaveFolderDialog::Run(const QString& title, const QString& fileName, QStrin
   }
   dialog->setWindowTitle(title);
   dialog->selectFile(fileName);
+  FitIntoScreen(*dialog);
   const DoublePressGuard guard;
   if (dialog->exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog->selectedFiles();

@@ -36,6 +36,40 @@ std::vector<ButtonChoice> ButtonsOf(unsigned flags) {
   }
 }
 
+// A word longer than this many characters (a deep path, a long file name)
+// gets invisible break points: a box label breaks lines only between words,
+// so such a word made the box as wide as the screen and its end was cut off.
+constexpr int kLongestWord = 40;
+
+// The text with a zero-width space after each slash or backslash of a long
+// word, and after every kLongestWord characters without one; short words,
+// blanks and line breaks stay as they are.
+QString WithBreakPoints(const QString& text) {
+  const QChar breakPoint(0x200B);
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  int start = 0;
+  while (start < text.size()) {
+    int end = start;
+    while (end < text.size() && !text[end].isSpace()) ++end;
+    int sinceBreak = 0;
+    for (int i = start; i < end; ++i) {
+      const QChar c = text[i];
+      out += c;
+      ++sinceBreak;
+      if (end - start <= kLongestWord || i + 1 == end) continue;
+      // Never between the halves of a surrogate pair or before a combining mark.
+      if (c.isHighSurrogate() || text[i + 1].isMark()) continue;
+      if (c == QLatin1Char('/') || c == QLatin1Char('\\') || sinceBreak >= kLongestWord) {
+        out += breakPoint;
+        sinceBreak = 0;
+      }
+    }
+    for (start = end; start < text.size() && text[start].isSpace(); ++start) out += text[start];
+  }
+  return out;
+}
+
 QMessageBox::Icon IconOf(unsigned flags) {
   switch (flags & 0xF0u) {
     case MB_ICONERROR:
@@ -57,7 +91,7 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
   if (ModalDriver* driver = CurrentModalDriver()) return driver->MessageBoxAnswer(text, caption, flags);
 
   const std::vector<ButtonChoice> choices = ButtonsOf(flags);
-  QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, owner);
+  QMessageBox box(IconOf(flags), caption, WithBreakPoints(text), QMessageBox::NoButton, owner);
   // The text often holds outside values (a link target, a folder): shown as
   // written, as a Windows box does, never read as rich text.
   box.setTextFormat(Qt::PlainText);

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <string>
+
 #include "wizard/CWizardData.h"
 #include "wizard/tests/ScreenCapture.h"
 #include "wizard/tests/ScriptedModalDriver.h"
@@ -42,6 +49,38 @@ TEST(ErrorDialogTest, EmptyTextsShowAnEmptyBody) {
   screen.Open();
   const QImage image = screentest::Capture(screen, "error-empty");
   EXPECT_EQ(0, screentest::DarkPixels(screentest::ControlArea(image, screen, CErrorDialog::kErrorTextId)));
+}
+
+// A save error names the chosen folder: a deep path wider than the line is
+// wrapped inside the path, and a text longer than the body scrolls, so that
+// no part of it is cut off at the body's edges.
+TEST(ErrorDialogTest, ALongErrorWrapsInsideAPathAndScrolls) {
+  screentest::Application();
+  CWizardData data;
+  data.SetScreenTitle("Failed to write file");
+  Screen screen(&data, nullptr);
+  std::string folder = "/home/someone";
+  for (int i = 0; i < 4; ++i) folder += "/averyverylongfoldername" + std::to_string(i);
+  folder += "/";
+  for (int i = 0; i < 8; ++i) folder += "OneFolderNameWiderThanTheLine";  // no place to break
+  std::string text = "Setup was unable to write the file to location\n\"" + folder + "\".";
+  for (int i = 0; i < 40; ++i) text += "\nPlease check that the path exists and you have adequate permission.";
+  screen.SetError(text.c_str());
+  screen.Open();
+  screentest::Capture(screen, "error-long");
+
+  auto* body = qobject_cast<QPlainTextEdit*>(screen.GetDlgItem(CErrorDialog::kErrorTextId));
+  ASSERT_NE(nullptr, body);
+  EXPECT_EQ(QString::fromStdString(text), body->toPlainText());
+  EXPECT_TRUE(body->isReadOnly());
+  // The path's lines (the second paragraph, in view) fit the body's width.
+  const QTextLayout* path = body->document()->findBlockByNumber(1).layout();
+  ASSERT_NE(nullptr, path);
+  EXPECT_GT(path->lineCount(), 1);
+  for (int i = 0; i < path->lineCount(); ++i)
+    EXPECT_LE(path->lineAt(i).naturalTextWidth(), body->viewport()->width()) << "line " << i;
+  EXPECT_GT(body->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(Button(screen, CDialogBase::kBackId), screen.focusWidget());
 }
 
 TEST(ErrorDialogTest, BackEndsWithFourAndCancelOnlyWhenConfirmed) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -263,6 +265,26 @@ TEST_F(ProductDisplayDialogTest, DescriptionComesOnlyFromAFileInsideTheMedium) {
     screen.SetProductInfo(echo.c_str());
     EXPECT_EQ(c.description, screen.Description().toStdString()) << c.detail;
   }
+}
+
+// A description longer than its place is shown whole: it scrolls (with the
+// mouse, or with the arrow keys once Tab brought the keyboard to it) instead
+// of being cut off in the middle of a line at the box's bottom edge.
+TEST_F(ProductDisplayDialogTest, ALongDescriptionScrollsInsteadOfBeingCut) {
+  std::string longText;
+  for (int i = 0; i < 200; ++i) longText += "Quenmark Studio is the workbench of the Quenmark family. ";
+  testsupport::WriteFile(scratch / "medium/docs/studio.txt", longText);
+  Screen screen(&data, nullptr, MediaPath());
+  screen.SetProductInfo(ProductEcho("").c_str());
+  screen.Open();
+  screentest::Capture(screen, "product-long-description");
+
+  auto* description = qobject_cast<QPlainTextEdit*>(screen.GetDlgItem(1014));
+  ASSERT_NE(nullptr, description);
+  EXPECT_EQ(QString::fromStdString(longText), description->toPlainText());
+  EXPECT_TRUE(description->isReadOnly());
+  EXPECT_GT(description->verticalScrollBar()->maximum(), 0);
+  EXPECT_NE(Qt::NoFocus, description->focusPolicy());
 }
 
 TEST_F(ProductDisplayDialogTest, LinksOpenDocumentsOfTheMediumByTheirFullPathAndWebAddresses) {

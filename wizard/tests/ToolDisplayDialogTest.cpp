@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
@@ -109,18 +110,43 @@ TEST_F(ToolDisplayDialogTest, TreeShowsTheToolsThatFitWithWhatWillHappenToThem) 
   EXPECT_GT(screentest::DarkPixels(screentest::ControlArea(image, screen, CToolDisplayDialog::kTreeId)), 100);
 
   // The focused tool's description fills the box below the tree.
-  auto* description = qobject_cast<QLabel*>(screen.GetDlgItem(CToolDisplayDialog::kDescriptionId));
+  auto* description = qobject_cast<QPlainTextEdit*>(screen.GetDlgItem(CToolDisplayDialog::kDescriptionId));
   screen.Tree()->setCurrentItem(screen.Tree()->topLevelItem(1));
-  EXPECT_EQ("Measures programs", description->text().toStdString());
+  EXPECT_EQ("Measures programs", description->toPlainText().toStdString());
   screen.Tree()->setCurrentItem(screen.Tree()->topLevelItem(2));
-  EXPECT_EQ("Sample projects", description->text().toStdString());
+  EXPECT_EQ("Sample projects", description->toPlainText().toStdString());
   screentest::Capture(screen, "tool-tree-description");
 }
 
 TEST_F(ToolDisplayDialogTest, DescriptionBoxStartsWithItsHint) {
   Screen screen(&data, nullptr);
-  auto* description = qobject_cast<QLabel*>(screen.GetDlgItem(CToolDisplayDialog::kDescriptionId));
-  EXPECT_EQ("Select a tool from the list above for more information.", description->text().toStdString());
+  auto* description = qobject_cast<QPlainTextEdit*>(screen.GetDlgItem(CToolDisplayDialog::kDescriptionId));
+  EXPECT_EQ("Select a tool from the list above for more information.", description->toPlainText().toStdString());
+}
+
+// A long name or description stays readable in whole: the tree scrolls
+// sideways instead of cutting the label, the description box scrolls down
+// instead of cutting the text after two lines.
+TEST_F(ToolDisplayDialogTest, LongNamesAndDescriptionsScrollInsteadOfBeingCut) {
+  const std::string longName(40, 'N');
+  std::string longDescription;
+  for (int i = 0; i < 60; ++i) longDescription += "Finds faults in Quenmark projects. ";
+  data.AddTool(ToolEcho("Quenmark Analyzer for " + longName + " with a name wider than the tree",
+                        "\n<Description>" + longDescription + "</Description>").c_str());
+  Screen screen(&data, nullptr);
+  screen.Open();
+  screen.Tree()->setCurrentItem(screen.Tree()->topLevelItem(0));
+  QApplication::processEvents();
+  screentest::Capture(screen, "tool-tree-long");
+
+  const QTreeWidgetItem* item = screen.Tree()->topLevelItem(0);
+  EXPECT_GE(screen.Tree()->columnWidth(0), screen.Tree()->fontMetrics().horizontalAdvance(item->text(0)));
+  EXPECT_GT(screen.Tree()->horizontalScrollBar()->maximum(), 0);
+  auto* description = qobject_cast<QPlainTextEdit*>(screen.GetDlgItem(CToolDisplayDialog::kDescriptionId));
+  ASSERT_NE(nullptr, description);
+  EXPECT_EQ(QString::fromStdString(longDescription).trimmed(), description->toPlainText());
+  EXPECT_GT(description->verticalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(description->isReadOnly());
 }
 
 TEST_F(ToolDisplayDialogTest, NextBackAndTheQuestionWhenNothingIsChecked) {

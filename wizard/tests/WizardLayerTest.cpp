@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "platform/MessageBox.h"
@@ -46,6 +49,59 @@ TEST(DialogUnitsTest, TheWizardFontGivesPlausibleBaseUnits) {
   EXPECT_GE(base.height(), 9);
   EXPECT_LE(base.height(), 20);
   EXPECT_EQ(DialogUnitsToPixels(QRect(8, 40, 315, 101), base), DialogUnitsToPixels(QRect(8, 40, 315, 101)));
+}
+
+// A screen never comes up larger than the display: on a small screen, or with
+// a large font or scale setting, the dialog font shrinks until the template
+// and the window frame fit (at 8 pt such a screen ran past the display's
+// edge, with Cancel and the logo out of reach).
+TEST(DialogUnitsTest, TheDialogFontShrinksUntilTheScreenFits) {
+  screentest::Application();
+  const QFont templateFont = WizardDialogFont();
+  const QSize units(332, 202);
+  const QSize frame(16, 48);
+  const QSize atTemplateFont = DialogUnitsToPixels(QRect(QPoint(0, 0), units), DialogBaseUnits(templateFont)).size();
+  struct Case {
+    const char* name;
+    QSize available;
+    bool shrinks;
+  } cases[] = {
+      {"roomy display", QSize(1920, 1080), false},
+      {"exactly enough", atTemplateFont + frame, false},
+      {"a sixth too narrow", QSize(atTemplateFont.width() * 5 / 6 + frame.width(), 1080), true},
+      {"a sixth too low", QSize(1920, atTemplateFont.height() * 5 / 6 + frame.height()), true},
+  };
+  for (const Case& c : cases) {
+    const QFont fitted = FontToFit(templateFont, units, frame, c.available);
+    const QSize window = DialogUnitsToPixels(QRect(QPoint(0, 0), units), DialogBaseUnits(fitted)).size() + frame;
+    EXPECT_EQ(c.shrinks, fitted.pointSizeF() < templateFont.pointSizeF()) << c.name;
+    EXPECT_LE(window.width(), c.available.width()) << c.name;
+    EXPECT_LE(window.height(), c.available.height()) << c.name;
+    EXPECT_GE(fitted.pointSizeF(), 5.0) << c.name;
+  }
+  // A display too small for any readable font keeps the smallest one.
+  EXPECT_EQ(5.0, FontToFit(templateFont, units, frame, QSize(100, 80)).pointSizeF());
+}
+
+// The header's pixel margins shrink with a font made smaller to fit: the
+// subtitle starts 30 pixels down at 8 pt, and with a smaller font and header
+// its second line ran under the line below the header.
+TEST(DialogUnitsTest, HeaderMarginsShrinkWithAFittedFont) {
+  screentest::Application();
+  const QFont templateFont = WizardDialogFont();
+  EXPECT_EQ(30, ScaledPixels(30, templateFont));
+  const QSize units(332, 202);
+  const QSize frame(16, 48);
+  const QSize atTemplateFont = DialogUnitsToPixels(QRect(QPoint(0, 0), units), DialogBaseUnits(templateFont)).size();
+  for (const int sixths : {5, 4}) {
+    const QSize available(1920, atTemplateFont.height() * sixths / 6 + frame.height());
+    const QFont fitted = FontToFit(templateFont, units, frame, available);
+    ASSERT_LT(fitted.pointSizeF(), templateFont.pointSizeF()) << sixths;
+    EXPECT_LT(ScaledPixels(30, fitted), 30) << sixths;
+    // Two subtitle lines fit into the header (37 units high).
+    const int headerHeight = DialogUnitsToPixels(QRect(0, 0, 332, 37), DialogBaseUnits(fitted)).height();
+    EXPECT_LE(ScaledPixels(30, fitted) + 2 * QFontMetrics(fitted).height(), headerHeight) << sixths;
+  }
 }
 
 TEST(DoublePressGuardTest, KeysOfTheFirstMomentAndRepeatsOfOldKeysAreDropped) {
@@ -189,12 +245,41 @@ TEST(WizardMessageBoxTest, RealBoxShowsItsTextAsItStands) {
   EXPECT_EQ(text, shown);
 }
 
+// A box naming a deep path stays on the screen with the whole path in view:
+// the label breaks a word longer than a line (at its slashes, or within it)
+// instead of running past the box's right edge.
+TEST(WizardMessageBoxTest, ALongPathBreaksInsteadOfRunningPastTheBox) {
+  screentest::Application();
+  const QString target = QStringLiteral("/tmp/medium/docs\\") +
+                         QStringLiteral("ReleaseNotesOfTheQuenmarkStudio").repeated(6) + QStringLiteral(".txt");
+  const QString text = QStringLiteral("Failed to start shell for %1.").arg(target);
+  QString shown;
+  int boxWidth = 0;
+  int longestWord = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    shown = box->text();
+    boxWidth = box->width();
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      longestWord = label->minimumSizeHint().width();  // the widest piece the label cannot break
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(IDOK, ShowMessageBox(nullptr, text, QString(), MB_OK));
+  EXPECT_EQ(text, QString(shown).remove(QChar(0x200B)));  // only invisible break points added
+  EXPECT_GT(boxWidth, 0);
+  EXPECT_GT(longestWord, 0);
+  EXPECT_LT(longestWord, boxWidth);
+  EXPECT_LE(boxWidth, QGuiApplication::primaryScreen()->availableGeometry().width());
+}
+
 // What a real save dialog showed when it came up.
 struct SaveSeen {
   const QFileDialog* dialog = nullptr;
   QString title;
   QString directory;
   QStringList selected;
+  QSize size;
 };
 
 // Answers the next real save dialog: chooses path, or cancels when it is empty.
@@ -206,6 +291,7 @@ void AnswerSaveDialog(SaveSeen* seen, const QString& path) {
     seen->title = dialog->windowTitle();
     seen->directory = dialog->directory().absolutePath();
     seen->selected = dialog->selectedFiles();
+    seen->size = dialog->size();
     if (path.isEmpty()) {
       dialog->reject();
       return;
@@ -230,11 +316,19 @@ TEST(SaveFolderDialogTest, OneRealDialogOffersTheFileAndStartsWhereTheLastChoice
   EXPECT_EQ(QStringLiteral("Specify directory to save tool.exe"), first.title);
   ASSERT_EQ(1, first.selected.size());
   EXPECT_TRUE(first.selected[0].endsWith(QLatin1String("/tool.exe"))) << first.selected[0].toStdString();
+  // A dialog larger than the screen (a large font, a small display) is made
+  // to fit when it opens, so that its buttons can be reached.
+  const QSize screenRoom = QGuiApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_LE(first.size.width(), screenRoom.width());
+  EXPECT_LE(first.size.height(), screenRoom.height());
+  const_cast<QFileDialog*>(first.dialog)->resize(screenRoom * 3);
 
   SaveSeen second;
   AnswerSaveDialog(&second, QString());
   EXPECT_FALSE(saveDialog.Run(QStringLiteral("Specify directory to save b.txt"), QStringLiteral("b.txt"), &path));
   EXPECT_EQ(first.dialog, second.dialog);  // the same dialog, reused
+  EXPECT_LE(second.size.width(), screenRoom.width());
+  EXPECT_LE(second.size.height(), screenRoom.height());
   EXPECT_EQ(chosenFolder, second.directory);
   ASSERT_EQ(1, second.selected.size());
   EXPECT_EQ(chosenFolder + QStringLiteral("/b.txt"), second.selected[0]);  // the tool's own name is offered
