@@ -289,16 +289,29 @@ StoreResult InstalledStore::Snapshot(std::shared_ptr<const State>* snapshot) con
   return StoreResult::Ok;
 }
 
-StoreResult InstalledStore::Change(const std::function<StoreResult(State*)>& edit) {
+StoreResult InstalledStore::Lock(std::unique_ptr<platform::FileLock>* lock) {
   if (directory_.empty() || !platform::CreateDirectories(directory_)) {
     lastError_ = "cannot create the store folder \"" + directory_ + "\"";
     return StoreResult::StoreUnavailable;
   }
-  platform::FileLock lock(platform::JoinPath(directory_, kLockFileName), platform::FileLock::Mode::Exclusive);
-  if (!lock.IsLocked()) {
-    lastError_ = lock.Error();
+  auto taken = std::make_unique<platform::FileLock>(platform::JoinPath(directory_, kLockFileName),
+                                                    platform::FileLock::Mode::Exclusive);
+  if (!taken->IsLocked()) {
+    lastError_ = taken->Error();
     return StoreResult::StoreUnavailable;
   }
+  *lock = std::move(taken);
+  return StoreResult::Ok;
+}
+
+StoreResult InstalledStore::Change(const std::function<StoreResult(State*)>& edit) {
+  std::unique_ptr<platform::FileLock> lock;
+  const StoreResult locked = Lock(&lock);
+  if (locked != StoreResult::Ok) return locked;
+  return ChangeLocked(edit);
+}
+
+StoreResult InstalledStore::ChangeLocked(const std::function<StoreResult(State*)>& edit) {
   State state;
   StoreResult result = Load(&state);
   if (result != StoreResult::Ok) return result;
@@ -363,6 +376,12 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
     if (checked != StoreResult::Ok) return checked;
     clients.push_back(ComponentKeyPath{componentCode, component.keyPath});
   }
+  // The cached package changes under the store's lock with the state, so two
+  // installs (or an install and a removal) of one product at once never leave
+  // the store naming one version and the cache holding another, or no package.
+  std::unique_ptr<platform::FileLock> lock;
+  const StoreResult locked = Lock(&lock);
+  if (locked != StoreResult::Ok) return locked;
   // The earlier cached package keeps a second name until the new registration
   // stands: a link needs no room on a full disk, and the copy comes back by a
   // rename if anything fails.
@@ -374,7 +393,7 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
   StoreResult result = CachePackage(code, packagePath, &newCopy);
   if (result == StoreResult::Ok) {
     properties[kLocalPackage] = newCopy;
-    result = Change([&](State* state) {
+    result = ChangeLocked([&](State* state) {
       SetProduct(state, code, properties);
       for (const ComponentKeyPath& client : clients) {
         const StoreResult added = AddComponentClient(state, client.componentCode, code, client.keyPath);
@@ -402,7 +421,12 @@ StoreResult InstalledStore::RemoveProduct(const std::string& productCode) {
     return StoreResult::InvalidCode;
   }
   std::string localPackage;
-  const StoreResult result = Change([&](State* state) {
+  // The cached package goes under the same lock, before another install of
+  // the product can cache and register its own.
+  std::unique_ptr<platform::FileLock> lock;
+  const StoreResult locked = Lock(&lock);
+  if (locked != StoreResult::Ok) return locked;
+  const StoreResult result = ChangeLocked([&](State* state) {
     InstalledProduct* product = state->FindProduct(code);
     if (!product) {
       lastError_ = "product " + code + " is not installed";

@@ -41,6 +41,7 @@
 
 namespace platform {
 class HeldFile;
+class FileLock;
 }  // namespace platform
 
 namespace installer {
@@ -176,6 +177,11 @@ class MSI_CLASS_API InstalledStore {
   StoreResult Snapshot(std::shared_ptr<const State>* state) const;
   // Locks the store, loads it, applies edit and, when edit returns Ok, saves it.
   StoreResult Change(const std::function<StoreResult(State*)>& edit);
+  // Takes the store's exclusive lock (making its folder first), for a change
+  // whose package-cache files must change under the same lock as the state.
+  StoreResult Lock(std::unique_ptr<platform::FileLock>* lock);
+  // Change without taking the lock: the caller holds it.
+  StoreResult ChangeLocked(const std::function<StoreResult(State*)>& edit);
   // Checks of the arguments of a registration; false (with LastError) when one is refused.
   bool CheckProperties(const ProductProperties& properties);
   StoreResult CheckComponentClient(const std::string& componentCode, const std::string& productCode,

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "MachineRootFixture.h"
+#include "platform/FileLock.h"
 
 namespace {
 
@@ -248,6 +249,55 @@ TEST_F(InstalledStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
 }  // namespace
 
 namespace {
+
+// Two installs of one product and its removal, at once in three processes,
+// watched by a fourth that takes the store's lock as a writer would: whenever
+// the lock is free, the cached package is the one of the version the store
+// names, and a product that is not installed has none.
+TEST_F(InstalledStoreTest, InstallsAndRemovalsOfOneProductAtOnceKeepItsCachedPackage) {
+  constexpr int kRounds = 60;
+  auto consistent = [](const InstalledStore& store) {
+    const std::string cached = store.CachedPackagePath(kProductA);
+    InstalledProduct product;
+    const StoreResult found = store.FindProduct(kProductA, &product);
+    if (std::filesystem::exists(cached + ".earlier")) return false;
+    if (found == StoreResult::UnknownProduct) return !std::filesystem::exists(cached);
+    return found == StoreResult::Ok && std::filesystem::exists(cached) &&
+           ReadFile(cached) == product.Property(installer::kVersionString);
+  };
+  std::vector<pid_t> children;
+  for (int worker = 0; worker < 4; ++worker) {
+    const std::string version = "v" + std::to_string(worker);
+    const std::string package = ScratchFolder() + "/" + version + ".msi";
+    std::ofstream(package, std::ios::binary) << version;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      InstalledStore store;
+      bool ok = true;
+      for (int i = 0; i < kRounds; ++i) {
+        if (worker == 3) {
+          const platform::FileLock lock(StoreFolder() + "/installed.lock", platform::FileLock::Mode::Exclusive);
+          ok = ok && lock.IsLocked() && consistent(store);
+        } else if (worker == 2) {
+          const StoreResult removed = store.RemoveProduct(kProductA);
+          ok = ok && (removed == StoreResult::Ok || removed == StoreResult::UnknownProduct);
+        } else {
+          ok = ok && store.RegisterInstall(kProductA, package, Product("P", version), {{kComponent, "/k"}},
+                                           nullptr) == StoreResult::Ok;
+        }
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (std::size_t worker = 0; worker < children.size(); ++worker) {
+    int status = 0;
+    ASSERT_EQ(children[worker], ::waitpid(children[worker], &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker " << worker;
+  }
+  EXPECT_TRUE(consistent(InstalledStore()));
+}
 
 TEST_F(InstalledStoreTest, AMachineRootThatCannotBeMadeIsReported) {
   const std::string blocker = ScratchFolder() + "/a-file";
