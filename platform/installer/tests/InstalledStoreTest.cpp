@@ -265,37 +265,27 @@ TEST_F(InstalledStoreTest, InstallsAndRemovalsOfOneProductAtOnceKeepItsCachedPac
     return found == StoreResult::Ok && std::filesystem::exists(cached) &&
            ReadFile(cached) == product.Property(installer::kVersionString);
   };
-  std::vector<pid_t> children;
-  for (int worker = 0; worker < 4; ++worker) {
+  for (int worker = 0; worker < 3; ++worker)
+    std::ofstream(ScratchFolder() + "/v" + std::to_string(worker) + ".msi", std::ios::binary) << "v" << worker;
+  RunWorkersAtOnce(4, [&](int worker) {
     const std::string version = "v" + std::to_string(worker);
     const std::string package = ScratchFolder() + "/" + version + ".msi";
-    std::ofstream(package, std::ios::binary) << version;
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      InstalledStore store;
-      bool ok = true;
-      for (int i = 0; i < kRounds; ++i) {
-        if (worker == 3) {
-          const platform::FileLock lock(StoreFolder() + "/installed.lock", platform::FileLock::Mode::Exclusive);
-          ok = ok && lock.IsLocked() && consistent(store);
-        } else if (worker == 2) {
-          const StoreResult removed = store.RemoveProduct(kProductA);
-          ok = ok && (removed == StoreResult::Ok || removed == StoreResult::UnknownProduct);
-        } else {
-          ok = ok && store.RegisterInstall(kProductA, package, Product("P", version), {{kComponent, "/k"}},
-                                           nullptr) == StoreResult::Ok;
-        }
+    InstalledStore store;
+    bool ok = true;
+    for (int i = 0; i < kRounds; ++i) {
+      if (worker == 3) {
+        const platform::FileLock lock(StoreFolder() + "/installed.lock", platform::FileLock::Mode::Exclusive);
+        ok = ok && lock.IsLocked() && consistent(store);
+      } else if (worker == 2) {
+        const StoreResult removed = store.RemoveProduct(kProductA);
+        ok = ok && (removed == StoreResult::Ok || removed == StoreResult::UnknownProduct);
+      } else {
+        ok = ok && store.RegisterInstall(kProductA, package, Product("P", version), {{kComponent, "/k"}}, nullptr) ==
+                       StoreResult::Ok;
       }
-      ::_exit(ok ? 0 : 1);
     }
-    children.push_back(pid);
-  }
-  for (std::size_t worker = 0; worker < children.size(); ++worker) {
-    int status = 0;
-    ASSERT_EQ(children[worker], ::waitpid(children[worker], &status, 0));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker " << worker;
-  }
+    return ok;
+  });
   EXPECT_TRUE(consistent(InstalledStore()));
 }
 
