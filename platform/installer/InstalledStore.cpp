@@ -30,7 +30,10 @@ const char* const kPackagesFolder = "packages";
 const char* const kHeader = "# Installed products and components (one record a line, fields separated by tabs)\n";
 
 // The store's folder under a machine-state root.
-std::string FolderUnder(const std::string& root) { return platform::JoinPath(root, "installer"); }
+// No root (no folder of the user's own to keep it in) gives no store folder.
+std::string FolderUnder(const std::string& root) {
+  return root.empty() ? std::string() : platform::JoinPath(root, "installer");
+}
 
 using platform::EscapeField;
 using platform::SplitTabs;
