@@ -66,6 +66,7 @@ const char* StoreResultText(StoreResult result) {
     case StoreResult::StoreUnavailable: return "installed-products store unavailable";
     case StoreResult::StoreCorrupt: return "installed-products store damaged";
     case StoreResult::PackageUnreadable: return "package cannot be read";
+    case StoreResult::Refused: return "refused";
   }
   return "unknown result";
 }
@@ -363,7 +364,8 @@ StoreResult InstalledStore::RegisterProduct(const std::string& productCode,
 StoreResult InstalledStore::RegisterInstall(const std::string& productCode, const std::string& packagePath,
                                             ProductProperties properties,
                                             const std::vector<ComponentKeyPath>& components,
-                                            std::string* cachedPath) {
+                                            std::string* cachedPath,
+                                            const std::function<bool(const InstalledProduct*)>& accept) {
   const std::string code = NormalizeCode(productCode);
   if (code.empty()) {
     lastError_ = "invalid product code \"" + productCode + "\"";
@@ -385,6 +387,15 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
   std::unique_ptr<platform::FileLock> lock;
   const StoreResult locked = Lock(&lock);
   if (locked != StoreResult::Ok) return locked;
+  if (accept) {
+    State now;
+    const StoreResult loaded = Load(&now);
+    if (loaded != StoreResult::Ok) return loaded;
+    if (!accept(now.FindProduct(code))) {
+      lastError_ = "the install of " + code + " was refused";
+      return StoreResult::Refused;
+    }
+  }
   // The earlier cached package keeps a second name until the new registration
   // stands: a link needs no room on a full disk, and the copy comes back by a
   // rename if anything fails.

@@ -88,6 +88,7 @@ enum class StoreResult {
   StoreUnavailable,  // the state folder or file cannot be made, locked, read or written
   PackageUnreadable, // a package to cache cannot be read
   StoreCorrupt,      // the state file cannot be understood; it is left untouched
+  Refused,           // the caller's check of the product as registered refused the change
 };
 
 // A short English text for a result, for messages and logs.
@@ -136,9 +137,14 @@ class MSI_CLASS_API InstalledStore {
   // component, all in one change of the store. When any step fails, nothing
   // changes: the store stays as it was, and so does the package cache (an
   // earlier copy of the product's package comes back, a new one goes).
+  // accept, when given, is asked under the store's lock, before anything
+  // changes, with the product as registered at that moment (null when it is
+  // not installed); false refuses the install (Refused), so a check such as
+  // "never over a newer version" holds against installs running at once.
   StoreResult RegisterInstall(const std::string& productCode, const std::string& packagePath,
                               ProductProperties properties, const std::vector<ComponentKeyPath>& components,
-                              std::string* cachedPath);
+                              std::string* cachedPath,
+                              const std::function<bool(const InstalledProduct*)>& accept = nullptr);
 
   StoreResult FindProduct(const std::string& productCode, InstalledProduct* product) const;
   StoreResult FindComponent(const std::string& componentCode, InstalledComponent* component) const;

@@ -289,6 +289,42 @@ TEST_F(InstalledStoreTest, InstallsAndRemovalsOfOneProductAtOnceKeepItsCachedPac
   EXPECT_TRUE(consistent(InstalledStore()));
 }
 
+// An installer's check runs under the store's lock against the product as
+// registered at that moment: installs of three versions at once, each refusing
+// to go over a newer one, leave the newest registered with its package.
+TEST_F(InstalledStoreTest, AnInstallsCheckSeesTheProductAsRegisteredUnderTheLock) {
+  constexpr int kRounds = 40;
+  for (int worker = 1; worker <= 3; ++worker)
+    std::ofstream(ScratchFolder() + "/" + std::to_string(worker) + ".0.msi", std::ios::binary) << worker << ".0";
+  RunWorkersAtOnce(3, [&](int worker) {
+    const std::string version = std::to_string(worker + 1) + ".0";
+    const auto notOverANewer = [&](const InstalledProduct* now) {
+      return now == nullptr || now->Property(installer::kVersionString) <= version;
+    };
+    InstalledStore store;
+    bool ok = true;
+    for (int i = 0; i < kRounds; ++i) {
+      const StoreResult result = store.RegisterInstall(kProductA, ScratchFolder() + "/" + version + ".msi",
+                                                       Product("P", version), {}, nullptr, notOverANewer);
+      ok = ok && (result == StoreResult::Ok || result == StoreResult::Refused);
+    }
+    return ok;
+  });
+  InstalledStore store;
+  InstalledProduct product;
+  ASSERT_EQ(StoreResult::Ok, store.FindProduct(kProductA, &product));
+  EXPECT_EQ("3.0", product.Property(installer::kVersionString));
+  EXPECT_EQ("3.0", ReadFile(store.CachedPackagePath(kProductA)));
+
+  // A refusal changes nothing, package cache included.
+  EXPECT_EQ(StoreResult::Refused, store.RegisterInstall(kProductA, ScratchFolder() + "/1.0.msi", Product("P", "1.0"),
+                                                        {}, nullptr, [](const InstalledProduct*) { return false; }));
+  ASSERT_EQ(StoreResult::Ok, store.FindProduct(kProductA, &product));
+  EXPECT_EQ("3.0", product.Property(installer::kVersionString));
+  EXPECT_EQ("3.0", ReadFile(store.CachedPackagePath(kProductA)));
+  EXPECT_FALSE(std::filesystem::exists(store.CachedPackagePath(kProductA) + ".earlier"));
+}
+
 TEST_F(InstalledStoreTest, AMachineRootThatCannotBeMadeIsReported) {
   const std::string blocker = ScratchFolder() + "/a-file";
   std::ofstream(blocker) << "x";
