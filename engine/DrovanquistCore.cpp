@@ -307,18 +307,22 @@ int DrovanquistCore::setMediaDirectory(CountedString programPath) {
 }
 
 bool DrovanquistCore::ensureFolderLevel(const CountedString& path) {
+  if (path.length == 0 || !platform::IsDirectory(path.CStr())) {
+    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + path, true);
+    if (path.length > 0 && platform::CreatePrivateFolder(path.CStr())) return true;
+    // Another engine started at the same moment may have made it meanwhile:
+    // then it is checked as any level that was there already.
+    if (path.length == 0 || !platform::IsDirectory(path.CStr())) {
+      globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to create path : " + path, true);
+      return false;
+    }
+  }
   // TEMP may be shared by every user: a level that someone else made, or may
   // write into, could carry their messages into this run.
-  if (path.length > 0 && platform::IsDirectory(path.CStr())) {
-    std::string reason;
-    if (platform::IsPrivateFolder(path.CStr(), &reason)) return true;
-    globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Refused path : " + path + " (" + reason.c_str() + ")",
-                        true);
-    return false;
-  }
-  globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + path, true);
-  if (path.length > 0 && platform::CreatePrivateFolder(path.CStr())) return true;
-  globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to create path : " + path, true);
+  std::string reason;
+  if (platform::IsPrivateFolder(path.CStr(), &reason)) return true;
+  globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Refused path : " + path + " (" + reason.c_str() + ")",
+                      true);
   return false;
 }
 

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <semaphore.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/OwnUser.h"
 
 namespace platform {
 namespace {
@@ -21,6 +23,18 @@ sem_t* AsSemaphore(void* p) { return static_cast<sem_t*>(p); }
 bool InvalidName(const std::string& name, std::string* error) {
   if (NamedEvent::IsValidName(name)) return false;
   if (error != nullptr) *error = "invalid event name \"" + name + "\"";
+  return true;
+}
+
+// The shared-memory file that holds a named semaphore here. Any local user
+// may make a semaphore of any name, so one that another user made, or that
+// others may open, is not taken: they could set it and end a wait early (on
+// Windows another user's session never shares a name with this one).
+bool ForeignEvent(const std::string& name, std::string* error) {
+  struct stat status;
+  if (::stat(("/dev/shm/sem" + std::string(".") + SemaphoreName(name).substr(1)).c_str(), &status) != 0) return false;
+  if (status.st_uid == OwnUserId() && (status.st_mode & 077) == 0) return false;
+  if (error != nullptr) *error = "event \"" + name + "\" belongs to another user or is open to others";
   return true;
 }
 
@@ -59,6 +73,10 @@ std::unique_ptr<NamedEvent> NamedEvent::Open(const std::string& name, std::strin
   sem_t* sem = ::sem_open(SemaphoreName(name).c_str(), 0);
   if (sem == SEM_FAILED) {
     if (error != nullptr) *error = "cannot open event \"" + name + "\": " + std::strerror(errno);
+    return nullptr;
+  }
+  if (ForeignEvent(name, error)) {
+    ::sem_close(sem);
     return nullptr;
   }
   return std::unique_ptr<NamedEvent>(new NamedEvent(name, sem, false));

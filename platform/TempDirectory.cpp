@@ -27,7 +27,9 @@ std::string TempDirectory() {
   std::string value;
   if (GetEnv("TEMP", &value) && !value.empty()) return Trimmed(value);
   if (GetEnv("TMPDIR", &value) && !value.empty()) return Trimmed(value);
-  return PrivateFolder("/tmp/quenmark-" + std::to_string(OwnUserId()));
+  return UserPrivateTempFolder();
 }
+
+std::string UserPrivateTempFolder() { return PrivateFolder("/tmp/quenmark-" + std::to_string(OwnUserId())); }
 
 }  // namespace platform

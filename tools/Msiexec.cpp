@@ -69,6 +69,12 @@ bool IsOlder(const std::string& version, const std::string& installed) {
   return installer::ProductVersion::Parse(version).Packed() < installer::ProductVersion::Parse(installed).Packed();
 }
 
+std::string NewerVersionInstalledText(const std::string& product, const std::string& installed,
+                                      const std::string& package) {
+  return "another version of this product is already installed: " + product + " " + installed +
+         ", newer than this package's " + package;
+}
+
 struct Options {
   bool install = false;
   bool remove = false;
@@ -412,8 +418,7 @@ int Run::Install() {
   const std::string installedVersion = installed.Property(installer::kVersionString);
   const std::string packageVersion = hosttext::Property(session_, "ProductVersion");
   if (found == installer::StoreResult::Ok && IsOlder(packageVersion, installedVersion)) {
-    return Fail(kAnotherVersionInstalled, "another version of this product is already installed: " + product + " " +
-                                              installedVersion + ", newer than this package's " + packageVersion);
+    return Fail(kAnotherVersionInstalled, NewerVersionInstalledText(product, installedVersion, packageVersion));
   }
   if (found == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();
@@ -435,8 +440,19 @@ int Run::Install() {
   // The package cache and the store change together or not at all: a store
   // that cannot be written (a full disk) leaves an installed product with the
   // cached package of the version the store names.
+  // The version is looked at again under the store's lock: a newer version
+  // that another install registered while this one ran stays too.
+  std::string newerVersion;
+  const auto keepsNewer = [&](const installer::InstalledProduct* now) {
+    if (now == nullptr || !IsOlder(packageVersion, now->Property(installer::kVersionString))) return true;
+    newerVersion = now->Property(installer::kVersionString);
+    return false;
+  };
   const installer::StoreResult registered =
-      store.RegisterInstall(product, options_.target, properties, keyPaths, nullptr);
+      store.RegisterInstall(product, options_.target, properties, keyPaths, nullptr, keepsNewer);
+  if (registered == installer::StoreResult::Refused) {
+    return Fail(kAnotherVersionInstalled, NewerVersionInstalledText(product, newerVersion, packageVersion));
+  }
   if (registered != installer::StoreResult::Ok) {
     return Fail(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
                                            installer::StoreResultText(registered) + " " + store.LastError());

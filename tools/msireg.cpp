@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
 #include "platform/installer/InstalledStore.h"
 
 namespace {
@@ -61,9 +60,11 @@ int Report(const InstalledStore& store, StoreResult result) {
   }
 }
 
-// Copies the package into the store's cache, then registers the product with the
-// copy as its cached package. A copy made for a product that the registration
-// then refuses is deleted again.
+// Copies the package into the store's cache and registers the product with the
+// copy as its cached package, both under the store's lock (as an install does),
+// so that another registration of the product at the same time cannot put its
+// package under this one's version. A refused registration leaves the cache as
+// it was.
 int RegisterWithCachedPackage(InstalledStore& store, const std::string& code,
                               installer::ProductProperties properties, const std::string& package) {
   // What registration would refuse is refused before anything is copied.
@@ -71,18 +72,11 @@ int RegisterWithCachedPackage(InstalledStore& store, const std::string& code,
   for (const auto& property : properties) acceptable = acceptable && InstalledStore::IsValidPropertyName(property.first);
   if (!acceptable) return Report(store, store.RegisterProduct(code, properties));
 
-  // Only a product the store knows is not installed may lose a copy that a
-  // refused registration leaves: a store that cannot be read is reported
-  // before anything is copied over the cached package of an installed one.
+  // A store that cannot be read is reported before the package is read.
   const StoreResult found = store.FindProduct(code, nullptr);
   if (found != StoreResult::Ok && found != StoreResult::UnknownProduct) return Report(store, found);
-  const bool wasInstalled = found == StoreResult::Ok;
   std::string cached;
-  const StoreResult cachedResult = store.CachePackage(code, package, &cached);
-  if (cachedResult != StoreResult::Ok) return Report(store, cachedResult);
-  properties[installer::kLocalPackage] = cached;
-  const StoreResult result = store.RegisterProduct(code, properties);
-  if (result != StoreResult::Ok && !wasInstalled) platform::DeleteFile(cached);
+  const StoreResult result = store.RegisterInstall(code, package, properties, {}, &cached);
   if (result == StoreResult::Ok)
     std::cout << "registered " << InstalledStore::NormalizeCode(code) << " with its package cached as "
               << cached << "\n";

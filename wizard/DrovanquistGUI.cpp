@@ -10,6 +10,7 @@
 #include "common/XmlPlatform.h"
 #include "platform/Environment.h"
 #include "platform/Registry.h"
+#include "platform/PrivateFolder.h"
 #include "platform/TempDirectory.h"
 #include "platform/ThisProcess.h"
 #include "wizard/CDialogHandler.h"
@@ -36,8 +37,26 @@ std::string RegistryChannelPath() {
   return Limited(value);
 }
 
+const char* const kTempChannelLevels[] = {"vexla", "dv", "channel", "msg"};
+
 CountedString TempChannelDirectory() {
-  return CountedString(platform::TempDirectory().c_str()) + "/vexla/dv/channel/msg";
+  std::string path = platform::TempDirectory();
+  for (const char* level : kTempChannelLevels) path += std::string("/") + level;
+  return CountedString(path.c_str());
+}
+
+// TEMP may be shared by every user. The levels of the fallback channel folder
+// are made private by the engine; one that is missing, belongs to someone else
+// or that others may write into would let another user hand this wizard
+// requests. "" when all are this user's own, else the level and why.
+std::string RefusedTempChannelLevel() {
+  std::string path = platform::TempDirectory();
+  for (const char* level : kTempChannelLevels) {
+    path += std::string("/") + level;
+    std::string reason;
+    if (!platform::IsPrivateFolder(path, &reason)) return path + " (" + reason + ")";
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -98,7 +117,10 @@ int DrovanquistGUI::manage() {
   CDialogHandler handler(&wizardData);
   handler.Init(channelPath, basePath);
 
-  const int opened = coreAdapter.Init(channelPath);
+  const std::string refused =
+      channelPath == TempChannelDirectory() + "/.." ? RefusedTempChannelLevel() : std::string();
+  if (!refused.empty()) LogLine("\nDrovanquistGUI::manage() - channel folder refused: ", CountedString(refused.c_str()));
+  const int opened = refused.empty() ? coreAdapter.Init(channelPath) : -1;
   if (opened < 0) {
     // No request can arrive: say so and end instead of waiting for ever.
     ShowMessageBox(nullptr, QString::asprintf("Error %d", opened), QStringLiteral("Core Initialization Failed"),

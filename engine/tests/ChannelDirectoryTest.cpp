@@ -2,11 +2,13 @@
 // published in the test's own machine-state root and environment.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/LogFile.h"
 #include "engine/DrovanquistCore.h"
@@ -215,6 +217,42 @@ TEST_F(ChannelDirectoryTest, ChannelHeldByAnotherRunIsLeftAsItIs) {
   platform::FileLock next(lockFile, platform::FileLock::Mode::Exclusive, platform::FileLock::Wait::TryOnly);
   EXPECT_TRUE(next.HeldElsewhere());  // the engine keeps its lock
   EXPECT_EQ(1, core().setupTempPath());  // and a second call of its own run is not refused
+}
+
+// Engines started at the same moment on a fresh TEMP make its levels at once:
+// each either gets the channel or is told that another setup runs, never that
+// a level another engine has just made could not be made.
+TEST_F(ChannelDirectoryTest, EnginesStartedAtOnceOnAFreshTempMakeTheLevelsTogether) {
+  constexpr int kRounds = 20;
+  constexpr int kEngines = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string temp = scratch / ("temp" + std::to_string(round));
+    fs::create_directories(temp);
+    env.Set("TEMP", temp);
+    int start[2];
+    ASSERT_EQ(0, ::pipe(start));
+    std::vector<pid_t> engines;
+    for (int engine = 0; engine < kEngines; ++engine) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(start[1]);
+        char go;
+        const bool released = ::read(start[0], &go, 1) == 0;  // all start when the pipe closes
+        const int result = core().setupTempPath();
+        ::_exit(released && (result == 1 || result == DrovanquistCore::kSetupAlreadyRunning) ? 0 : 1);
+      }
+      engines.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t pid : engines) {
+      int status = 0;
+      ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+  }
+  EXPECT_EQ(std::string::npos, log().find("Failed to create path")) << log();
 }
 
 TEST_F(ChannelDirectoryTest, LockFileThatCannotBeLockedIsTheThirdLevelsFailure) {

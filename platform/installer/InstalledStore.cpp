@@ -30,7 +30,10 @@ const char* const kPackagesFolder = "packages";
 const char* const kHeader = "# Installed products and components (one record a line, fields separated by tabs)\n";
 
 // The store's folder under a machine-state root.
-std::string FolderUnder(const std::string& root) { return platform::JoinPath(root, "installer"); }
+// No root (no folder of the user's own to keep it in) gives no store folder.
+std::string FolderUnder(const std::string& root) {
+  return root.empty() ? std::string() : platform::JoinPath(root, "installer");
+}
 
 using platform::EscapeField;
 using platform::SplitTabs;
@@ -63,6 +66,7 @@ const char* StoreResultText(StoreResult result) {
     case StoreResult::StoreUnavailable: return "installed-products store unavailable";
     case StoreResult::StoreCorrupt: return "installed-products store damaged";
     case StoreResult::PackageUnreadable: return "package cannot be read";
+    case StoreResult::Refused: return "refused";
   }
   return "unknown result";
 }
@@ -289,16 +293,29 @@ StoreResult InstalledStore::Snapshot(std::shared_ptr<const State>* snapshot) con
   return StoreResult::Ok;
 }
 
-StoreResult InstalledStore::Change(const std::function<StoreResult(State*)>& edit) {
+StoreResult InstalledStore::Lock(std::unique_ptr<platform::FileLock>* lock) {
   if (directory_.empty() || !platform::CreateDirectories(directory_)) {
     lastError_ = "cannot create the store folder \"" + directory_ + "\"";
     return StoreResult::StoreUnavailable;
   }
-  platform::FileLock lock(platform::JoinPath(directory_, kLockFileName), platform::FileLock::Mode::Exclusive);
-  if (!lock.IsLocked()) {
-    lastError_ = lock.Error();
+  auto taken = std::make_unique<platform::FileLock>(platform::JoinPath(directory_, kLockFileName),
+                                                    platform::FileLock::Mode::Exclusive);
+  if (!taken->IsLocked()) {
+    lastError_ = taken->Error();
     return StoreResult::StoreUnavailable;
   }
+  *lock = std::move(taken);
+  return StoreResult::Ok;
+}
+
+StoreResult InstalledStore::Change(const std::function<StoreResult(State*)>& edit) {
+  std::unique_ptr<platform::FileLock> lock;
+  const StoreResult locked = Lock(&lock);
+  if (locked != StoreResult::Ok) return locked;
+  return ChangeLocked(edit);
+}
+
+StoreResult InstalledStore::ChangeLocked(const std::function<StoreResult(State*)>& edit) {
   State state;
   StoreResult result = Load(&state);
   if (result != StoreResult::Ok) return result;
@@ -347,7 +364,8 @@ StoreResult InstalledStore::RegisterProduct(const std::string& productCode,
 StoreResult InstalledStore::RegisterInstall(const std::string& productCode, const std::string& packagePath,
                                             ProductProperties properties,
                                             const std::vector<ComponentKeyPath>& components,
-                                            std::string* cachedPath) {
+                                            std::string* cachedPath,
+                                            const std::function<bool(const InstalledProduct*)>& accept) {
   const std::string code = NormalizeCode(productCode);
   if (code.empty()) {
     lastError_ = "invalid product code \"" + productCode + "\"";
@@ -363,6 +381,21 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
     if (checked != StoreResult::Ok) return checked;
     clients.push_back(ComponentKeyPath{componentCode, component.keyPath});
   }
+  // The cached package changes under the store's lock with the state, so two
+  // installs (or an install and a removal) of one product at once never leave
+  // the store naming one version and the cache holding another, or no package.
+  std::unique_ptr<platform::FileLock> lock;
+  const StoreResult locked = Lock(&lock);
+  if (locked != StoreResult::Ok) return locked;
+  if (accept) {
+    State now;
+    const StoreResult loaded = Load(&now);
+    if (loaded != StoreResult::Ok) return loaded;
+    if (!accept(now.FindProduct(code))) {
+      lastError_ = "the install of " + code + " was refused";
+      return StoreResult::Refused;
+    }
+  }
   // The earlier cached package keeps a second name until the new registration
   // stands: a link needs no room on a full disk, and the copy comes back by a
   // rename if anything fails.
@@ -374,7 +407,7 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
   StoreResult result = CachePackage(code, packagePath, &newCopy);
   if (result == StoreResult::Ok) {
     properties[kLocalPackage] = newCopy;
-    result = Change([&](State* state) {
+    result = ChangeLocked([&](State* state) {
       SetProduct(state, code, properties);
       for (const ComponentKeyPath& client : clients) {
         const StoreResult added = AddComponentClient(state, client.componentCode, code, client.keyPath);
@@ -402,7 +435,12 @@ StoreResult InstalledStore::RemoveProduct(const std::string& productCode) {
     return StoreResult::InvalidCode;
   }
   std::string localPackage;
-  const StoreResult result = Change([&](State* state) {
+  // The cached package goes under the same lock, before another install of
+  // the product can cache and register its own.
+  std::unique_ptr<platform::FileLock> lock;
+  const StoreResult locked = Lock(&lock);
+  if (locked != StoreResult::Ok) return locked;
+  const StoreResult result = ChangeLocked([&](State* state) {
     InstalledProduct* product = state->FindProduct(code);
     if (!product) {
       lastError_ = "product " + code + " is not installed";

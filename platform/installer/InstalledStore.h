@@ -41,6 +41,7 @@
 
 namespace platform {
 class HeldFile;
+class FileLock;
 }  // namespace platform
 
 namespace installer {
@@ -87,6 +88,7 @@ enum class StoreResult {
   StoreUnavailable,  // the state folder or file cannot be made, locked, read or written
   PackageUnreadable, // a package to cache cannot be read
   StoreCorrupt,      // the state file cannot be understood; it is left untouched
+  Refused,           // the caller's check of the product as registered refused the change
 };
 
 // A short English text for a result, for messages and logs.
@@ -135,9 +137,14 @@ class MSI_CLASS_API InstalledStore {
   // component, all in one change of the store. When any step fails, nothing
   // changes: the store stays as it was, and so does the package cache (an
   // earlier copy of the product's package comes back, a new one goes).
+  // accept, when given, is asked under the store's lock, before anything
+  // changes, with the product as registered at that moment (null when it is
+  // not installed); false refuses the install (Refused), so a check such as
+  // "never over a newer version" holds against installs running at once.
   StoreResult RegisterInstall(const std::string& productCode, const std::string& packagePath,
                               ProductProperties properties, const std::vector<ComponentKeyPath>& components,
-                              std::string* cachedPath);
+                              std::string* cachedPath,
+                              const std::function<bool(const InstalledProduct*)>& accept = nullptr);
 
   StoreResult FindProduct(const std::string& productCode, InstalledProduct* product) const;
   StoreResult FindComponent(const std::string& componentCode, InstalledComponent* component) const;
@@ -176,6 +183,11 @@ class MSI_CLASS_API InstalledStore {
   StoreResult Snapshot(std::shared_ptr<const State>* state) const;
   // Locks the store, loads it, applies edit and, when edit returns Ok, saves it.
   StoreResult Change(const std::function<StoreResult(State*)>& edit);
+  // Takes the store's exclusive lock (making its folder first), for a change
+  // whose package-cache files must change under the same lock as the state.
+  StoreResult Lock(std::unique_ptr<platform::FileLock>* lock);
+  // Change without taking the lock: the caller holds it.
+  StoreResult ChangeLocked(const std::function<StoreResult(State*)>& edit);
   // Checks of the arguments of a registration; false (with LastError) when one is refused.
   bool CheckProperties(const ProductProperties& properties);
   StoreResult CheckComponentClient(const std::string& componentCode, const std::string& productCode,

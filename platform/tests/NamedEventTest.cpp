@@ -1,6 +1,9 @@
 #include "platform/NamedEvent.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <semaphore.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -68,6 +71,26 @@ TEST(NamedEventTest, IsSharedByNameAndGoneWithItsCreator) {
     EXPECT_TRUE(created->TryWait());
   }
   EXPECT_EQ(nullptr, platform::NamedEvent::Open(name, &error));
+}
+
+// Any local user may make a semaphore of any name: one made first, open to
+// others (or another user's), is neither opened nor taken over by Create.
+TEST(NamedEventTest, AnEventOthersMayOpenIsRefused) {
+  const std::string name = UniqueName("planted");
+  const std::string semaphore = "/quenmark.event." + name;
+  const mode_t mask = ::umask(0);
+  sem_t* planted = ::sem_open(semaphore.c_str(), O_CREAT | O_EXCL, 0666, 0);
+  ::umask(mask);
+  ASSERT_NE(SEM_FAILED, planted);
+  std::string error;
+  EXPECT_EQ(nullptr, platform::NamedEvent::Open(name, &error));
+  EXPECT_NE(std::string::npos, error.find("belongs to another user or is open to others")) << error;
+  EXPECT_EQ(nullptr, platform::NamedEvent::Create(name, &error));
+  ::sem_close(planted);
+  ::sem_unlink(semaphore.c_str());
+  auto own = platform::NamedEvent::Create(name, &error);
+  ASSERT_NE(nullptr, own) << error;
+  EXPECT_NE(nullptr, platform::NamedEvent::Open(name, &error)) << error;
 }
 
 TEST(NamedEventTest, SignalProgramSetsAnEventByName) {

@@ -149,6 +149,36 @@ TEST_F(DrovanquistGUITest, AChannelThatCannotBeOpenedIsReportedAndEndsTheWizard)
   EXPECT_TRUE(Contains(LogText(), "the channel could not be opened; the wizard ends"));
 }
 
+// Without a channel folder named by the engine, the wizard falls back on one
+// in TEMP, which may be shared by every user: a level that is missing (anyone
+// could make it) or that others may write into is refused, never listened to.
+TEST_F(DrovanquistGUITest, AFallbackChannelFolderOthersCouldFillIsRefused) {
+  environment.Set("CHANNEL_PATH", "");
+  const std::string temp = platform::TempDirectory();
+  const struct {
+    const char* what;
+    std::filesystem::perms vexla;  // the first level's permissions; none: the levels are missing
+    std::string refused;
+  } cases[] = {
+      {"missing", std::filesystem::perms::none, temp + "/vexla (cannot be examined"},
+      {"writable by others", std::filesystem::perms::all, temp + "/vexla (may be written by other users)"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(temp + "/vexla");
+    if (c.vexla != std::filesystem::perms::none) {
+      std::filesystem::create_directories(temp + "/vexla/dv/channel/msg");
+      std::filesystem::permissions(temp + "/vexla", c.vexla);
+    }
+    Drive("");
+    DrovanquistGUI app;
+    EXPECT_EQ(1, app.manage()) << c.what;
+    ASSERT_EQ(1u, Record().size()) << c.what;
+    EXPECT_EQ("box caption=Core Initialization Failed text=Error -1 flags=0x10 answer=1", Record()[0]) << c.what;
+    EXPECT_TRUE(Contains(LogText(), "channel folder refused: " + c.refused)) << c.what << LogText();
+  }
+  std::filesystem::remove_all(temp + "/vexla");
+}
+
 TEST_F(DrovanquistGUITest, InitInstanceLogsTheBuildVersionAndReturnsFalse) {
   Drive("");
   std::filesystem::remove(WorkFolder() + "/dvapp.config");

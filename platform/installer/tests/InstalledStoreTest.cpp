@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "MachineRootFixture.h"
+#include "platform/FileLock.h"
 
 namespace {
 
@@ -248,6 +249,81 @@ TEST_F(InstalledStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
 }  // namespace
 
 namespace {
+
+// Two installs of one product and its removal, at once in three processes,
+// watched by a fourth that takes the store's lock as a writer would: whenever
+// the lock is free, the cached package is the one of the version the store
+// names, and a product that is not installed has none.
+TEST_F(InstalledStoreTest, InstallsAndRemovalsOfOneProductAtOnceKeepItsCachedPackage) {
+  constexpr int kRounds = 60;
+  auto consistent = [](const InstalledStore& store) {
+    const std::string cached = store.CachedPackagePath(kProductA);
+    InstalledProduct product;
+    const StoreResult found = store.FindProduct(kProductA, &product);
+    if (std::filesystem::exists(cached + ".earlier")) return false;
+    if (found == StoreResult::UnknownProduct) return !std::filesystem::exists(cached);
+    return found == StoreResult::Ok && std::filesystem::exists(cached) &&
+           ReadFile(cached) == product.Property(installer::kVersionString);
+  };
+  for (int worker = 0; worker < 3; ++worker)
+    std::ofstream(ScratchFolder() + "/v" + std::to_string(worker) + ".msi", std::ios::binary) << "v" << worker;
+  RunWorkersAtOnce(4, [&](int worker) {
+    const std::string version = "v" + std::to_string(worker);
+    const std::string package = ScratchFolder() + "/" + version + ".msi";
+    InstalledStore store;
+    bool ok = true;
+    for (int i = 0; i < kRounds; ++i) {
+      if (worker == 3) {
+        const platform::FileLock lock(StoreFolder() + "/installed.lock", platform::FileLock::Mode::Exclusive);
+        ok = ok && lock.IsLocked() && consistent(store);
+      } else if (worker == 2) {
+        const StoreResult removed = store.RemoveProduct(kProductA);
+        ok = ok && (removed == StoreResult::Ok || removed == StoreResult::UnknownProduct);
+      } else {
+        ok = ok && store.RegisterInstall(kProductA, package, Product("P", version), {{kComponent, "/k"}}, nullptr) ==
+                       StoreResult::Ok;
+      }
+    }
+    return ok;
+  });
+  EXPECT_TRUE(consistent(InstalledStore()));
+}
+
+// An installer's check runs under the store's lock against the product as
+// registered at that moment: installs of three versions at once, each refusing
+// to go over a newer one, leave the newest registered with its package.
+TEST_F(InstalledStoreTest, AnInstallsCheckSeesTheProductAsRegisteredUnderTheLock) {
+  constexpr int kRounds = 40;
+  for (int worker = 1; worker <= 3; ++worker)
+    std::ofstream(ScratchFolder() + "/" + std::to_string(worker) + ".0.msi", std::ios::binary) << worker << ".0";
+  RunWorkersAtOnce(3, [&](int worker) {
+    const std::string version = std::to_string(worker + 1) + ".0";
+    const auto notOverANewer = [&](const InstalledProduct* now) {
+      return now == nullptr || now->Property(installer::kVersionString) <= version;
+    };
+    InstalledStore store;
+    bool ok = true;
+    for (int i = 0; i < kRounds; ++i) {
+      const StoreResult result = store.RegisterInstall(kProductA, ScratchFolder() + "/" + version + ".msi",
+                                                       Product("P", version), {}, nullptr, notOverANewer);
+      ok = ok && (result == StoreResult::Ok || result == StoreResult::Refused);
+    }
+    return ok;
+  });
+  InstalledStore store;
+  InstalledProduct product;
+  ASSERT_EQ(StoreResult::Ok, store.FindProduct(kProductA, &product));
+  EXPECT_EQ("3.0", product.Property(installer::kVersionString));
+  EXPECT_EQ("3.0", ReadFile(store.CachedPackagePath(kProductA)));
+
+  // A refusal changes nothing, package cache included.
+  EXPECT_EQ(StoreResult::Refused, store.RegisterInstall(kProductA, ScratchFolder() + "/1.0.msi", Product("P", "1.0"),
+                                                        {}, nullptr, [](const InstalledProduct*) { return false; }));
+  ASSERT_EQ(StoreResult::Ok, store.FindProduct(kProductA, &product));
+  EXPECT_EQ("3.0", product.Property(installer::kVersionString));
+  EXPECT_EQ("3.0", ReadFile(store.CachedPackagePath(kProductA)));
+  EXPECT_FALSE(std::filesystem::exists(store.CachedPackagePath(kProductA) + ".earlier"));
+}
 
 TEST_F(InstalledStoreTest, AMachineRootThatCannotBeMadeIsReported) {
   const std::string blocker = ScratchFolder() + "/a-file";

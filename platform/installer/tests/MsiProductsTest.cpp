@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "MachineRootFixture.h"
+#include "platform/FileLock.h"
 #include "platform/installer/InstalledStore.h"
 
 namespace {
@@ -385,6 +386,37 @@ TEST_F(MsiProductsTest, RegistrationProgramCachesAPackage) {
   ASSERT_EQ(0, RunTool("msireg", {"remove", kProduct}));
   EXPECT_FALSE(std::filesystem::exists(cached));
   EXPECT_TRUE(std::filesystem::exists(package));
+}
+
+// Two registration programs cache their packages of one product at once, and
+// a third process takes the store's lock as a writer would: whenever the lock
+// is free, the cached package is the one of the version the store names.
+TEST_F(MsiProductsTest, RegistrationProgramsCachingOneProductAtOnceKeepItsPackageAndVersionTogether) {
+  constexpr int kRounds = 25;
+  for (int worker = 0; worker < 2; ++worker)
+    std::ofstream(ScratchFolder() + "/v" + std::to_string(worker) + ".msi", std::ios::binary) << "v" << worker;
+  RunWorkersAtOnce(3, [&](int worker) {
+    const std::string version = "v" + std::to_string(worker);
+    bool ok = true;
+    for (int i = 0; i < kRounds * (worker == 2 ? 4 : 1); ++i) {
+      if (worker < 2) {
+        const std::string package = ScratchFolder() + "/" + version + ".msi";
+        ok = ok && RunTool("msireg", {"register", kProduct, "Q", version, "--cache-package", package}) == 0;
+        continue;
+      }
+      const platform::FileLock lock(StoreFolder() + "/installed.lock", platform::FileLock::Mode::Exclusive);
+      const InstalledStore store;
+      installer::InstalledProduct product;
+      if (store.FindProduct(kProduct, &product) == StoreResult::Ok)
+        ok = ok && ReadFile(store.CachedPackagePath(kProduct)) == product.Property(installer::kVersionString);
+      ::usleep(200);
+    }
+    return ok;
+  });
+  installer::InstalledProduct product;
+  ASSERT_EQ(StoreResult::Ok, Store().FindProduct(kProduct, &product));
+  EXPECT_EQ(product.Property(installer::kVersionString), ReadFile(Store().CachedPackagePath(kProduct)));
+  EXPECT_FALSE(std::filesystem::exists(Store().CachedPackagePath(kProduct) + ".earlier"));
 }
 
 TEST_F(MsiProductsTest, RegistrationProgramReportsFailuresByExitCode) {
