@@ -267,6 +267,9 @@ TEST_F(InstalledStoreTest, InstallsAndRemovalsOfOneProductAtOnceKeepItsCachedPac
   };
   for (int worker = 0; worker < 3; ++worker)
     std::ofstream(ScratchFolder() + "/v" + std::to_string(worker) + ".msi", std::ios::binary) << "v" << worker;
+  // The watcher may come first: its lock file needs the store's folder, which
+  // otherwise only the first change makes.
+  std::filesystem::create_directories(StoreFolder());
   RunWorkersAtOnce(4, [&](int worker) {
     const std::string version = "v" + std::to_string(worker);
     const std::string package = ScratchFolder() + "/" + version + ".msi";
