@@ -307,12 +307,13 @@ int DrovanquistCore::setMediaDirectory(CountedString programPath) {
 }
 
 bool DrovanquistCore::ensureFolderLevel(const CountedString& path) {
-  if (path.length == 0 || !platform::IsDirectory(path.CStr())) {
+  // An empty path is neither a folder nor made into one.
+  if (!platform::IsDirectory(path.CStr())) {
     globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to find path : " + path, true);
-    if (path.length > 0 && platform::CreatePrivateFolder(path.CStr())) return true;
+    if (platform::CreatePrivateFolder(path.CStr())) return true;
     // Another engine started at the same moment may have made it meanwhile:
     // then it is checked as any level that was there already.
-    if (path.length == 0 || !platform::IsDirectory(path.CStr())) {
+    if (!platform::IsDirectory(path.CStr())) {
       globalLog.WriteLine("\r\nDrovanquistCore::setupTempPath() - Failed to create path : " + path, true);
       return false;
     }

@@ -30,40 +30,6 @@ std::string AbsolutePackage(const std::string& package, const std::string& media
   return platform::FullPath(platform::NativePath(package));
 }
 
-// The arguments of an installer-service command as the service reads them:
-// blanks outside double quotes separate, a double quote opens or closes a
-// quoted part, "" inside one stands for a double quote, and a backslash is
-// only itself, so that a folder value written PROPERTY="C:\dir\" ends at its
-// closing quote. (The C runtime's rules would read \" as a quote and carry
-// the switches after it into the value.)
-std::vector<std::string> SplitInstallerServiceArguments(const std::string& text) {
-  std::vector<std::string> arguments;
-  std::string argument;
-  bool quoted = false;
-  bool started = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
-        argument.push_back('"');
-        ++i;
-      } else {
-        quoted = !quoted;
-      }
-      started = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (started) arguments.push_back(argument);
-      argument.clear();
-      started = false;
-    } else {
-      argument.push_back(c);
-      started = true;
-    }
-  }
-  if (started) arguments.push_back(argument);
-  return arguments;
-}
-
 }  // namespace
 
 bool MsiexecCommand::IsMsiexec(const CountedString& command) {
@@ -86,7 +52,7 @@ CountedString MsiexecCommand::Rewrite(const CountedString& command, const Counte
   std::string rewritten = "Msiexec" + rest.substr(0, nameEnd);
   if (nameEnd == std::string::npos) return rewritten.c_str();
 
-  const std::vector<std::string> arguments = SplitInstallerServiceArguments(rest.substr(nameEnd));
+  const std::vector<std::string> arguments = platform::SplitInstallerServiceArguments(rest.substr(nameEnd));
   bool packageNext = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (packageNext) {

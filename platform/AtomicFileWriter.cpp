@@ -23,14 +23,16 @@ std::string Reason(const std::string& what, const std::string& path, bool creati
   return PathErrorText(what, path, error);
 }
 
+// Temporary names tried before a writer gives up: attempts 0 to 99.
+constexpr unsigned kAttempts = 100;
+
 // The beginning of the temporary file's name: a dot (listings pass over it),
 // the final name, and the process. The final name is cut short (before a
 // whole UTF-8 character) where it would take the temporary name or path past
 // the system's limits, which the final name itself may reach.
 std::string TemporaryBase(const std::string& folder, const std::string& name) {
   const std::string tail = ".part-" + std::to_string(ProcessId()) + "-";
-  const std::size_t kAttemptDigits = 2;  // attempts 0 to 99
-  const std::size_t added = 1 + tail.size() + kAttemptDigits;
+  const std::size_t added = 1 + tail.size() + std::to_string(kAttempts - 1).size();
   const std::size_t kMostName = NAME_MAX;
   const std::size_t kMostPath = PATH_MAX - 1;
   std::size_t room = kMostName > added ? kMostName - added : 0;
@@ -60,7 +62,7 @@ bool AtomicFileWriter::Open(std::string* error) {
   std::string base = TemporaryBase(folder, FileNameOf(finalPath_));
   std::string candidate;
   const int fd = CreateUnderFreeName([&](unsigned attempt) { return JoinPath(folder, base + std::to_string(attempt)); },
-                                     100, static_cast<mode_t>(options_.mode), &candidate);
+                                     kAttempts, static_cast<mode_t>(options_.mode), &candidate);
   if (fd >= 0) {
     fd_ = fd;
     tempPath_ = candidate;

@@ -22,13 +22,14 @@ std::size_t TakeProgramPath(const std::string& line, std::size_t pos, std::strin
   return end;
 }
 
-// One argument after the program path; returns the position after it.
-std::size_t TakeArgument(const std::string& line, std::size_t pos, std::string* arg) {
+// One argument after the program path; returns the position after it. With
+// backslashRules off, a backslash is only itself.
+std::size_t TakeArgument(const std::string& line, std::size_t pos, std::string* arg, bool backslashRules) {
   bool quoted = false;
   while (pos < line.size()) {
     char c = line[pos];
     if (IsBlank(c) && !quoted) break;
-    if (c == '\\') {
+    if (c == '\\' && backslashRules) {
       std::size_t run = 0;
       while (pos < line.size() && line[pos] == '\\') {
         ++run;
@@ -67,6 +68,15 @@ std::size_t SkipBlanks(const std::string& line, std::size_t pos) {
   return pos;
 }
 
+// The arguments from pos on, each taken by TakeArgument.
+void TakeArguments(const std::string& line, std::size_t pos, bool backslashRules, std::vector<std::string>* args) {
+  while ((pos = SkipBlanks(line, pos)) < line.size()) {
+    std::string arg;
+    pos = TakeArgument(line, pos, &arg, backslashRules);
+    args->push_back(arg);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
@@ -76,11 +86,13 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   std::string program;
   pos = TakeProgramPath(commandLine, pos, &program);
   args.push_back(program);
-  while ((pos = SkipBlanks(commandLine, pos)) < commandLine.size()) {
-    std::string arg;
-    pos = TakeArgument(commandLine, pos, &arg);
-    args.push_back(arg);
-  }
+  TakeArguments(commandLine, pos, true, &args);
+  return args;
+}
+
+std::vector<std::string> SplitInstallerServiceArguments(const std::string& arguments) {
+  std::vector<std::string> args;
+  TakeArguments(arguments, 0, false, &args);
   return args;
 }
 

@@ -17,6 +17,13 @@ namespace platform {
 // An empty or all-blank command line gives an empty vector.
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
+// Splits the arguments of an installer-service command (no program path) as
+// that service reads them: as the arguments of SplitCommandLine, but a
+// backslash is only itself, so that a folder value written PROPERTY="C:\dir\"
+// ends at its closing quote. (The C runtime's rules would read \" as a quote
+// and carry the switches after it into the value.)
+std::vector<std::string> SplitInstallerServiceArguments(const std::string& arguments);
+
 // Quotes one argument (not the program path) so that SplitCommandLine gives it
 // back unchanged: texts without blanks, tabs and double quotes stay as they
 // are; others are put in double quotes, with backslashes doubled where they

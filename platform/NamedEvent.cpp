@@ -32,7 +32,7 @@ bool InvalidName(const std::string& name, std::string* error) {
 // Windows another user's session never shares a name with this one).
 bool ForeignEvent(const std::string& name, std::string* error) {
   struct stat status;
-  if (::stat(("/dev/shm/sem" + std::string(".") + SemaphoreName(name).substr(1)).c_str(), &status) != 0) return false;
+  if (::stat(("/dev/shm/sem." + SemaphoreName(name).substr(1)).c_str(), &status) != 0) return false;
   if (status.st_uid == OwnUserId() && (status.st_mode & 077) == 0) return false;
   if (error != nullptr) *error = "event \"" + name + "\" belongs to another user or is open to others";
   return true;

@@ -14,12 +14,9 @@ int MulDiv(int value, int numerator, int denominator) {
   return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
-// The screens' template size in dialog units, and room for the window frame
-// (caption and borders) that the desktop adds around it.
+// The screens' template size in dialog units.
 constexpr int kTemplateWidth = 332;
 constexpr int kTemplateHeight = 202;
-constexpr int kFrameWidth = 16;
-constexpr int kFrameHeight = 48;
 // Below this size a font is no longer readable: the screen stays larger.
 constexpr qreal kSmallestPointSize = 5.0;
 
@@ -48,6 +45,8 @@ QFont FontToFit(const QFont& font, const QSize& templateUnits, const QSize& fram
   return smaller;
 }
 
+QSize WindowFrameSize() { return QSize(16, 48); }
+
 int ScaledPixels(int pixels, const QFont& dialogFont) {
   const qreal templateSize = TemplateFont().pointSizeF();
   const qreal size = dialogFont.pointSizeF();
@@ -60,7 +59,7 @@ QFont WizardDialogFont() {
   static const QFont font = [] {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return TemplateFont();
-    return FontToFit(TemplateFont(), QSize(kTemplateWidth, kTemplateHeight), QSize(kFrameWidth, kFrameHeight),
+    return FontToFit(TemplateFont(), QSize(kTemplateWidth, kTemplateHeight), WindowFrameSize(),
                      screen->availableGeometry().size());
   }();
   return font;

@@ -14,6 +14,10 @@
 // free area (a small screen, or a large font or scale setting).
 QFont WizardDialogFont();
 
+// Room for the window frame (caption and borders) that the desktop adds
+// around a dialog, in pixels.
+QSize WindowFrameSize();
+
 // The font itself, or a smaller one with which a template of templateUnits
 // (dialog units) plus a window frame of frame pixels fits into available.
 QFont FontToFit(const QFont& font, const QSize& templateUnits, const QSize& frame, const QSize& available);

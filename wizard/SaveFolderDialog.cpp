@@ -5,13 +5,11 @@
 #include <QScreen>
 #include <QStringList>
 
+#include "wizard/DialogUnits.h"
 #include "wizard/DoublePressGuard.h"
 #include "wizard/ModalDriver.h"
 
 namespace {
-
-// Room for the window frame (caption and borders) that the desktop adds.
-const QSize kFrame(16, 48);
 
 // A dialog no larger than the screen's free area, so that its buttons stay in
 // reach on a small display or with a large font: the file dialog asks for
@@ -19,7 +17,7 @@ const QSize kFrame(16, 48);
 void FitIntoScreen(QWidget& window) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  const QSize room = screen->availableGeometry().size() - kFrame;
+  const QSize room = screen->availableGeometry().size() - WindowFrameSize();
   const QSize wanted = window.testAttribute(Qt::WA_Resized) ? window.size() : window.sizeHint();
   window.resize(wanted.boundedTo(room));
 }

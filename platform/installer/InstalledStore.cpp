@@ -387,35 +387,32 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
   std::unique_ptr<platform::FileLock> lock;
   const StoreResult locked = Lock(&lock);
   if (locked != StoreResult::Ok) return locked;
-  if (accept) {
-    State now;
-    const StoreResult loaded = Load(&now);
-    if (loaded != StoreResult::Ok) return loaded;
-    if (!accept(now.FindProduct(code))) {
-      lastError_ = "the install of " + code + " was refused";
-      return StoreResult::Refused;
-    }
-  }
   // The earlier cached package keeps a second name until the new registration
   // stands: a link needs no room on a full disk, and the copy comes back by a
   // rename if anything fails.
   const std::string cached = CachedPackagePath(code);
   const std::string earlier = cached.empty() ? std::string() : cached + ".earlier";
-  platform::DeleteFile(earlier);  // left by an install that was cut short
-  const bool keptEarlier = platform::IsRegularFile(cached) && platform::LinkFile(cached, earlier);
+  bool hadEarlier = false;
+  bool keptEarlier = false;
   std::string newCopy;
-  StoreResult result = CachePackage(code, packagePath, &newCopy);
-  if (result == StoreResult::Ok) {
+  const StoreResult result = ChangeLocked([&](State* state) {
+    if (accept && !accept(state->FindProduct(code))) {
+      lastError_ = "the install of " + code + " was refused";
+      return StoreResult::Refused;
+    }
+    platform::DeleteFile(earlier);  // left by an install that was cut short
+    hadEarlier = platform::IsRegularFile(cached);
+    keptEarlier = hadEarlier && platform::LinkFile(cached, earlier);
+    const StoreResult copied = CachePackage(code, packagePath, &newCopy);
+    if (copied != StoreResult::Ok) return copied;
     properties[kLocalPackage] = newCopy;
-    result = ChangeLocked([&](State* state) {
-      SetProduct(state, code, properties);
-      for (const ComponentKeyPath& client : clients) {
-        const StoreResult added = AddComponentClient(state, client.componentCode, code, client.keyPath);
-        if (added != StoreResult::Ok) return added;
-      }
-      return StoreResult::Ok;
-    });
-  }
+    SetProduct(state, code, properties);
+    for (const ComponentKeyPath& client : clients) {
+      const StoreResult added = AddComponentClient(state, client.componentCode, code, client.keyPath);
+      if (added != StoreResult::Ok) return added;
+    }
+    return StoreResult::Ok;
+  });
   if (result == StoreResult::Ok) {
     platform::DeleteFile(earlier);
     if (cachedPath) *cachedPath = newCopy;
@@ -423,8 +420,8 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
   }
   if (keptEarlier)
     platform::RenameFile(earlier, cached);
-  else if (!newCopy.empty())
-    platform::DeleteFile(newCopy);
+  else if (!hadEarlier && !newCopy.empty())
+    platform::DeleteFile(newCopy);  // never the installed product's only package
   return result;
 }
 

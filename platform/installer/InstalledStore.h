@@ -136,7 +136,9 @@ class MSI_CLASS_API InstalledStore {
   // set to that copy, whose path is given back) and as a client of each
   // component, all in one change of the store. When any step fails, nothing
   // changes: the store stays as it was, and so does the package cache (an
-  // earlier copy of the product's package comes back, a new one goes).
+  // earlier copy of the product's package comes back, a new one goes; where
+  // the earlier copy could be given no second name, the new copy stays in its
+  // place, so that an installed product never loses its only package).
   // accept, when given, is asked under the store's lock, before anything
   // changes, with the product as registered at that moment (null when it is
   // not installed); false refuses the install (Refused), so a check such as

@@ -51,6 +51,13 @@ TEST(DialogUnitsTest, TheWizardFontGivesPlausibleBaseUnits) {
   EXPECT_EQ(DialogUnitsToPixels(QRect(8, 40, 315, 101), base), DialogUnitsToPixels(QRect(8, 40, 315, 101)));
 }
 
+// The screens' template size in dialog units, and in pixels of a font.
+const QSize kTemplateUnits(332, 202);
+
+QSize TemplatePixels(const QFont& font) {
+  return DialogUnitsToPixels(QRect(QPoint(0, 0), kTemplateUnits), DialogBaseUnits(font)).size();
+}
+
 // A screen never comes up larger than the display: on a small screen, or with
 // a large font or scale setting, the dialog font shrinks until the template
 // and the window frame fit (at 8 pt such a screen ran past the display's
@@ -58,9 +65,9 @@ TEST(DialogUnitsTest, TheWizardFontGivesPlausibleBaseUnits) {
 TEST(DialogUnitsTest, TheDialogFontShrinksUntilTheScreenFits) {
   screentest::Application();
   const QFont templateFont = WizardDialogFont();
-  const QSize units(332, 202);
-  const QSize frame(16, 48);
-  const QSize atTemplateFont = DialogUnitsToPixels(QRect(QPoint(0, 0), units), DialogBaseUnits(templateFont)).size();
+  const QSize units = kTemplateUnits;
+  const QSize frame = WindowFrameSize();
+  const QSize atTemplateFont = TemplatePixels(templateFont);
   struct Case {
     const char* name;
     QSize available;
@@ -73,7 +80,7 @@ TEST(DialogUnitsTest, TheDialogFontShrinksUntilTheScreenFits) {
   };
   for (const Case& c : cases) {
     const QFont fitted = FontToFit(templateFont, units, frame, c.available);
-    const QSize window = DialogUnitsToPixels(QRect(QPoint(0, 0), units), DialogBaseUnits(fitted)).size() + frame;
+    const QSize window = TemplatePixels(fitted) + frame;
     EXPECT_EQ(c.shrinks, fitted.pointSizeF() < templateFont.pointSizeF()) << c.name;
     EXPECT_LE(window.width(), c.available.width()) << c.name;
     EXPECT_LE(window.height(), c.available.height()) << c.name;
@@ -90,9 +97,9 @@ TEST(DialogUnitsTest, HeaderMarginsShrinkWithAFittedFont) {
   screentest::Application();
   const QFont templateFont = WizardDialogFont();
   EXPECT_EQ(30, ScaledPixels(30, templateFont));
-  const QSize units(332, 202);
-  const QSize frame(16, 48);
-  const QSize atTemplateFont = DialogUnitsToPixels(QRect(QPoint(0, 0), units), DialogBaseUnits(templateFont)).size();
+  const QSize units = kTemplateUnits;
+  const QSize frame = WindowFrameSize();
+  const QSize atTemplateFont = TemplatePixels(templateFont);
   for (const int sixths : {5, 4}) {
     const QSize available(1920, atTemplateFont.height() * sixths / 6 + frame.height());
     const QFont fitted = FontToFit(templateFont, units, frame, available);

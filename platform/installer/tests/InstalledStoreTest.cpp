@@ -328,6 +328,29 @@ TEST_F(InstalledStoreTest, AnInstallsCheckSeesTheProductAsRegisteredUnderTheLock
   EXPECT_FALSE(std::filesystem::exists(store.CachedPackagePath(kProductA) + ".earlier"));
 }
 
+// An install that fails after its package was cached never leaves an
+// installed product without any cached package, also where the earlier copy
+// can be given no second name to come back from (here a folder holds it).
+TEST_F(InstalledStoreTest, AFailedInstallNeverLeavesAnInstalledProductWithoutAPackage) {
+  const std::string first = ScratchFolder() + "/1.0.msi";
+  const std::string second = ScratchFolder() + "/2.0.msi";
+  std::ofstream(first, std::ios::binary) << "1.0";
+  std::ofstream(second, std::ios::binary) << "2.0";
+  InstalledStore store;
+  ASSERT_EQ(StoreResult::Ok, store.RegisterInstall(kProductA, first, Product("P", "1.0"), {}, nullptr));
+  const std::string cached = store.CachedPackagePath(kProductA);
+  std::filesystem::create_directories(cached + ".earlier/held");
+  // Every temporary name of the state file is taken: the registration cannot be saved.
+  for (int attempt = 0; attempt < 100; ++attempt)
+    std::ofstream(StoreFolder() + "/.installed.txt.part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+  EXPECT_EQ(StoreResult::StoreUnavailable,
+            store.RegisterInstall(kProductA, second, Product("P", "2.0"), {}, nullptr));
+  InstalledProduct product;
+  ASSERT_EQ(StoreResult::Ok, store.FindProduct(kProductA, &product));
+  EXPECT_EQ("1.0", product.Property(installer::kVersionString));
+  EXPECT_TRUE(std::filesystem::is_regular_file(cached));
+}
+
 TEST_F(InstalledStoreTest, AMachineRootThatCannotBeMadeIsReported) {
   const std::string blocker = ScratchFolder() + "/a-file";
   std::ofstream(blocker) << "x";

@@ -395,6 +395,9 @@ TEST_F(MsiProductsTest, RegistrationProgramsCachingOneProductAtOnceKeepItsPackag
   constexpr int kRounds = 25;
   for (int worker = 0; worker < 2; ++worker)
     std::ofstream(ScratchFolder() + "/v" + std::to_string(worker) + ".msi", std::ios::binary) << "v" << worker;
+  // The watcher may come first: its lock file needs the store's folder, which
+  // otherwise only the first registration makes.
+  std::filesystem::create_directories(StoreFolder());
   RunWorkersAtOnce(3, [&](int worker) {
     const std::string version = "v" + std::to_string(worker);
     bool ok = true;
@@ -405,6 +408,7 @@ TEST_F(MsiProductsTest, RegistrationProgramsCachingOneProductAtOnceKeepItsPackag
         continue;
       }
       const platform::FileLock lock(StoreFolder() + "/installed.lock", platform::FileLock::Mode::Exclusive);
+      ok = ok && lock.IsLocked();
       const InstalledStore store;
       installer::InstalledProduct product;
       if (store.FindProduct(kProduct, &product) == StoreResult::Ok)
