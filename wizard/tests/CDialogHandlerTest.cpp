@@ -391,8 +391,9 @@ TEST_F(CDialogHandlerTest, ATypedNameNeverReplacesTheToolsFileUnasked) {
     EXPECT_EQ(c.result, handler.ChooseSaveFolder("QuenmarkSamples.txt")) << c.script;
     const std::vector<std::string> record = Record();
     ASSERT_EQ(c.records, record.size()) << c.script;
-    if (c.records > 1)
+    if (c.records > 1) {
       EXPECT_TRUE(Contains(record[1], existing + " already exists.\\nDo you want to replace it?")) << record[1];
+    }
   }
 }
 
