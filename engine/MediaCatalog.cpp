@@ -44,6 +44,13 @@ void ReadProduct(DomHelper& dom, const DOMNode* product, MediaProduct& out) {
   }
 }
 
+// A Tool's type attribute names a save-type tool: "Save" in any letter case,
+// blanks and tabs around it ignored.
+bool IsSaveType(CountedString typeAttribute) {
+  typeAttribute = typeAttribute.Trimmed();
+  return typeAttribute.length > 0 && typeAttribute.Compare("Save", -1, false);
+}
+
 void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
   out = MediaTool();
   CountedString type(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(u"type")));
@@ -63,11 +70,6 @@ void ReadTool(DomHelper& dom, const DOMNode* tool, MediaTool& out) {
 }
 
 }  // namespace
-
-bool MediaCatalog::IsSaveType(CountedString typeAttribute) {
-  typeAttribute = typeAttribute.Trimmed();
-  return typeAttribute.length > 0 && typeAttribute.Compare("Save", -1, false);
-}
 
 bool MediaCatalog::IsSaveTool(const CountedString& typeAttribute, CountedString toolType) {
   toolType = toolType.Trimmed();

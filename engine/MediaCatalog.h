@@ -28,12 +28,10 @@ struct MediaTool {
 
 class MediaCatalog {
  public:
-  // A Tool's type attribute names a save-type tool: "Save" in any letter
-  // case, blanks and tabs around it ignored.
-  static bool IsSaveType(CountedString typeAttribute);
   // Whether a Tool is a file to save, as both runs decide it: its ToolType,
   // when not blank, decides ("File" in any letter case, blanks and tabs
-  // around it ignored); otherwise its type attribute does.
+  // around it ignored); otherwise its type attribute does ("Save" in any
+  // letter case, blanks and tabs around it ignored).
   static bool IsSaveTool(const CountedString& typeAttribute, CountedString toolType);
 
   static constexpr int kFound = 1;

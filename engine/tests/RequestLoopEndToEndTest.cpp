@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,19 +111,24 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     WriteFile(medium() + "/mediaconfig.xml", text);
   }
 
+  // The environment an engine of this test runs in (CHANNEL_PATH is unset
+  // besides): the test's own folders and the scripted user interface.
+  std::map<std::string, std::string> EngineEnvironment(const std::string& script, const std::string& record,
+                                                       const std::string& uiTimeoutSeconds) const {
+    return {{"CHANNEL_INSTALLDIR", scratch / "install"}, {"QUENMARK_MACHINE_ROOT", scratch / "machine"},
+            {"QUENMARK_LOG_BASE", scratch / "logbase"},   {"TEMP", scratch / "temp"},
+            {"QUENMARK_UI_SCRIPT", script},               {"QUENMARK_UI_RECORD", record},
+            {"QUENMARK_UI_TIMEOUT", uiTimeoutSeconds}};
+  }
+
   // Starts the engine with "--launch" from the medium; its process id. With a
   // launcher, that program is started instead, from the root folder, as a
   // log-on starts a run-once entry.
   pid_t StartEngine(const std::string& script, const std::string& record, const std::string& launcher = "") {
+    const std::map<std::string, std::string> environment = EngineEnvironment(script, record, "60");
     const pid_t child = ::fork();
     if (child == 0) {
-      ::setenv("CHANNEL_INSTALLDIR", (scratch / "install").c_str(), 1);
-      ::setenv("QUENMARK_MACHINE_ROOT", (scratch / "machine").c_str(), 1);
-      ::setenv("QUENMARK_LOG_BASE", (scratch / "logbase").c_str(), 1);
-      ::setenv("TEMP", (scratch / "temp").c_str(), 1);
-      ::setenv("QUENMARK_UI_SCRIPT", script.c_str(), 1);
-      ::setenv("QUENMARK_UI_RECORD", record.c_str(), 1);
-      ::setenv("QUENMARK_UI_TIMEOUT", "60", 1);
+      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       ::unsetenv("CHANNEL_PATH");
       if (!launcher.empty()) {
         if (::chdir("/") != 0) ::_exit(126);
@@ -223,10 +229,7 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     run.program = medium() + "/bin/pranzel";
     run.arguments = {argument};
     run.workingFolder = medium();
-    run.environment = {{"CHANNEL_INSTALLDIR", scratch / "install"}, {"QUENMARK_MACHINE_ROOT", scratch / "machine"},
-                       {"QUENMARK_LOG_BASE", scratch / "logbase"},   {"TEMP", scratch / "temp"},
-                       {"QUENMARK_UI_SCRIPT", scratch / "refused-script.txt"},
-                       {"QUENMARK_UI_RECORD", scratch / "refused"}, {"QUENMARK_UI_TIMEOUT", "5"}};
+    run.environment = EngineEnvironment(scratch / "refused-script.txt", scratch / "refused", "5");
     run.unsetEnvironment = {"CHANNEL_PATH"};
     return run;
   }
