@@ -54,8 +54,6 @@ class OwnerDrawn : public Base {
   ItemPainter paintItem;
 };
 
-constexpr int kTemplateWidth = 332;
-constexpr int kTemplateHeight = 202;
 constexpr int kProductTemplate = 103;
 constexpr int kErrorTemplate = 107;
 
@@ -79,7 +77,7 @@ CDialogBase::CDialogBase(int templateId, CWizardData* wizardData, QWidget* paren
                  Qt::WindowCloseButtonHint);
   setFont(WizardDialogFont());
   setWindowTitle(LoadString(strings::kWizardName));
-  setFixedSize(DialogUnitsToPixels(QRect(0, 0, kTemplateWidth, kTemplateHeight)).size());
+  setFixedSize(DialogUnitsToPixels(QRect(QPoint(0, 0), kWizardTemplateUnits)).size());
   BuildFrame();
 }
 

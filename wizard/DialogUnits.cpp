@@ -14,9 +14,6 @@ int MulDiv(int value, int numerator, int denominator) {
   return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
-// The screens' template size in dialog units.
-constexpr int kTemplateWidth = 332;
-constexpr int kTemplateHeight = 202;
 // Below this size a font is no longer readable: the screen stays larger.
 constexpr qreal kSmallestPointSize = 5.0;
 
@@ -59,7 +56,7 @@ QFont WizardDialogFont() {
   static const QFont font = [] {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return TemplateFont();
-    return FontToFit(TemplateFont(), QSize(kTemplateWidth, kTemplateHeight), WindowFrameSize(),
+    return FontToFit(TemplateFont(), kWizardTemplateUnits, WindowFrameSize(),
                      screen->availableGeometry().size());
   }();
   return font;

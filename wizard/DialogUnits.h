@@ -9,6 +9,9 @@
 #include <QRect>
 #include <QSize>
 
+// The size of every screen's template, in dialog units.
+inline constexpr QSize kWizardTemplateUnits(332, 202);
+
 // The wizard's dialog font: Arial 8 pt, or the nearest font the system has;
 // made smaller where a screen at 8 pt would not fit the primary screen's
 // free area (a small screen, or a large font or scale setting).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "common/LogFile.h"
 #include "common/UiMessageNames.h"
@@ -37,22 +38,26 @@ std::string RegistryChannelPath() {
   return Limited(value);
 }
 
-const char* const kTempChannelLevels[] = {"vexla", "dv", "channel", "msg"};
-
-CountedString TempChannelDirectory() {
+// The levels of the fallback channel folder in TEMP, outermost first: the
+// last is the folder itself.
+std::vector<std::string> TempChannelLevels() {
+  std::vector<std::string> levels;
   std::string path = platform::TempDirectory();
-  for (const char* level : kTempChannelLevels) path += std::string("/") + level;
-  return CountedString(path.c_str());
+  for (const char* level : {"vexla", "dv", "channel", "msg"}) {
+    path += std::string("/") + level;
+    levels.push_back(path);
+  }
+  return levels;
 }
+
+CountedString TempChannelDirectory() { return CountedString(TempChannelLevels().back().c_str()); }
 
 // TEMP may be shared by every user. The levels of the fallback channel folder
 // are made private by the engine; one that is missing, belongs to someone else
 // or that others may write into would let another user hand this wizard
 // requests. "" when all are this user's own, else the level and why.
 std::string RefusedTempChannelLevel() {
-  std::string path = platform::TempDirectory();
-  for (const char* level : kTempChannelLevels) {
-    path += std::string("/") + level;
+  for (const std::string& path : TempChannelLevels()) {
     std::string reason;
     if (!platform::IsPrivateFolder(path, &reason)) return path + " (" + reason + ")";
   }

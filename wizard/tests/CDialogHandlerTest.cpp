@@ -419,7 +419,6 @@ TEST_F(CDialogHandlerTest, NothingCheckedAndConfirmedIsDoneWithTools) {
 }
 
 TEST_F(CDialogHandlerTest, OnlyCancelledSavesAreNoActionTaken) {
-  const std::string folder = scratch / "chosen";
   const struct {
     const char* script;
     std::string tools;

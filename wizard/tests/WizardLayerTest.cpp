@@ -51,11 +51,9 @@ TEST(DialogUnitsTest, TheWizardFontGivesPlausibleBaseUnits) {
   EXPECT_EQ(DialogUnitsToPixels(QRect(8, 40, 315, 101), base), DialogUnitsToPixels(QRect(8, 40, 315, 101)));
 }
 
-// The screens' template size in dialog units, and in pixels of a font.
-const QSize kTemplateUnits(332, 202);
-
+// The screens' template size in pixels of a font.
 QSize TemplatePixels(const QFont& font) {
-  return DialogUnitsToPixels(QRect(QPoint(0, 0), kTemplateUnits), DialogBaseUnits(font)).size();
+  return DialogUnitsToPixels(QRect(QPoint(0, 0), kWizardTemplateUnits), DialogBaseUnits(font)).size();
 }
 
 // A screen never comes up larger than the display: on a small screen, or with
@@ -65,7 +63,7 @@ QSize TemplatePixels(const QFont& font) {
 TEST(DialogUnitsTest, TheDialogFontShrinksUntilTheScreenFits) {
   screentest::Application();
   const QFont templateFont = WizardDialogFont();
-  const QSize units = kTemplateUnits;
+  const QSize units = kWizardTemplateUnits;
   const QSize frame = WindowFrameSize();
   const QSize atTemplateFont = TemplatePixels(templateFont);
   struct Case {
@@ -97,7 +95,7 @@ TEST(DialogUnitsTest, HeaderMarginsShrinkWithAFittedFont) {
   screentest::Application();
   const QFont templateFont = WizardDialogFont();
   EXPECT_EQ(30, ScaledPixels(30, templateFont));
-  const QSize units = kTemplateUnits;
+  const QSize units = kWizardTemplateUnits;
   const QSize frame = WindowFrameSize();
   const QSize atTemplateFont = TemplatePixels(templateFont);
   for (const int sixths : {5, 4}) {
