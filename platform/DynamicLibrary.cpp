@@ -4,6 +4,7 @@
 #include <link.h>
 
 #include "platform/Environment.h"
+#include "platform/LoadedModule.h"
 #include "platform/ThisProcess.h"
 
 namespace platform {
@@ -39,13 +40,10 @@ void* DynamicLibrary::Symbol(const std::string& name) const {
   // among them): a name the library does not define would find "exit".
   void* symbol = ::dlsym(handle_, name.c_str());
   struct link_map* map = nullptr;
-  Dl_info owner{};
-  Dl_info self{};
-  if (symbol == nullptr || ::dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
-      ::dladdr(symbol, &owner) == 0 || ::dladdr(map->l_ld, &self) == 0 || owner.dli_fbase != self.dli_fbase) {
-    return nullptr;
-  }
-  return symbol;
+  if (symbol == nullptr || ::dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return nullptr;
+  // The library's own dynamic section lies in it, so it names the library.
+  const ModuleHandle owner = ModuleContaining(symbol);
+  return owner != nullptr && owner == ModuleContaining(map->l_ld) ? symbol : nullptr;
 }
 
 void DynamicLibrary::Unload() {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <memory>
@@ -28,14 +29,21 @@ struct RegistryValue {
   std::string data;
 };
 
-// Key and value names are compared without regard to letter case: the name
+// Key and value names are compared without regard to letter case: a letter
 // in its one letter case.
+char FoldedChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// The name as SameName compares it.
 std::string FoldedName(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : name) c = FoldedChar(c);
   return name;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return a.size() == b.size() && FoldedName(a) == FoldedName(b); }
+// Letter by letter, so that a look-up through a key's values makes no copies.
+bool SameName(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return FoldedChar(x) == FoldedChar(y); });
+}
 
 long ErrorFromErrno(int error) {
   switch (error) {

@@ -12,6 +12,17 @@
 
 namespace {
 
+// Kills and reaps a forked holder when a test leaves early, so that no child
+// outlives a failed assertion (holding ctest's output pipe open for ever).
+struct HolderKilledAtEnd {
+  pid_t pid;
+  ~HolderKilledAtEnd() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
 class FileLockTest : public ::testing::Test {
  protected:
   testsupport::ScratchFolder scratch;
@@ -73,6 +84,7 @@ TEST_F(FileLockTest, TryOnlyIsRefusedWhileHeldAndGrantedOnceTheHolderIsKilled) {
     if (::write(pipeEnds[1], &got, 1) != 1) ::_exit(1);
     for (;;) ::pause();
   }
+  HolderKilledAtEnd killedAtEnd{holder};
   ::close(pipeEnds[1]);
   char got = 0;
   ASSERT_EQ(1, ::read(pipeEnds[0], &got, 1));
@@ -88,6 +100,7 @@ TEST_F(FileLockTest, TryOnlyIsRefusedWhileHeldAndGrantedOnceTheHolderIsKilled) {
 
   ::kill(holder, SIGKILL);
   ASSERT_EQ(holder, ::waitpid(holder, nullptr, 0));
+  killedAtEnd.pid = -1;
   platform::FileLock next(lockPath, platform::FileLock::Mode::Exclusive, platform::FileLock::Wait::TryOnly);
   EXPECT_TRUE(next.IsLocked()) << next.Error();
   EXPECT_FALSE(next.HeldElsewhere());
