@@ -103,13 +103,15 @@ long ParseValues(const std::string& text, std::vector<RegistryValue>* values) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
+    // The store escapes every carriage return, so a raw one (a line end
+    // left by an editor) means a file it did not write. Checked before the
+    // header is passed over: with lone CR line ends the whole file is one
+    // line that begins with the header's "#".
+    if (line.find('\r') != std::string::npos) return registry_error::kBadDatabase;
     // The first line is the header; a value name may itself begin with "#".
     bool header = firstLine && !line.empty() && line[0] == '#';
     firstLine = false;
     if (line.empty() || header) continue;
-    // The store escapes every carriage return, so a raw one (a line end
-    // left by an editor) means a file it did not write.
-    if (line.find('\r') != std::string::npos) return registry_error::kBadDatabase;
     std::vector<std::string> fields = SplitTabs(line);
     RegistryValue value;
     if (fields.size() != 2 || !UnescapeField(fields[0], &value.name) || !UnescapeField(fields[1], &value.data))

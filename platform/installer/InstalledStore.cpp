@@ -133,8 +133,12 @@ struct InstalledStore::State {
     int number = 0;
     while (std::getline(lines, line)) {
       ++number;
-      if (line.empty() || line[0] == '#') continue;
-      if (!ParseLine(SplitTabs(line))) {
+      // Every carriage return the store writes is escaped: a raw one is an
+      // editor's line end. With lone CR line ends the whole file would read
+      // as one comment line, and the next change would drop every record.
+      const bool rawCarriageReturn = line.find('\r') != std::string::npos;
+      if (!rawCarriageReturn && (line.empty() || line[0] == '#')) continue;
+      if (rawCarriageReturn || !ParseLine(SplitTabs(line))) {
         *error = "line " + std::to_string(number) + " is not understood";
         return false;
       }

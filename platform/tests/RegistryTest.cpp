@@ -103,6 +103,7 @@ TEST_F(RegistryTest, CorruptValuesFileIsReportedNotGuessed) {
   const char* const corrupt[] = {
       "a\tb\tc\n",                      // one field too many
       "# header\r\na\tb\r\n",           // line ends of an editor: "b\r" is no value of the store
+      "# header\ra\tb\r",               // lone CR line ends: the whole file would read as the header
       "# header\na\tfirst\nA\tsecond\n",  // one name twice: a deletion would bring back the other
   };
   for (const char* text : corrupt) {

@@ -193,6 +193,30 @@ TEST_F(InstalledStoreTest, ADamagedFileIsReportedAndLeftAlone) {
   EXPECT_EQ(damaged, ReadFile(store.StateFilePath()));
 }
 
+TEST_F(InstalledStoreTest, LineEndsOfAnotherSystemMarkTheFileAsDamaged) {
+  // The store escapes every carriage return it writes; a raw one comes from an
+  // editor. With lone CR line ends the whole file reads as one comment line.
+  struct LineEnds {
+    const char* label;
+    const char* lineEnd;
+  };
+  const LineEnds cases[] = {{"CR LF", "\r\n"}, {"lone CR", "\r"}};
+  for (const LineEnds& c : cases) {
+    SCOPED_TRACE(c.label);
+    InstalledStore store;
+    std::filesystem::remove(store.StateFilePath());
+    ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, Product("A", "1")));
+    std::string edited;
+    for (char ch : ReadFile(store.StateFilePath())) edited += ch == '\n' ? std::string(c.lineEnd) : std::string(1, ch);
+    std::ofstream(store.StateFilePath(), std::ios::binary | std::ios::trunc) << edited;
+
+    EXPECT_EQ(StoreResult::StoreCorrupt, store.FindProduct(kProductA, nullptr));
+    EXPECT_EQ(StoreResult::StoreCorrupt, store.RegisterProduct(kProductB, Product("B", "1")));
+    EXPECT_NE(std::string::npos, store.LastError().find("line 1")) << store.LastError();
+    EXPECT_EQ(edited, ReadFile(store.StateFilePath()));
+  }
+}
+
 TEST_F(InstalledStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr int kPerWriter = 40;
   auto codeOf = [](int writer, int i) {
