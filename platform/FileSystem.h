@@ -27,6 +27,9 @@ bool RenameFile(const std::string& from, const std::string& to);
 // space); false when the new name exists already.
 bool LinkFile(const std::string& existing, const std::string& newName);
 bool DeleteFile(const std::string& path);
+// True when both names stand for one file (device and inode; links not
+// followed); false when either cannot be examined.
+bool SameFile(const std::string& first, const std::string& second);
 // Creates one directory level (mode 0755 less the umask); true when it exists afterwards.
 bool CreateDirectory(const std::string& path);
 // Creates every missing level of the path.

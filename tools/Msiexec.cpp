@@ -484,6 +484,9 @@ int Run::Remove() {
   // A product registered without a package (by msireg) has no actions to run.
   const std::string package = installed.Property(installer::kLocalPackage);
   if (!package.empty()) {
+    // The actions to run are those of the package the store names, also after
+    // an install of the product that was cut short.
+    store.SettleInterruptedInstalls();
     const UINT opened = MsiOpenProductA(product.c_str(), &session_);
     if (opened != ERROR_SUCCESS) {
       return Fail(kSourceAbsent, "the cached package of " + product + " (" + package + ") cannot be opened");

@@ -27,6 +27,10 @@ namespace {
 const char* const kStateFileName = "installed.txt";
 const char* const kLockFileName = "installed.lock";
 const char* const kPackagesFolder = "packages";
+// Beside a cached package while an install of its product runs: its earlier
+// copy, and the state file as it stood before the install (both second names).
+const char* const kEarlierSuffix = ".earlier";
+const char* const kStateBeforeSuffix = ".earlier-state";
 const char* const kHeader = "# Installed products and components (one record a line, fields separated by tabs)\n";
 
 // The store's folder under a machine-state root.
@@ -309,7 +313,34 @@ StoreResult InstalledStore::Lock(std::unique_ptr<platform::FileLock>* lock) {
     return StoreResult::StoreUnavailable;
   }
   *lock = std::move(taken);
+  const std::string packages = platform::JoinPath(directory_, kPackagesFolder);
+  for (const platform::DirectoryEntry& entry : platform::ListDirectory(packages, std::string("*.msi") + kEarlierSuffix))
+    SettleInterruptedInstall(platform::JoinPath(
+        packages, entry.name.substr(0, entry.name.size() - std::string(kEarlierSuffix).size())));
+  for (const platform::DirectoryEntry& entry :
+       platform::ListDirectory(packages, std::string("*.msi") + kStateBeforeSuffix))
+    platform::DeleteFile(platform::JoinPath(packages, entry.name));
   return StoreResult::Ok;
+}
+
+void InstalledStore::SettleInterruptedInstall(const std::string& cached) const {
+  // The install's registration stood when the state file was replaced after
+  // it began; otherwise the store still names the earlier package, which the
+  // new copy may have replaced already. Without the state's earlier name (an
+  // install on a machine with no state file yet) nothing was registered by it.
+  const std::string earlier = cached + kEarlierSuffix;
+  const std::string stateBefore = cached + kStateBeforeSuffix;
+  const bool stood = !platform::SameFile(stateBefore, statePath_);
+  if (!stood && !platform::SameFile(earlier, cached))
+    platform::RenameFile(earlier, cached);
+  else
+    platform::DeleteFile(earlier);
+  platform::DeleteFile(stateBefore);
+}
+
+StoreResult InstalledStore::SettleInterruptedInstalls() {
+  std::unique_ptr<platform::FileLock> lock;
+  return Lock(&lock);
 }
 
 StoreResult InstalledStore::Change(const std::function<StoreResult(State*)>& edit) {
@@ -395,7 +426,10 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
   // stands: a link needs no room on a full disk, and the copy comes back by a
   // rename if anything fails.
   const std::string cached = CachedPackagePath(code);
-  const std::string earlier = cached.empty() ? std::string() : cached + ".earlier";
+  const std::string earlier = cached.empty() ? std::string() : cached + kEarlierSuffix;
+  // The state's second name tells a later run, should this one be cut short,
+  // whether the registration stood (SettleInterruptedInstall).
+  const std::string stateBefore = cached.empty() ? std::string() : cached + kStateBeforeSuffix;
   bool hadEarlier = false;
   bool keptEarlier = false;
   std::string newCopy;
@@ -404,8 +438,8 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
       lastError_ = "the install of " + code + " was refused";
       return StoreResult::Refused;
     }
-    platform::DeleteFile(earlier);  // left by an install that was cut short
     hadEarlier = platform::IsRegularFile(cached);
+    if (hadEarlier) platform::LinkFile(statePath_, stateBefore);
     keptEarlier = hadEarlier && platform::LinkFile(cached, earlier);
     const StoreResult copied = CachePackage(code, packagePath, &newCopy);
     if (copied != StoreResult::Ok) return copied;
@@ -419,6 +453,7 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
   });
   if (result == StoreResult::Ok) {
     platform::DeleteFile(earlier);
+    platform::DeleteFile(stateBefore);
     if (cachedPath) *cachedPath = newCopy;
     return result;
   }
@@ -426,6 +461,7 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
     platform::RenameFile(earlier, cached);
   else if (!hadEarlier && !newCopy.empty())
     platform::DeleteFile(newCopy);  // never the installed product's only package
+  platform::DeleteFile(stateBefore);
   return result;
 }
 

@@ -148,6 +148,13 @@ class MSI_CLASS_API InstalledStore {
                               std::string* cachedPath,
                               const std::function<bool(const InstalledProduct*)>& accept = nullptr);
 
+  // Puts right what installs cut short (their process killed) left in the
+  // package cache: where a product's registration never stood, its earlier
+  // cached package comes back; where it stood, the earlier copy goes. Every
+  // change of the store does this first, under its lock; a reader of a cached
+  // package (a removal) calls it before it opens one.
+  StoreResult SettleInterruptedInstalls();
+
   StoreResult FindProduct(const std::string& productCode, InstalledProduct* product) const;
   StoreResult FindComponent(const std::string& componentCode, InstalledComponent* component) const;
   // The same without a copy: the entry shares the state the store read, which
@@ -188,6 +195,9 @@ class MSI_CLASS_API InstalledStore {
   // Takes the store's exclusive lock (making its folder first), for a change
   // whose package-cache files must change under the same lock as the state.
   StoreResult Lock(std::unique_ptr<platform::FileLock>* lock);
+  // The settling of SettleInterruptedInstalls, under the lock, for the cached
+  // package at cached.
+  void SettleInterruptedInstall(const std::string& cached) const;
   // Change without taking the lock: the caller holds it.
   StoreResult ChangeLocked(const std::function<StoreResult(State*)>& edit);
   // Checks of the arguments of a registration; false (with LastError) when one is refused.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "MachineRootFixture.h"
@@ -373,6 +374,58 @@ TEST_F(InstalledStoreTest, AFailedInstallNeverLeavesAnInstalledProductWithoutAPa
   ASSERT_EQ(StoreResult::Ok, store.FindProduct(kProductA, &product));
   EXPECT_EQ("1.0", product.Property(installer::kVersionString));
   EXPECT_TRUE(std::filesystem::is_regular_file(cached));
+}
+
+// What an install of 2.0 over 1.0 leaves when its process is killed after it
+// cached its package: the earlier package and the state as it stood under
+// second names, the new copy in the cache, and the state file replaced or not.
+// The next run (any change, or a removal about to open the package) finds the
+// cached package of the version the store names, and nothing left beside it.
+TEST_F(InstalledStoreTest, AnInstallCutShortLeavesTheCachedPackageOfTheRegisteredVersion) {
+  struct Case {
+    const char* name;
+    bool registrationStood;
+    std::function<StoreResult(InstalledStore&)> nextRun;
+    const char* expectedVersion;
+  };
+  const std::vector<Case> cases = {
+      {"killed before the registration, then settled", false,
+       [](InstalledStore& store) { return store.SettleInterruptedInstalls(); }, "1.0"},
+      {"killed before the registration, then another product registered", false,
+       [](InstalledStore& store) { return store.RegisterProduct(kProductB, Product("B", "1")); }, "1.0"},
+      {"killed after the registration, then settled", true,
+       [](InstalledStore& store) { return store.SettleInterruptedInstalls(); }, "2.0"},
+      {"killed after the registration, then another product registered", true,
+       [](InstalledStore& store) { return store.RegisterProduct(kProductB, Product("B", "1")); }, "2.0"},
+  };
+  const std::string first = ScratchFolder() + "/1.0.msi";
+  std::ofstream(first, std::ios::binary) << "1.0";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(StoreFolder());
+    InstalledStore store;
+    ASSERT_EQ(StoreResult::Ok, store.RegisterInstall(kProductA, first, Product("P", "1.0"), {}, nullptr));
+    const std::string cached = store.CachedPackagePath(kProductA);
+    const std::string state = store.StateFilePath();
+    std::filesystem::create_hard_link(state, cached + ".earlier-state");
+    std::filesystem::create_hard_link(cached, cached + ".earlier");
+    std::ofstream(cached + ".new", std::ios::binary) << "2.0";
+    std::filesystem::rename(cached + ".new", cached);
+    if (c.registrationStood) {
+      std::string text = ReadFile(state);
+      text.replace(text.find("\t1.0"), 4, "\t2.0");
+      std::ofstream(state + ".new", std::ios::binary) << text;
+      std::filesystem::rename(state + ".new", state);
+    }
+
+    ASSERT_EQ(StoreResult::Ok, c.nextRun(store));
+    InstalledProduct product;
+    ASSERT_EQ(StoreResult::Ok, store.FindProduct(kProductA, &product));
+    EXPECT_EQ(c.expectedVersion, product.Property(installer::kVersionString));
+    EXPECT_EQ(c.expectedVersion, ReadFile(cached));
+    EXPECT_FALSE(std::filesystem::exists(cached + ".earlier"));
+    EXPECT_FALSE(std::filesystem::exists(cached + ".earlier-state"));
+  }
 }
 
 TEST_F(InstalledStoreTest, AMachineRootThatCannotBeMadeIsReported) {

@@ -410,6 +410,33 @@ TEST_F(MsiexecTest, AStoreThatCannotBeChangedKeepsTheCachedPackageAsItWas) {
   }
 }
 
+// An upgrade whose process was killed after it cached the new package but
+// before its registration stood leaves the store naming the installed version:
+// a removal then runs the actions of that version's package, not the new one's,
+// and leaves nothing in the package cache.
+TEST_F(MsiexecTest, ARemovalAfterAnUpgradeCutShortRunsTheRegisteredPackage) {
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+  std::string cached;
+  ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
+  const std::string newer = BuildPackage("newer.msi", {{"Extra", "", "900"}});
+  // What the killed upgrade left: second names of the state and the earlier
+  // package, and the new package in the cache.
+  std::filesystem::create_hard_link(StoreFolder() + "/installed.txt", cached + ".earlier-state");
+  std::filesystem::create_hard_link(cached, cached + ".earlier");
+  std::filesystem::copy_file(newer, cached + ".new");
+  std::filesystem::rename(cached + ".new", cached);
+
+  const std::string log = PathIn("remove.log");
+  ASSERT_EQ(Msiexec({"/x", kProduct, "/qn", "/l*v", log}), 0);
+  const std::string text = ReadFile(log);
+  EXPECT_NE(text.find("Action start: LogOnRemove."), std::string::npos) << text;
+  EXPECT_EQ(text.find("Extra"), std::string::npos) << "the new package's sequence ran:\n" << text;
+  EXPECT_FALSE(Installed());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(StoreFolder() + "/packages"),
+                          std::filesystem::directory_iterator()),
+            0);
+}
+
 // A package whose components cannot all be registered fails before the store
 // changes: the product is neither registered nor given a cached package.
 TEST_F(MsiexecTest, AComponentThatCannotBeRegisteredLeavesNoHalfInstalledProduct) {
