@@ -16,7 +16,8 @@
 // long name of its key file), and keeps a copy of the package as the
 // product's cached package. No files are copied.
 // Removing opens the product's cached package with REMOVE=ALL and Installed
-// set, runs the sequence the same way, then removes the product.
+// set, runs the sequence the same way, then removes the product; a REMOVE
+// other than ALL on its command line is refused.
 //
 //   Msiexec /i <package> [PROPERTY=value]... [UI switch] [/l[flags] <log file>]
 //   Msiexec /x <package or product code> [PROPERTY=value]... [UI switch] [/l[flags] <log file>]
@@ -137,6 +138,13 @@ bool Parse(const std::vector<std::string>& args, Options* options, std::string* 
     }
   }
   if (!options->install && !options->remove) return *problem = "name /i or /x", false;
+  // Only whole products are removed here: a REMOVE that names features would
+  // make the package skip what it does on a whole removal (its uninstall
+  // check), and the product would still be removed whole.
+  for (const auto& property : options->properties) {
+    if (options->remove && property.first == "REMOVE" && property.second != "ALL")
+      return *problem = "/x removes whole products only, not REMOVE=" + property.second, false;
+  }
   return true;
 }
 

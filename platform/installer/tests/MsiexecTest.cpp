@@ -448,6 +448,15 @@ TEST_F(MsiexecTest, WrongCommandLinesAreRefused) {
   EXPECT_EQ(Msiexec({"/i", package_, "/qz"}), 1639);
   EXPECT_EQ(Msiexec({"/i", package_, "/x", package_}), 1639);
   EXPECT_FALSE(Installed());
+  // A removal is always whole: REMOVE naming features (or "all", which the
+  // package's conditions do not take for "ALL") would skip the package's
+  // actions for a removal and still remove the product.
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+  EXPECT_EQ(Msiexec({"/x", kProduct, "REMOVE=Docs", "/qn"}), 1639);
+  EXPECT_EQ(Msiexec({"/x", kProduct, "REMOVE=all", "/qn"}), 1639);
+  EXPECT_TRUE(Installed());
+  EXPECT_EQ(Msiexec({"/x", kProduct, "REMOVE=ALL", "/qn"}), 0);
+  EXPECT_FALSE(Installed());
 }
 
 }  // namespace
