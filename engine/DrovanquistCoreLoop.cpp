@@ -12,6 +12,7 @@ namespace {
 // The pause before an install or save error is reported.
 constexpr int kErrorPauseMilliseconds = 1000;
 constexpr int kInstalledOlder = 1;
+constexpr int kInstalledNewer = 2;
 constexpr int kNotInstalled = 3;
 
 }  // namespace
@@ -155,6 +156,13 @@ bool DrovanquistCore::installSucceeded(int result, CountedString codes, const Co
   // Nor was it when an older version is still there (a failed upgrade).
   if (result == kInstalledOlder) {
     LogLine("\r\nDrovanquistCore::work() - Installer ended but ", codes, " is installed at an older version than ",
+        version);
+    return false;
+  }
+  // Nor when a newer version is still there: the installer refused to take
+  // the product back to the selection's version, and nothing was installed.
+  if (result == kInstalledNewer) {
+    LogLine("\r\nDrovanquistCore::work() - Installer ended but ", codes, " is installed at a newer version than ",
         version);
     return false;
   }

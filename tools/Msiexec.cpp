@@ -16,7 +16,8 @@
 // long name of its key file), and keeps a copy of the package as the
 // product's cached package. No files are copied.
 // Removing opens the product's cached package with REMOVE=ALL and Installed
-// set, runs the sequence the same way, then removes the product.
+// set, runs the sequence the same way, then removes the product; a REMOVE
+// other than ALL on its command line is refused.
 //
 //   Msiexec /i <package> [PROPERTY=value]... [UI switch] [/l[flags] <log file>]
 //   Msiexec /x <package or product code> [PROPERTY=value]... [UI switch] [/l[flags] <log file>]
@@ -37,7 +38,8 @@
 // sequence, custom actions, components) that cannot be read, the store
 // cannot be read or written, the package has no product code or a component
 // has no valid ComponentId (checked before anything is registered), 1605 the product to
-// remove is not installed, 1612 its cached package is missing, 1619 the
+// remove is not installed, 1612 its cached package is missing, 1618 another
+// Msiexec run of the machine has not ended (one runs at a time), 1619 the
 // package cannot be opened, 1638 the product is installed at a newer version
 // than the package's (nothing runs), 1639 a wrong command line.
 #include <algorithm>
@@ -45,12 +47,14 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "MsiText.h"
 #include "platform/Environment.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "platform/installer/InstalledStore.h"
@@ -60,6 +64,7 @@
 namespace {
 
 constexpr int kInvalidCommandLine = 1639;
+constexpr int kInstallAlreadyRunning = 1618;
 constexpr int kAnotherVersionInstalled = 1638;
 constexpr int kSourceAbsent = 1612;
 
@@ -137,6 +142,13 @@ bool Parse(const std::vector<std::string>& args, Options* options, std::string* 
     }
   }
   if (!options->install && !options->remove) return *problem = "name /i or /x", false;
+  // Only whole products are removed here: a REMOVE that names features would
+  // make the package skip what it does on a whole removal (its uninstall
+  // check), and the product would still be removed whole.
+  for (const auto& property : options->properties) {
+    if (options->remove && property.first == "REMOVE" && property.second != "ALL")
+      return *problem = "/x removes whole products only, not REMOVE=" + property.second, false;
+  }
   return true;
 }
 
@@ -515,6 +527,22 @@ int main(int argc, char** argv) {
               << "usage: Msiexec /i <package> [PROPERTY=value]... [/qn|/qb|/qr|/qf] [/l*v <log file>]\n"
               << "       Msiexec /x <package or product code> [PROPERTY=value]... [/qn|/qb|/qr|/qf] [/l*v <log file>]\n";
     platform::ExitProcessWithCode(kInvalidCommandLine);
+  }
+  // One installation at a time on a machine, as the installer service allows:
+  // a removal whose check asked every client and an install whose check found
+  // the product it depends on could otherwise interleave and leave that
+  // product removed. Taken before the log file, which the running one may
+  // share. A store folder that cannot be made is reported by the run itself.
+  const std::string storeFolder = installer::InstalledStore().Directory();
+  std::unique_ptr<platform::FileLock> oneAtATime;
+  if (!storeFolder.empty() && platform::CreateDirectories(storeFolder)) {
+    oneAtATime = std::make_unique<platform::FileLock>(platform::JoinPath(storeFolder, "execute.lock"),
+                                                      platform::FileLock::Mode::Exclusive,
+                                                      platform::FileLock::Wait::TryOnly);
+    if (oneAtATime->HeldElsewhere()) {
+      std::cerr << "Msiexec: another installation is already in progress; complete it before starting this one\n";
+      platform::ExitProcessWithCode(kInstallAlreadyRunning);
+    }
   }
   if (!options.logFile.empty()) {
     const std::string logFile = platform::FullPath(platform::NativePath(options.logFile));

@@ -422,24 +422,39 @@ TEST_F(RequestLoopEndToEndTest, InstallerThatRegistersNothingGivesLaunchError) {
   EXPECT_NE(std::string::npos, EngineLog().find("Installer ended but nothing of " + std::string(kAnalyzerCode)));
 }
 
-// An upgrade whose installer fails leaves the older version in place: the
-// product was not installed, and the finish screen must not say it was.
-TEST_F(RequestLoopEndToEndTest, FailedUpgradeThatLeavesTheOlderVersionGivesLaunchError) {
-  testsupport::ProgramRun registration;
-  registration.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
-  registration.arguments = {"register", kDesignerCode, "Quenmark Designer", "1.4.0"};
-  registration.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
-  ASSERT_EQ(0, registration.Run().exitStatus);
-  EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
-            "<Installer>bin/test-installer --exit 1603</Installer>");
-  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
-                          {"ProductDisplay", ProductChoice("QMDESIGNER")},
-                          {"LaunchError", kInstallExitedOk},
-                          {"ProductDisplay", kShutdown}}));
-  EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nLaunchError\nProductDisplay\n", Requests());
-  EXPECT_EQ(std::string::npos, Request(5, "ProductDisplay").find("<Event>Finish</Event>"));
-  EXPECT_NE(std::string::npos, EngineLog().find("Installer ended but " + std::string(kDesignerCode) +
-                                                " is installed at an older version than 1.5.2"));
+// An install that leaves another version than the selection's in place did
+// not install it, and the finish screen must not say it did: an upgrade whose
+// installer fails keeps the older version; a package older than the installed
+// product is refused (1638) and the newer version stays. The unattended run
+// counts both as failed installs.
+TEST_F(RequestLoopEndToEndTest, InstallThatLeavesAnotherVersionGivesLaunchError) {
+  const std::string mediumInstaller = "<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>";
+  struct Case {
+    const char* installed;
+    const char* installer;  // "" keeps the medium's own
+    const char* logged;
+  } const cases[] = {
+      {"1.4.0", "<Installer>bin/test-installer --exit 1603</Installer>", " is installed at an older version than 1.5.2"},
+      {"1.6.0", "", " is installed at a newer version than 1.5.2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.installed);
+    fs::remove_all(scratch / "record");
+    testsupport::ProgramRun registration;
+    registration.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
+    registration.arguments = {"register", kDesignerCode, "Quenmark Designer", c.installed};
+    registration.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
+    ASSERT_EQ(0, registration.Run().exitStatus);
+    if (*c.installer != '\0') EditMedia(mediumInstaller, c.installer);
+    EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                            {"ProductDisplay", ProductChoice("QMDESIGNER")},
+                            {"LaunchError", kInstallExitedOk},
+                            {"ProductDisplay", kShutdown}}));
+    EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nLaunchError\nProductDisplay\n", Requests());
+    EXPECT_EQ(std::string::npos, Request(5, "ProductDisplay").find("<Event>Finish</Event>"));
+    EXPECT_NE(std::string::npos, EngineLog().find("Installer ended but " + std::string(kDesignerCode) + c.logged));
+    if (*c.installer != '\0') EditMedia(c.installer, mediumInstaller);
+  }
 }
 
 TEST_F(RequestLoopEndToEndTest, SaveIntoAFolderThatIsNotThereGivesToolSaveError) {

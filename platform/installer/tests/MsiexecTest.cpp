@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "InstallerTestSupport.h"
+#include "platform/FileLock.h"
 
 namespace installer_test {
 namespace {
@@ -469,11 +470,45 @@ TEST_F(MsiexecTest, TheLogFileStartsEmptyUnlessAppendIsAsked) {
   EXPECT_NE(ReadFile(log).find("Msiexec: removed"), std::string::npos);
 }
 
+// One installation at a time: a removal and an install whose checks each
+// passed could otherwise interleave (a product installed while the one it
+// depends on is removed). A run while another holds the machine ends with
+// 1618 before anything, its log file included, is touched.
+TEST_F(MsiexecTest, ARunWhileAnotherRunsIsRefused) {
+  const std::string log = PathIn("second.log");
+  testsupport::WriteFile(log, "the running install's lines\n");
+  {
+    std::filesystem::create_directories(StoreFolder());
+    const platform::FileLock running(StoreFolder() + "/execute.lock", platform::FileLock::Mode::Exclusive);
+    ASSERT_TRUE(running.IsLocked()) << running.Error();
+    EXPECT_EQ(Msiexec({"/i", package_, "/qn", "/l*v", log}), 1618);
+    EXPECT_FALSE(Installed());
+    EXPECT_EQ(ReadFile(log), "the running install's lines\n");
+  }
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+  {
+    const platform::FileLock running(StoreFolder() + "/execute.lock", platform::FileLock::Mode::Exclusive);
+    EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 1618);
+    EXPECT_TRUE(Installed());
+  }
+  EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+  EXPECT_FALSE(Installed());
+}
+
 TEST_F(MsiexecTest, WrongCommandLinesAreRefused) {
   EXPECT_EQ(Msiexec({"/i", package_, "/l*v"}), 1639);
   EXPECT_EQ(Msiexec({"/i", package_, "/l*v", PathIn("no/such/folder/x.log")}), 1639);
   EXPECT_EQ(Msiexec({"/i", package_, "/qz"}), 1639);
   EXPECT_EQ(Msiexec({"/i", package_, "/x", package_}), 1639);
+  EXPECT_FALSE(Installed());
+  // A removal is always whole: REMOVE naming features (or "all", which the
+  // package's conditions do not take for "ALL") would skip the package's
+  // actions for a removal and still remove the product.
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+  EXPECT_EQ(Msiexec({"/x", kProduct, "REMOVE=Docs", "/qn"}), 1639);
+  EXPECT_EQ(Msiexec({"/x", kProduct, "REMOVE=all", "/qn"}), 1639);
+  EXPECT_TRUE(Installed());
+  EXPECT_EQ(Msiexec({"/x", kProduct, "REMOVE=ALL", "/qn"}), 0);
   EXPECT_FALSE(Installed());
 }
 
