@@ -31,6 +31,8 @@ class DoublePressGuard : public QObject {
 
  private:
   bool DropsKey(const QEvent& event, bool settled);
+  // Whether no window opened after this one is still open.
+  bool InFront() const;
 
   QElapsedTimer sinceShown;
   int settleMilliseconds;
