@@ -10,8 +10,8 @@ namespace {
 
 // The guards of the windows open now, the one in front last: a box opened
 // over a screen runs, and ends, inside the screen's own run.
-std::vector<const DoublePressGuard*>& OpenGuards() {
-  static std::vector<const DoublePressGuard*> guards;
+std::vector<DoublePressGuard*>& OpenGuards() {
+  static std::vector<DoublePressGuard*> guards;
   return guards;
 }
 
@@ -26,7 +26,11 @@ DoublePressGuard::DoublePressGuard() : settleMilliseconds(QApplication::doubleCl
 DoublePressGuard::~DoublePressGuard() {
   QCoreApplication::instance()->removeEventFilter(this);
   auto& guards = OpenGuards();
+  const bool wasInFront = InFront();
   guards.erase(std::remove(guards.begin(), guards.end(), this), guards.end());
+  // The window behind is the person's again: the second press of a double
+  // press that closed this one must not answer it.
+  if (wasInFront && !guards.empty()) guards.back()->sinceShown.restart();
 }
 
 bool DoublePressGuard::InFront() const { return !OpenGuards().empty() && OpenGuards().back() == this; }
