@@ -1,8 +1,9 @@
 // DoublePressGuard: while a wizard window opens, key presses and clicks of the
 // person's hand that arrive within the platform's double-click interval after
-// it appeared are the rest of a double press on the window before (a second
-// Enter, the second click of a double click on Next) and are dropped; so are
-// the repeats of a key held down since before the window opened. No window is
+// it appeared, or after a box in front of it closed, are the rest of a double
+// press on the window before (a second Enter, the second click of a double
+// click on Next) and are dropped; so are the repeats of a key held down since
+// before the window opened, or pressed in a box in front of it. No window is
 // answered before anyone has seen it.
 #pragma once
 
@@ -31,6 +32,8 @@ class DoublePressGuard : public QObject {
 
  private:
   bool DropsKey(const QEvent& event, bool settled);
+  // Whether no window opened after this one is still open.
+  bool InFront() const;
 
   QElapsedTimer sinceShown;
   int settleMilliseconds;

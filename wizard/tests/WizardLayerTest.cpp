@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QtTest/QSpontaneKeyEvent>
+#include <vector>
 
 #include "platform/MessageBox.h"
 #include "tests/support/ScratchFolder.h"
@@ -139,6 +141,66 @@ TEST(DoublePressGuardTest, KeysOfTheFirstMomentAndRepeatsOfOldKeysAreDropped) {
   DoublePressGuard fresh;
   QKeyEvent sent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   EXPECT_FALSE(fresh.Drops(sent));
+}
+
+namespace {
+
+void WaitTheDoubleClickInterval() {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() <= QApplication::doubleClickInterval()) QApplication::processEvents();
+}
+
+// Whether a key press from the window system passes every guard open, the
+// one in front first, as the application's event filters see it.
+bool KeyPasses(const std::vector<DoublePressGuard*>& frontFirst, int key, bool repeat, unsigned long long stamp) {
+  for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress}) {
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+    event.setTimestamp(stamp);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    for (DoublePressGuard* guard : frontFirst)
+      if (guard->Drops(event)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A box over a screen (the close question) has its own guard. Enter held
+// down to answer it No ("stay") went on repeating into the screen behind once
+// the box had closed, and pressed Next there: the tools were installed.
+TEST(DoublePressGuardTest, AKeyHeldOnABoxInFrontDoesNotRepeatIntoTheScreenBehind) {
+  screentest::Application();
+  DoublePressGuard screen;
+  WaitTheDoubleClickInterval();
+  EXPECT_TRUE(KeyPasses({&screen}, Qt::Key_Return, false, 100));  // Enter on the screen: Next
+  {
+    DoublePressGuard box;
+    WaitTheDoubleClickInterval();
+    EXPECT_TRUE(KeyPasses({&box, &screen}, Qt::Key_Return, false, 2000));  // Enter on the box: No
+    EXPECT_TRUE(KeyPasses({&box, &screen}, Qt::Key_Tab, false, 2100));     // Tab pressed and held in the box
+    EXPECT_TRUE(KeyPasses({&box, &screen}, Qt::Key_Tab, true, 2200));      // repeats there
+  }
+  WaitTheDoubleClickInterval();
+  EXPECT_FALSE(KeyPasses({&screen}, Qt::Key_Return, true, 2600));  // held, not pressed here
+  EXPECT_TRUE(KeyPasses({&screen}, Qt::Key_Return, false, 3000));  // pressed anew on the screen
+  EXPECT_TRUE(KeyPasses({&screen}, Qt::Key_Return, true, 3600));
+}
+
+// Enter pressed twice in quick succession on the close question answered it
+// No with the first press and Next on the tool screen behind with the second.
+TEST(DoublePressGuardTest, ADoublePressOnABoxDoesNotAnswerTheScreenBehind) {
+  screentest::Application();
+  DoublePressGuard screen;
+  WaitTheDoubleClickInterval();
+  {
+    DoublePressGuard box;
+    WaitTheDoubleClickInterval();
+    EXPECT_TRUE(KeyPasses({&box, &screen}, Qt::Key_Return, false, 1000));  // No
+  }
+  EXPECT_FALSE(KeyPasses({&screen}, Qt::Key_Return, false, 1060));  // the second press of the pair
+  WaitTheDoubleClickInterval();
+  EXPECT_TRUE(KeyPasses({&screen}, Qt::Key_Return, false, 2000));  // once the screen is seen again
 }
 
 TEST(StringTableTest, HoldsTheWizardTexts) {
