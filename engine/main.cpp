@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   platform::KeepStandardStreamsOpen();
+  platform::FailWritesPastTheFileSizeLimit();
   // Negative codes leave as their low 8 bits; a parent that started the engine
   // through the platform layer receives the full code.
   platform::ExitProcessWithCode(engine::RunGuarded(&DrovanquistCore::main, argc, argv));
