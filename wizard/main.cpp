@@ -3,10 +3,13 @@
 #include "wizard/DrovanquistGUI.h"
 
 namespace {
+// Before the static objects are made: the channel's portal writes its log as
+// it is made.
+[[gnu::constructor(101)]] void FailWritesPastTheFileSizeLimitFromTheStart() {
+  platform::FailWritesPastTheFileSizeLimit();
+}
+
 DrovanquistGUI theApp;
 }  // namespace
 
-int main(int argc, char** argv) {
-  platform::FailWritesPastTheFileSizeLimit();
-  return RunWizardProgram(theApp, argc, argv, nullptr);
-}
+int main(int argc, char** argv) { return RunWizardProgram(theApp, argc, argv, nullptr); }
