@@ -4,6 +4,14 @@
 #include "platform/Console.h"
 #include "platform/Process.h"
 
+namespace {
+// Before the static objects are made: the channel's portal writes its log as
+// it is made.
+[[gnu::constructor(101)]] void FailWritesPastTheFileSizeLimitFromTheStart() {
+  platform::FailWritesPastTheFileSizeLimit();
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   platform::KeepStandardStreamsOpen();
   // Negative codes leave as their low 8 bits; a parent that started the engine

@@ -63,4 +63,6 @@ void KeepStandardStreamsOpen() {
   }
 }
 
+void FailWritesPastTheFileSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
+
 }  // namespace platform

@@ -19,5 +19,11 @@ int ConsoleReadChar();
 // programs started later would write into it. Windows keeps these places for
 // a program without a console. Called first thing in main.
 void KeepStandardStreamsOpen();
+// Makes a write that would take a file past the process's file-size limit
+// (RLIMIT_FSIZE) fail with EFBIG, as a write past a quota fails on Windows,
+// instead of ending the program by SIGXFSZ mid-way through a log, a store or a
+// package copy: every writer already reports a failed write and keeps what was
+// stored. Called first thing in main.
+void FailWritesPastTheFileSizeLimit();
 
 }  // namespace platform

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "MsiText.h"
+#include "platform/Console.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
@@ -161,6 +162,7 @@ UINT RunScript(MSIHANDLE session, const std::vector<Step>& steps, std::optional<
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::FailWritesPastTheFileSizeLimit();
   Options options;
   std::string problem;
   if (!Parse(std::vector<std::string>(argv + 1, argv + argc), &options, &problem)) {

@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "MsiText.h"
+#include "platform/Console.h"
 #include "platform/Environment.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
@@ -520,6 +521,7 @@ int Run::Remove() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::FailWritesPastTheFileSizeLimit();
   Options options;
   std::string problem;
   if (!Parse(std::vector<std::string>(argv + 1, argv + argc), &options, &problem)) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Console.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FileSystem.h"
 #include "platform/ThisProcess.h"
@@ -32,6 +33,7 @@ std::string LibraryPath(const std::string& given) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::FailWritesPastTheFileSizeLimit();
   if (argc < 2) {
     std::cerr << "usage: rundll32 <library>,<entry> [arguments...]\n";
     return 1;

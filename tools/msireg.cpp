@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Console.h"
 #include "platform/installer/InstalledStore.h"
 
 namespace {
@@ -152,6 +153,7 @@ int List(const InstalledStore& store, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::FailWritesPastTheFileSizeLimit();
   if (argc < 2) return Usage("");
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);

@@ -411,6 +411,39 @@ TEST_F(MsiexecTest, AStoreThatCannotBeChangedKeepsTheCachedPackageAsItWas) {
   }
 }
 
+// A file-size limit (RLIMIT_FSIZE) too small for the cached package makes its
+// copy fail like a full disk: the run ends with 1603 and says why, where the
+// system's SIGXFSZ would end it mid-copy without a word and leave the partial
+// copy behind in the package cache.
+TEST_F(MsiexecTest, AFileSizeLimitEndsTheRunWith1603AndLeavesTheCacheAsItWas) {
+  for (const bool installedBefore : {false, true}) {
+    SCOPED_TRACE(installedBefore ? "installed before" : "new product");
+    std::string cached;
+    std::string before;
+    if (installedBefore) {
+      ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+      ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
+      before = ReadFile(cached);
+    }
+    // Its library's actions stay out, so that the run comes as far as the copy.
+    const std::string newer = BuildPackage(installedBefore ? "newer.msi" : "first.msi",
+                                           {{"Extra", "", "900"}, {"SayHello", "0", "200"}, {"LogOnInstall", "0", "300"}});
+    ASSERT_GT(ReadFile(newer).size(), 4096u);
+    const std::string errFile = PathIn("stderr.txt");
+    std::string out;
+    const int status = RunProgram(
+        {"/bin/sh", "-c", "ulimit -f 4; exec \"" + BinDir() + "/Msiexec\" /i \"" + newer + "\" /qn 2>\"" + errFile + "\""},
+        &out);
+    EXPECT_EQ(status, 1603 & 0xFF);
+    EXPECT_NE(ReadFile(errFile).find("cannot register the product"), std::string::npos) << ReadFile(errFile);
+    EXPECT_EQ(Installed(), installedBefore);
+    if (installedBefore) EXPECT_TRUE(ReadFile(cached) == before) << "the installed version's cached package was changed";
+    if (std::filesystem::exists(StoreFolder() + "/packages"))
+      for (const auto& entry : std::filesystem::directory_iterator(StoreFolder() + "/packages"))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+  }
+}
+
 // An upgrade whose process was killed after it cached the new package but
 // before its registration stood leaves the store naming the installed version:
 // a removal then runs the actions of that version's package, not the new one's,
