@@ -153,16 +153,12 @@ bool DrovanquistCore::installSucceeded(int result, CountedString codes, const Co
     LogLine("\r\nDrovanquistCore::work() - Installer ended but nothing of ", codes, " is installed");
     return false;
   }
-  // Nor was it when an older version is still there (a failed upgrade).
-  if (result == kInstalledOlder) {
-    LogLine("\r\nDrovanquistCore::work() - Installer ended but ", codes, " is installed at an older version than ",
-        version);
-    return false;
-  }
-  // Nor when a newer version is still there: the installer refused to take
-  // the product back to the selection's version, and nothing was installed.
-  if (result == kInstalledNewer) {
-    LogLine("\r\nDrovanquistCore::work() - Installer ended but ", codes, " is installed at a newer version than ",
+  // Nor was it when another version is still there: an older one (a failed
+  // upgrade), or a newer one the installer refused to take back to the
+  // selection's version.
+  if (result == kInstalledOlder || result == kInstalledNewer) {
+    LogLine("\r\nDrovanquistCore::work() - Installer ended but ", codes,
+        result == kInstalledOlder ? " is installed at an older version than " : " is installed at a newer version than ",
         version);
     return false;
   }

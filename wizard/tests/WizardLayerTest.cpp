@@ -111,40 +111,6 @@ TEST(DialogUnitsTest, HeaderMarginsShrinkWithAFittedFont) {
   }
 }
 
-TEST(DoublePressGuardTest, KeysOfTheFirstMomentAndRepeatsOfOldKeysAreDropped) {
-  screentest::Application();
-  DoublePressGuard guard;
-  // A key is offered to the shortcuts first (ShortcutOverride): the guard
-  // sees every key there.
-  auto offered = [&](int key, bool repeat, unsigned long long stamp) {
-    QKeyEvent event(QEvent::ShortcutOverride, key, Qt::NoModifier, QString(), repeat);
-    event.setTimestamp(stamp);
-    return !guard.Drops(event);
-  };
-  auto released = [&](int key, unsigned long long stamp) {
-    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
-    event.setTimestamp(stamp);
-    guard.Drops(event);
-  };
-  EXPECT_FALSE(offered(Qt::Key_Return, false, 10));  // the rest of a double press
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() <= QApplication::doubleClickInterval()) QApplication::processEvents();
-  EXPECT_FALSE(offered(Qt::Key_Return, true, 700));  // held since the window before
-  // A repeat is a release and a press with one time stamp, marked or not.
-  released(Qt::Key_Return, 730);
-  EXPECT_FALSE(offered(Qt::Key_Return, false, 730));
-  released(Qt::Key_Return, 760);
-  EXPECT_TRUE(offered(Qt::Key_Return, false, 900));  // pressed anew
-  EXPECT_TRUE(offered(Qt::Key_Down, false, 950));
-  // Events that code sends itself pass at once.
-  DoublePressGuard fresh;
-  QKeyEvent sent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  EXPECT_FALSE(fresh.Drops(sent));
-}
-
-namespace {
-
 void WaitTheDoubleClickInterval() {
   QElapsedTimer waited;
   waited.start();
@@ -164,7 +130,35 @@ bool KeyPasses(const std::vector<DoublePressGuard*>& frontFirst, int key, bool r
   return true;
 }
 
-}  // namespace
+TEST(DoublePressGuardTest, KeysOfTheFirstMomentAndRepeatsOfOldKeysAreDropped) {
+  screentest::Application();
+  DoublePressGuard guard;
+  // A key is offered to the shortcuts first (ShortcutOverride): the guard
+  // sees every key there.
+  auto offered = [&](int key, bool repeat, unsigned long long stamp) {
+    QKeyEvent event(QEvent::ShortcutOverride, key, Qt::NoModifier, QString(), repeat);
+    event.setTimestamp(stamp);
+    return !guard.Drops(event);
+  };
+  auto released = [&](int key, unsigned long long stamp) {
+    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
+    event.setTimestamp(stamp);
+    guard.Drops(event);
+  };
+  EXPECT_FALSE(offered(Qt::Key_Return, false, 10));  // the rest of a double press
+  WaitTheDoubleClickInterval();
+  EXPECT_FALSE(offered(Qt::Key_Return, true, 700));  // held since the window before
+  // A repeat is a release and a press with one time stamp, marked or not.
+  released(Qt::Key_Return, 730);
+  EXPECT_FALSE(offered(Qt::Key_Return, false, 730));
+  released(Qt::Key_Return, 760);
+  EXPECT_TRUE(offered(Qt::Key_Return, false, 900));  // pressed anew
+  EXPECT_TRUE(offered(Qt::Key_Down, false, 950));
+  // Events that code sends itself pass at once.
+  DoublePressGuard fresh;
+  QKeyEvent sent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_FALSE(fresh.Drops(sent));
+}
 
 // A box over a screen (the close question) has its own guard. Enter held
 // down to answer it No ("stay") went on repeating into the screen behind once

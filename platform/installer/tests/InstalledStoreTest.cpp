@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "InstallerTestSupport.h"
 #include "MachineRootFixture.h"
 #include "platform/FileLock.h"
 
@@ -407,10 +408,7 @@ TEST_F(InstalledStoreTest, AnInstallCutShortLeavesTheCachedPackageOfTheRegistere
     ASSERT_EQ(StoreResult::Ok, store.RegisterInstall(kProductA, first, Product("P", "1.0"), {}, nullptr));
     const std::string cached = store.CachedPackagePath(kProductA);
     const std::string state = store.StateFilePath();
-    std::filesystem::create_hard_link(state, cached + ".earlier-state");
-    std::filesystem::create_hard_link(cached, cached + ".earlier");
-    std::ofstream(cached + ".new", std::ios::binary) << "2.0";
-    std::filesystem::rename(cached + ".new", cached);
+    installer_test::LeaveAnUpgradeCutShort(state, cached, "2.0");
     if (c.registrationStood) {
       std::string text = ReadFile(state);
       text.replace(text.find("\t1.0"), 4, "\t2.0");

@@ -114,6 +114,13 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output, const 
   return ::testing::AssertionSuccess();
 }
 
+void LeaveAnUpgradeCutShort(const std::string& stateFile, const std::string& cached, const std::string& newPackage) {
+  std::filesystem::create_hard_link(stateFile, cached + ".earlier-state");
+  std::filesystem::create_hard_link(cached, cached + ".earlier");
+  std::ofstream(cached + ".new", std::ios::binary) << newPackage;
+  std::filesystem::rename(cached + ".new", cached);
+}
+
 void InstallerTest::SetUp() {
   MachineRootFixture::SetUp();
   folder_ = ScratchFolder() + "/files";

@@ -68,6 +68,11 @@ int RunForExitCode(const std::vector<std::string>& argv);
 // code the query returned.
 ::testing::AssertionResult CachedPackageOf(const char* productCode, std::string* path);
 
+// Leaves what an upgrade killed after it cached its new package leaves: second
+// names of the state file as it stood and of the earlier cached package, and
+// newPackage (bytes) in the cache. The state file is left as it is.
+void LeaveAnUpgradeCutShort(const std::string& stateFile, const std::string& cached, const std::string& newPackage);
+
 // Fixture: a machine of the test's own (QUENMARK_MACHINE_ROOT and TEMP point
 // into a fresh folder), no UI, and every installer handle closed by the end.
 class InstallerTest : public MachineRootFixture {

@@ -453,12 +453,7 @@ TEST_F(MsiexecTest, ARemovalAfterAnUpgradeCutShortRunsTheRegisteredPackage) {
   std::string cached;
   ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
   const std::string newer = BuildPackage("newer.msi", {{"Extra", "", "900"}});
-  // What the killed upgrade left: second names of the state and the earlier
-  // package, and the new package in the cache.
-  std::filesystem::create_hard_link(StoreFolder() + "/installed.txt", cached + ".earlier-state");
-  std::filesystem::create_hard_link(cached, cached + ".earlier");
-  std::filesystem::copy_file(newer, cached + ".new");
-  std::filesystem::rename(cached + ".new", cached);
+  LeaveAnUpgradeCutShort(StoreFolder() + "/installed.txt", cached, ReadFile(newer));
 
   const std::string log = PathIn("remove.log");
   ASSERT_EQ(Msiexec({"/x", kProduct, "/qn", "/l*v", log}), 0);
