@@ -6,7 +6,7 @@ namespace platform {
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string* error) {
   AtomicFileWriter::Options options;
-  options.stateFile = true;
+  options.keepOwnerAccess = true;
   AtomicFileWriter writer(path, options);
   return writer.Open(error) && writer.Write(content.data(), content.size(), error) && writer.Commit(error);
 }

@@ -49,9 +49,9 @@ void SetError(std::string* error, const std::string& text) {
 }
 
 // The bits the umask left, with read and write for the owner and without
-// write for anyone else: a umask of 0777 would leave a state file that no
-// later run can read, one of 0000 a file that every user could change.
-bool MakeStateFileBits(int fd) {
+// write for anyone else: a umask of 0777 would leave a file that no later
+// reader can open, one of 0000 a file that every user could change.
+bool KeepOwnerAccess(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return false;
   const mode_t now = st.st_mode & 07777;
@@ -78,7 +78,7 @@ bool AtomicFileWriter::Open(std::string* error) {
   if (fd >= 0) {
     fd_ = fd;
     tempPath_ = candidate;
-    if (!options_.stateFile || MakeStateFileBits(fd_)) return true;
+    if (!options_.keepOwnerAccess || KeepOwnerAccess(fd_)) return true;
     SetError(error, Reason("cannot set the permissions of", candidate));
     Discard();
     return false;
