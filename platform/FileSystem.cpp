@@ -16,6 +16,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FolderReader.h"
+#include "platform/OwnUser.h"
 
 namespace platform {
 
@@ -89,6 +90,12 @@ bool SameFile(const std::string& first, const std::string& second) {
   if (first.empty() || second.empty() || ::lstat(first.c_str(), &a) != 0 || ::lstat(second.c_str(), &b) != 0)
     return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void KeepOwnerReadWrite(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_uid != OwnUserId()) return;
+  if ((st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR)) ::fchmod(fd, (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
 }
 
 bool MakeOwnFolder(const std::string& path, unsigned mode) {

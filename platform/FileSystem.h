@@ -30,6 +30,10 @@ bool DeleteFile(const std::string& path);
 // True when both names stand for one file (device and inode; links not
 // followed); false when either cannot be examined.
 bool SameFile(const std::string& first, const std::string& second);
+// Gives the owner read and write on an open file of this user that lacks
+// them (a file just made under a umask that took the owner's own bits, which
+// no later open could reach).
+void KeepOwnerReadWrite(int fd);
 // Makes one new directory level with the mode less the umask, and with read,
 // write and search for its owner whatever the umask; false (errno set) when
 // it cannot be made, also when it exists already.
