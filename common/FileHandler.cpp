@@ -21,6 +21,8 @@ int FileHandler::WriteOut(const CountedString& path, const CountedString& text) 
   options.mode = 0600;
   options.replace = false;
   options.flushToDisk = false;
+  // Under a umask that takes the owner's bits the other end could not read it.
+  options.keepOwnerAccess = true;
   platform::AtomicFileWriter writer(path.CStr(), options);
   std::string error;
   if (path.length > 0 && writer.Open(&error) && writer.Write(text.CStr(), static_cast<std::size_t>(text.length), &error) &&

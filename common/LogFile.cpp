@@ -40,6 +40,9 @@ int LogFile::Open(const CountedString& newPath, int limitKB, bool rotate) {
     maxKB = 0;
     return -2;
   }
+  // A umask that took the owner's own bits would leave a log that no later
+  // line (nor a later run) could open.
+  platform::KeepOwnerReadWrite(::fileno(handle.get()));
   handle.reset();
   maxKB = limitKB;
   open = true;

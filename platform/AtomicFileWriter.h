@@ -14,6 +14,10 @@ class AtomicFileWriter {
     unsigned mode = 0666;     // of the new file, less the umask
     bool replace = true;      // false: Commit never replaces an entry of the final name
     bool flushToDisk = true;  // false: no fsync, for files that need not outlive a crash
+    // true: whatever the umask, the owner may read and write the new file and
+    // no one else may write it (files that a program of this user reads again:
+    // state, channel messages).
+    bool keepOwnerAccess = false;
   };
 
   explicit AtomicFileWriter(const std::string& finalPath);

@@ -4,6 +4,7 @@
 #include <link.h>
 
 #include "platform/Environment.h"
+#include "platform/FileSystem.h"
 #include "platform/LoadedModule.h"
 #include "platform/ThisProcess.h"
 
@@ -12,7 +13,10 @@ namespace platform {
 std::string SystemLibraryDirectory() {
   std::string dir = GetEnvOr("QUENMARK_SYSTEM_DIR");
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir.empty() ? ProgramDirectory() : dir;
+  if (dir.empty()) return ProgramDirectory();
+  // The system folder is a full path, as on Windows: libraries are loaded by
+  // absolute path only.
+  return dir[0] == '/' ? dir : JoinPath(CurrentDirectory(), dir);
 }
 
 DynamicLibrary::~DynamicLibrary() { Unload(); }

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/FileSystem.h"
 #include "platform/SystemError.h"
 
 namespace platform {
@@ -17,6 +18,9 @@ FileLock::FileLock(const std::string& lockFilePath, Mode mode, Wait wait) {
     error_ = PathErrorText("cannot open lock file", lockFilePath);
     return;
   }
+  // One made under a umask that took the owner's own bits could be opened by
+  // no later run, which then could change nothing that the lock guards.
+  KeepOwnerReadWrite(fd);
   int operation = mode == Mode::Exclusive ? LOCK_EX : LOCK_SH;
   if (wait == Wait::TryOnly) operation |= LOCK_NB;
   int rc;

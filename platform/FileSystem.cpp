@@ -16,6 +16,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FolderReader.h"
+#include "platform/OwnUser.h"
 
 namespace platform {
 
@@ -91,9 +92,24 @@ bool SameFile(const std::string& first, const std::string& second) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+void KeepOwnerReadWrite(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_uid != OwnUserId()) return;
+  if ((st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR)) ::fchmod(fd, (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+}
+
+bool MakeOwnFolder(const std::string& path, unsigned mode) {
+  if (path.empty() || ::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) return false;
+  // A umask that takes the owner's own bits would leave a folder that not even
+  // its maker can enter, for this run and every later one.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || (st.st_mode & S_IRWXU) == S_IRWXU) return true;
+  return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRWXU) == 0;
+}
+
 bool CreateDirectory(const std::string& path) {
   if (path.empty()) return false;
-  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  if (MakeOwnFolder(path, 0755)) return true;
   return errno == EEXIST && IsDirectory(path);
 }
 

@@ -30,7 +30,16 @@ bool DeleteFile(const std::string& path);
 // True when both names stand for one file (device and inode; links not
 // followed); false when either cannot be examined.
 bool SameFile(const std::string& first, const std::string& second);
-// Creates one directory level (mode 0755 less the umask); true when it exists afterwards.
+// Gives the owner read and write on an open file of this user that lacks
+// them (a file just made under a umask that took the owner's own bits, which
+// no later open could reach).
+void KeepOwnerReadWrite(int fd);
+// Makes one new directory level with the mode less the umask, and with read,
+// write and search for its owner whatever the umask; false (errno set) when
+// it cannot be made, also when it exists already.
+bool MakeOwnFolder(const std::string& path, unsigned mode);
+// Creates one directory level (mode 0755 less the umask, the owner's bits
+// always); true when it exists afterwards.
 bool CreateDirectory(const std::string& path);
 // Creates every missing level of the path.
 bool CreateDirectories(const std::string& path);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FileSystem.h"
 #include "platform/OwnUser.h"
 
 namespace platform {
@@ -33,6 +34,7 @@ int OpenOwnFileEmptied(const std::string& path, std::string* reason) {
   if (!S_ISREG(status.st_mode)) return Refuse(fd, "not a regular file", reason);
   if (status.st_uid != OwnUserId()) return Refuse(fd, "the file belongs to another user", reason);
   if (::ftruncate(fd, 0) != 0) return Refuse(fd, std::strerror(errno), reason);
+  KeepOwnerReadWrite(fd);  // made under a umask that took the owner's bits, no later run could open it
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FileSystem.h"
 #include "OwnUser.h"
 
 namespace platform {
@@ -27,6 +28,6 @@ bool IsPrivateFolder(const std::string& path, std::string* reason) {
   return false;
 }
 
-bool CreatePrivateFolder(const std::string& path) { return !path.empty() && ::mkdir(path.c_str(), 0700) == 0; }
+bool CreatePrivateFolder(const std::string& path) { return MakeOwnFolder(path, 0700); }
 
 }  // namespace platform

@@ -52,8 +52,8 @@ void CollectDetachedChildren() {
 
 bool IsRunnable(const std::string& path) { return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
 
-std::vector<std::string> SearchFolders() {
-  std::vector<std::string> folders = {ProgramDirectory(), CurrentDirectory()};
+std::vector<std::string> PathFolders() {
+  std::vector<std::string> folders;
   std::string path = GetEnvOr("PATH");
   std::size_t start = 0;
   while (start <= path.size()) {
@@ -97,6 +97,13 @@ bool IsInSystemFolder(const std::string& absolutePath) {
   return FullPath(DirectoryOf(absolutePath)) == FullPath(SystemLibraryDirectory());
 }
 
+bool FoundIn(const std::string& folder, const std::string& program, std::string* resolved) {
+  std::string candidate = JoinPath(folder, program);
+  if (!IsRunnable(candidate)) return false;
+  *resolved = candidate;
+  return true;
+}
+
 bool ResolveProgram(const std::string& program, std::string* resolved, std::string* error) {
   if (program.find('/') != std::string::npos) {
     std::string absolute = program[0] == '/' ? program : JoinPath(CurrentDirectory(), program);
@@ -108,14 +115,16 @@ bool ResolveProgram(const std::string& program, std::string* resolved, std::stri
     *error = "no runnable program at " + absolute;
     return false;
   }
-  for (const std::string& folder : SearchFolders()) {
-    std::string candidate = JoinPath(folder, program);
-    if (IsRunnable(candidate)) {
-      *resolved = candidate;
-      return true;
-    }
+  // The Windows order: the program's own folder and the current folder, then
+  // the system folder, and PATH last, so that a folder early in PATH cannot
+  // stand in for "msiexec.exe" or "rundll32.exe".
+  for (const std::string& folder : {ProgramDirectory(), CurrentDirectory()}) {
+    if (FoundIn(folder, program, resolved)) return true;
   }
   if (ResolveWindowsProgramName(program, resolved)) return true;
+  for (const std::string& folder : PathFolders()) {
+    if (FoundIn(folder, program, resolved)) return true;
+  }
   *error = "program " + program + " not found";
   return false;
 }

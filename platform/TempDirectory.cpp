@@ -3,14 +3,20 @@
 #include <cerrno>
 
 #include "Environment.h"
+#include "FileSystem.h"
 #include "OwnUser.h"
 #include "PrivateFolder.h"
 
 namespace platform {
 namespace {
 
-std::string Trimmed(std::string dir) {
+// Without trailing separators, and taken from the current directory when
+// relative (as Windows gives a fully qualified temporary path): a relative
+// name would point elsewhere once a child starts in another folder, and the
+// libraries written there could not be loaded by their absolute path.
+std::string Qualified(std::string dir) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (dir[0] != '/') dir = JoinPath(CurrentDirectory(), dir);
   return dir;
 }
 
@@ -25,8 +31,8 @@ std::string PrivateFolder(const std::string& dir) {
 
 std::string TempDirectory() {
   std::string value;
-  if (GetEnv("TEMP", &value) && !value.empty()) return Trimmed(value);
-  if (GetEnv("TMPDIR", &value) && !value.empty()) return Trimmed(value);
+  if (GetEnv("TEMP", &value) && !value.empty()) return Qualified(value);
+  if (GetEnv("TMPDIR", &value) && !value.empty()) return Qualified(value);
   return UserPrivateTempFolder();
 }
 

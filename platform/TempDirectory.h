@@ -1,4 +1,5 @@
-// The temporary directory (Windows: GetTempPath): TEMP, else TMPDIR, else a
+// The temporary directory (Windows: GetTempPath): TEMP, else TMPDIR (a relative
+// value taken from the current directory), else a
 // private per-user folder created with mode 0700 whose owner is checked.
 #pragma once
 #include <string>

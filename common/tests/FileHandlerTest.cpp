@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include "tests/support/ScratchFolder.h"
 
@@ -29,6 +30,23 @@ TEST_F(FileHandlerTest, WriteOutCreatesAPrivateFileThatIsNeverReplaced) {
   EXPECT_EQ("<a/>", ReadFile(scratch / "m"));
   EXPECT_EQ(-1, handler.WriteOut(PathOf("missing/m"), "<a/>"));
   EXPECT_EQ(-1, handler.WriteOut("", "<a/>"));
+}
+
+// A umask that takes the owner's own bits must not leave a message that the
+// other end cannot open: engine and wizard would wait for each other for ever.
+TEST_F(FileHandlerTest, AMessageWrittenUnderAnyUmaskCanBeReadBack) {
+  const mode_t umasks[] = {0777, 0377, 0000};
+  int n = 0;
+  for (const mode_t umask : umasks) {
+    const std::string name = "m" + std::to_string(n++);
+    const mode_t previous = ::umask(umask);
+    const int written = handler.WriteOut(PathOf(name), "<a/>");
+    ::umask(previous);
+    EXPECT_EQ(1, written) << std::oct << umask;
+    struct stat st;
+    ASSERT_EQ(0, ::stat((scratch / name).c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 07777u) << std::oct << umask;
+  }
 }
 
 TEST_F(FileHandlerTest, ReadInReadsWholeFilesOnly) {

@@ -1,6 +1,7 @@
 #include "common/LogFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <regex>
@@ -51,6 +52,23 @@ TEST_F(LogFileTest, RotateKeepsThePreviousRunAsPrev) {
   ASSERT_EQ(1, log.Open(path.c_str(), 1000, true));
   EXPECT_EQ("old run\r\n", ReadFile(path + ".prev"));
   EXPECT_EQ("", ReadFile(path));
+}
+
+// Every line is a new open: a log made under a umask that takes the owner's
+// own bits must still take the lines after the first (and a later run's).
+TEST_F(LogFileTest, ALogMadeUnderAnyUmaskKeepsTakingLines) {
+  const mode_t umasks[] = {0777, 0277, 0022};
+  for (const mode_t umask : umasks) {
+    const std::string made = folder / ("made-" + std::to_string(umask) + ".log");
+    const mode_t previous = ::umask(umask);
+    const int opened = log.Open(made.c_str(), 0, true);
+    ::umask(previous);
+    ASSERT_EQ(1, opened) << std::oct << umask;
+    struct stat st;
+    ASSERT_EQ(0, ::stat(made.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0600u) << std::oct << umask;
+    EXPECT_EQ(0u, st.st_mode & (0666u & umask & 0066u)) << std::oct << umask;  // others as the umask says
+  }
 }
 
 TEST_F(LogFileTest, OpenWithoutRotateAppends) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/tests/InstallHandlerFixture.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -46,6 +47,20 @@ TEST_F(MsiLibraryTest, ASystemFolderPathTooLongIsRefused) {
   platform::SetEnv("QUENMARK_SYSTEM_DIR", folder);
   MsiLibrary msi;
   EXPECT_EQ(-1, msi.load());
+}
+
+// A system folder named relative to the current folder still loads the
+// runtime (which is loaded by its absolute path only): otherwise every install
+// would read as "nothing installed" however it ended.
+TEST_F(MsiLibraryTest, ARelativeSystemFolderIsTakenFromTheCurrentFolder) {
+  const std::string bin = QUENMARK_BIN_DIR;
+  const std::string previous = platform::CurrentDirectory();
+  ASSERT_TRUE(platform::ChangeDirectory(platform::DirectoryOf(bin)));
+  platform::SetEnv("QUENMARK_SYSTEM_DIR", platform::FileNameOf(bin));
+  MsiLibrary msi;
+  const int loaded = msi.load();
+  ASSERT_TRUE(platform::ChangeDirectory(previous));
+  EXPECT_EQ(0, loaded);
 }
 
 TEST_F(MsiLibraryTest, WithoutTheRuntimeNothingCountsAsInstalled) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
 #include "tests/support/ScratchFolder.h"
 
@@ -27,6 +29,26 @@ class FileLockTest : public ::testing::Test {
  protected:
   testsupport::ScratchFolder scratch;
 };
+
+// A lock file made under a umask that takes the owner's own bits can still be
+// opened by the next run (the installed-products store's lock among them).
+TEST_F(FileLockTest, ALockFileMadeUnderAnyUmaskCanBeOpenedAgain) {
+  const struct {
+    mode_t umask;
+    unsigned expected;
+  } cases[] = {{0022, 0644}, {0777, 0600}, {0177, 0600}, {0000, 0644}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string lockPath = scratch / ("made-" + std::to_string(n++) + ".lock");
+    const mode_t previous = ::umask(c.umask);
+    const bool locked = platform::FileLock(lockPath, platform::FileLock::Mode::Exclusive).IsLocked();
+    ::umask(previous);
+    EXPECT_TRUE(locked) << std::oct << c.umask;
+    struct stat st;
+    ASSERT_EQ(0, ::stat(lockPath.c_str(), &st));
+    EXPECT_EQ(c.expected, st.st_mode & 07777u) << std::oct << c.umask;
+  }
+}
 
 TEST_F(FileLockTest, AnExclusiveLockKeepsAnotherProcessWaiting) {
   const std::string lockPath = scratch / "state.lock";

@@ -32,6 +32,21 @@ TEST(OwnFileTest, OwnFileOrNewNameIsOpenedEmpty) {
   EXPECT_EQ(0600u, status.st_mode & 0777u);
 }
 
+// Made under a umask that takes the owner's own bits, the file can still be
+// opened by the next run (the unattended run's log in TEMP).
+TEST(OwnFileTest, AFileMadeUnderAnyUmaskCanBeOpenedAgain) {
+  testsupport::ScratchFolder scratch;
+  const std::string path = scratch / "made.log";
+  const mode_t previous = ::umask(0777);
+  const int made = platform::OpenOwnFileEmptied(path, nullptr);
+  ::umask(previous);
+  ASSERT_GE(made, 0);
+  platform::FileDescriptor file(made);
+  struct stat status;
+  ASSERT_EQ(0, ::stat(path.c_str(), &status));
+  EXPECT_EQ(0600u, status.st_mode & 07777u);
+}
+
 // Names that another user of a shared folder could have placed: nothing is
 // written through them and what they lead to stays as it was.
 TEST(OwnFileTest, NamesThatLeadElsewhereAreRefused) {

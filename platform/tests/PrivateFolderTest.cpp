@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -25,6 +26,34 @@ TEST(PrivateFolderTest, CreatedFolderIsPrivate) {
   EXPECT_FALSE(platform::CreatePrivateFolder(path));  // there already
   EXPECT_FALSE(platform::CreatePrivateFolder(scratch / "no/parent"));
   EXPECT_FALSE(platform::CreatePrivateFolder(""));
+}
+
+// A umask that takes the owner's own bits never leaves a folder its maker
+// cannot enter (the machine-state root's levels, the channel levels), while
+// the bits for others stay as the umask says.
+TEST(PrivateFolderTest, FoldersKeepTheirOwnersAccessWhateverTheUmask) {
+  testsupport::ScratchFolder scratch;
+  const struct {
+    mode_t umask;
+    unsigned privateMode;
+    unsigned plainMode;
+  } cases[] = {{0022, 0700, 0755}, {0777, 0700, 0700}, {0577, 0700, 0700}, {0277, 0700, 0700}, {0000, 0700, 0755}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string privatePath = scratch / ("private-" + std::to_string(n));
+    const std::string plainPath = scratch / ("plain-" + std::to_string(n++));
+    const mode_t previous = ::umask(c.umask);
+    const bool privateMade = platform::CreatePrivateFolder(privatePath);
+    const bool plainMade = platform::CreateDirectory(plainPath);
+    ::umask(previous);
+    ASSERT_TRUE(privateMade) << std::oct << c.umask;
+    ASSERT_TRUE(plainMade) << std::oct << c.umask;
+    struct stat st;
+    ASSERT_EQ(0, ::stat(privatePath.c_str(), &st));
+    EXPECT_EQ(c.privateMode, st.st_mode & 07777u) << std::oct << c.umask;
+    ASSERT_EQ(0, ::stat(plainPath.c_str(), &st));
+    EXPECT_EQ(c.plainMode, st.st_mode & 07777u) << std::oct << c.umask;
+  }
 }
 
 TEST(PrivateFolderTest, FoldersOthersCouldFillAreRefused) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
@@ -146,6 +147,23 @@ TEST_F(ProcessTest, FindsWindowsProgramNamesAsStandInsInTheSystemFolder) {
     EXPECT_TRUE(process.ExitCode(&code));
     EXPECT_EQ(1603, code) << c.commandLine;
   }
+}
+
+// As on Windows, the system folder comes before PATH: a program of that name
+// early in PATH is not started in place of the stand-in.
+TEST_F(ProcessTest, TheSystemFolderComesBeforePath) {
+  const std::filesystem::path system = scratch / "system";
+  const std::filesystem::path planted = scratch / "planted";
+  std::filesystem::create_directories(system);
+  std::filesystem::create_directories(planted);
+  std::filesystem::copy_file(kInstaller, system / "stand-in");
+  testsupport::WriteFile(planted / "stand-in.exe", "#!/bin/sh\nexit 7\n");
+  std::filesystem::permissions(planted / "stand-in.exe", std::filesystem::perms::owner_all);
+  testsupport::ScopedEnvironment environment;
+  environment.Set("QUENMARK_SYSTEM_DIR", system.string());
+  environment.Set("PATH", planted.string() + ":" + platform::GetEnvOr("PATH"));
+  EXPECT_EQ(1603, RunToEnd("stand-in.exe --exit 1603"));
+  EXPECT_EQ(1603, RunToEnd("STAND-IN.EXE --exit 1603"));
 }
 
 TEST_F(ProcessTest, RefusesAMissingWorkingFolder) {

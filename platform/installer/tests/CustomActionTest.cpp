@@ -71,6 +71,20 @@ TEST_F(CustomActionTest, TheLibraryIsAPrivateTemporaryFileRemovedAfterwards) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A TEMP named relative to the current folder (as a careless set-up leaves
+// it) still gives a library that is loaded by its absolute path.
+TEST_F(CustomActionTest, ARelativeTempFolderStillRunsTheAction) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(TempDir()).parent_path());
+  testsupport::ScopedEnvironment environment;
+  environment.Set("TEMP", std::filesystem::path(TempDir()).filename().string());
+  Open();
+  const UINT result = MsiDoActionW(session_, u"ReportOwnFile");
+  std::filesystem::current_path(previous);
+  ASSERT_EQ(result, ERROR_SUCCESS) << InstallLog(session_);
+  EXPECT_EQ(Get("LIBPATH").rfind(TempDir() + "/msica-", 0), 0u) << Get("LIBPATH");
+}
+
 struct ResultCase {
   const char* action;
   const char* returned;  // the entry's return value (property RESULT)

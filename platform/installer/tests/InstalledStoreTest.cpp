@@ -1,5 +1,6 @@
 #include "platform/installer/InstalledStore.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -506,6 +507,38 @@ TEST_F(InstalledStoreTest, CachesAPackageByteForByte) {
   EXPECT_EQ(StoreResult::PackageUnreadable, store.CachePackage(kProductB, ScratchFolder(), &cached));  // a folder
   EXPECT_EQ(StoreResult::InvalidCode, store.CachePackage("{x}", package, &cached));
   EXPECT_FALSE(std::filesystem::exists(store.CachedPackagePath(kProductB)));
+}
+
+// The state file and the cached packages stay readable and writable by their
+// owner and never writable by others, whatever umask the program started with:
+// with 0777 the next run could not read what an install registered, with 0000
+// any user could change the store or the package a removal runs.
+TEST_F(InstalledStoreTest, StoreFilesKeepTheirOwnersAccessWhateverTheUmask) {
+  const std::string package = ScratchFolder() + "/tools.msi";
+  std::ofstream(package, std::ios::binary) << "package";
+  const struct {
+    mode_t umask;
+    std::filesystem::perms expected;
+  } cases[] = {
+      {0022, static_cast<std::filesystem::perms>(0644)},
+      {0000, static_cast<std::filesystem::perms>(0644)},
+      {0077, static_cast<std::filesystem::perms>(0600)},
+      {0777, static_cast<std::filesystem::perms>(0600)},
+  };
+  for (const auto& c : cases) {
+    InstalledStore store;
+    const mode_t previous = ::umask(c.umask);
+    std::string cached;
+    const StoreResult registered = store.RegisterProduct(kProductA, Product("A", "1.0"));
+    const StoreResult copied = store.CachePackage(kProductA, package, &cached);
+    ::umask(previous);
+    ASSERT_EQ(StoreResult::Ok, registered) << std::oct << c.umask;
+    ASSERT_EQ(StoreResult::Ok, copied) << std::oct << c.umask;
+    for (const std::string& file : {store.StateFilePath(), cached}) {
+      EXPECT_EQ(c.expected, std::filesystem::status(file).permissions() & std::filesystem::perms::all)
+          << file << " umask " << std::oct << c.umask;
+    }
+  }
 }
 
 }  // namespace
