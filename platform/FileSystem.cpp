@@ -131,8 +131,12 @@ bool ChangeDirectory(const std::string& path) {
   return !path.empty() && ::chdir(path.c_str()) == 0;
 }
 
+std::string AbsolutePath(const std::string& path) {
+  return (!path.empty() && path[0] == '/') ? path : JoinPath(CurrentDirectory(), path);
+}
+
 std::string FullPath(const std::string& path) {
-  std::string absolute = (!path.empty() && path[0] == '/') ? path : JoinPath(CurrentDirectory(), path);
+  std::string absolute = AbsolutePath(path);
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(absolute.c_str(), nullptr), &std::free);
   if (resolved) return resolved.get();
   // The path does not exist (yet): normalise it lexically.

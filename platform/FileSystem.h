@@ -45,6 +45,9 @@ bool CreateDirectory(const std::string& path);
 bool CreateDirectories(const std::string& path);
 std::string CurrentDirectory();
 bool ChangeDirectory(const std::string& path);
+// The path taken from the current directory when relative, else as it stands
+// (nothing normalised, no link resolved).
+std::string AbsolutePath(const std::string& path);
 // Absolute, normalised path ("." and ".." resolved, links resolved when the path exists).
 std::string FullPath(const std::string& path);
 

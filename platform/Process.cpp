@@ -106,7 +106,7 @@ bool FoundIn(const std::string& folder, const std::string& program, std::string*
 
 bool ResolveProgram(const std::string& program, std::string* resolved, std::string* error) {
   if (program.find('/') != std::string::npos) {
-    std::string absolute = program[0] == '/' ? program : JoinPath(CurrentDirectory(), program);
+    std::string absolute = AbsolutePath(program);
     if (IsRunnable(absolute)) {
       *resolved = absolute;
       return true;
