@@ -163,6 +163,31 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
+// Owns the attributes a child starts with.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { ::posix_spawnattr_init(&attributes_); }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  posix_spawnattr_t* get() { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+// Our programs ignore SIGXFSZ (FailWritesPastTheFileSizeLimit), and an ignored
+// signal stays ignored across exec: a program they start (an installer, a
+// custom action's program) gets the system's default instead, as it would
+// from a shell, and chooses for itself.
+void StartWithDefaultFileSizeSignal(SpawnAttributes& attributes) {
+  sigset_t defaults;
+  ::sigemptyset(&defaults);
+  ::sigaddset(&defaults, SIGXFSZ);
+  ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
+  ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF);
+}
+
 // Reads what the child handed over: its full exit code and a line feed.
 bool ReadFullExitCode(int fd, int* code) {
   int flags = ::fcntl(fd, F_GETFL);
@@ -274,8 +299,10 @@ bool Process::Start(const std::vector<std::string>& arguments, const std::string
   std::vector<char*> argv = PointersTo(args);
   std::vector<std::string> env = ChildEnvironment();
   std::vector<char*> envp = PointersTo(env);
+  SpawnAttributes attributes;
+  StartWithDefaultFileSizeSignal(attributes);
   pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
+  int rc = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
   ::close(writeEnd);
   if (rc != 0) {
     ::close(pipeEnds[0]);
