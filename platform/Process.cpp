@@ -52,6 +52,13 @@ void CollectDetachedChildren() {
 
 bool IsRunnable(const std::string& path) { return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
 
+bool FoundIn(const std::string& folder, const std::string& program, std::string* resolved) {
+  std::string candidate = JoinPath(folder, program);
+  if (!IsRunnable(candidate)) return false;
+  *resolved = candidate;
+  return true;
+}
+
 std::vector<std::string> PathFolders() {
   std::vector<std::string> folders;
   std::string path = GetEnvOr("PATH");
@@ -78,30 +85,15 @@ bool ResolveWindowsProgramName(const std::string& name, std::string* resolved) {
   }
   const std::string stem = name.substr(0, name.size() - kSuffixLength);
   const std::string folder = SystemLibraryDirectory();
-  const std::string exact = JoinPath(folder, stem);
-  if (IsRunnable(exact)) {
-    *resolved = exact;
-    return true;
-  }
+  if (FoundIn(folder, stem, resolved)) return true;
   for (const DirectoryEntry& entry : ListDirectory(folder, stem)) {
-    const std::string candidate = JoinPath(folder, entry.name);
-    if (entry.isRegularFile && IsRunnable(candidate)) {
-      *resolved = candidate;
-      return true;
-    }
+    if (entry.isRegularFile && FoundIn(folder, entry.name, resolved)) return true;
   }
   return false;
 }
 
 bool IsInSystemFolder(const std::string& absolutePath) {
   return FullPath(DirectoryOf(absolutePath)) == FullPath(SystemLibraryDirectory());
-}
-
-bool FoundIn(const std::string& folder, const std::string& program, std::string* resolved) {
-  std::string candidate = JoinPath(folder, program);
-  if (!IsRunnable(candidate)) return false;
-  *resolved = candidate;
-  return true;
 }
 
 bool ResolveProgram(const std::string& program, std::string* resolved, std::string* error) {
