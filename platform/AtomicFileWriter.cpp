@@ -1,7 +1,6 @@
 #include "platform/AtomicFileWriter.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,17 +47,6 @@ void SetError(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
 }
 
-// The bits the umask left, with read and write for the owner and without
-// write for anyone else: a umask of 0777 would leave a file that no later
-// reader can open, one of 0000 a file that every user could change.
-bool KeepOwnerAccess(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return false;
-  const mode_t now = st.st_mode & 07777;
-  const mode_t wanted = (now & ~static_cast<mode_t>(S_IWGRP | S_IWOTH)) | S_IRUSR | S_IWUSR;
-  return wanted == now || ::fchmod(fd, wanted) == 0;
-}
-
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& finalPath) : finalPath_(finalPath) {}
@@ -78,7 +66,9 @@ bool AtomicFileWriter::Open(std::string* error) {
   if (fd >= 0) {
     fd_ = fd;
     tempPath_ = candidate;
-    if (!options_.keepOwnerAccess || KeepOwnerAccess(fd_)) return true;
+    // A umask of 0777 would leave a file that no later reader can open, one
+    // of 0000 a file that every user could change.
+    if (!options_.keepOwnerAccess || KeepOwnerReadWrite(fd_, OthersWrite::Taken)) return true;
     SetError(error, Reason("cannot set the permissions of", candidate));
     Discard();
     return false;

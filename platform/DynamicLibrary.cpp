@@ -16,7 +16,7 @@ std::string SystemLibraryDirectory() {
   if (dir.empty()) return ProgramDirectory();
   // The system folder is a full path, as on Windows: libraries are loaded by
   // absolute path only.
-  return dir[0] == '/' ? dir : JoinPath(CurrentDirectory(), dir);
+  return AbsolutePath(dir);
 }
 
 DynamicLibrary::~DynamicLibrary() { Unload(); }

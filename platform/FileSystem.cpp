@@ -92,10 +92,13 @@ bool SameFile(const std::string& first, const std::string& second) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-void KeepOwnerReadWrite(int fd) {
+bool KeepOwnerReadWrite(int fd, OthersWrite others) {
   struct stat st;
-  if (::fstat(fd, &st) != 0 || st.st_uid != OwnUserId()) return;
-  if ((st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR)) ::fchmod(fd, (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+  if (::fstat(fd, &st) != 0 || st.st_uid != OwnUserId()) return false;
+  const mode_t now = st.st_mode & 07777;
+  mode_t wanted = now | S_IRUSR | S_IWUSR;
+  if (others == OthersWrite::Taken) wanted &= ~static_cast<mode_t>(S_IWGRP | S_IWOTH);
+  return wanted == now || ::fchmod(fd, wanted) == 0;
 }
 
 bool MakeOwnFolder(const std::string& path, unsigned mode) {
@@ -131,8 +134,12 @@ bool ChangeDirectory(const std::string& path) {
   return !path.empty() && ::chdir(path.c_str()) == 0;
 }
 
+std::string AbsolutePath(const std::string& path) {
+  return (!path.empty() && path[0] == '/') ? path : JoinPath(CurrentDirectory(), path);
+}
+
 std::string FullPath(const std::string& path) {
-  std::string absolute = (!path.empty() && path[0] == '/') ? path : JoinPath(CurrentDirectory(), path);
+  std::string absolute = AbsolutePath(path);
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(absolute.c_str(), nullptr), &std::free);
   if (resolved) return resolved.get();
   // The path does not exist (yet): normalise it lexically.

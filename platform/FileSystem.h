@@ -32,8 +32,12 @@ bool DeleteFile(const std::string& path);
 bool SameFile(const std::string& first, const std::string& second);
 // Gives the owner read and write on an open file of this user that lacks
 // them (a file just made under a umask that took the owner's own bits, which
-// no later open could reach).
-void KeepOwnerReadWrite(int fd);
+// no later open could reach); with OthersWrite::Taken, also takes write from
+// group and others (a file a later run trusts, made under a umask of 0000).
+// False when the file cannot be examined, is another user's, or its bits
+// cannot be changed.
+enum class OthersWrite { AsItIs, Taken };
+bool KeepOwnerReadWrite(int fd, OthersWrite others = OthersWrite::AsItIs);
 // Makes one new directory level with the mode less the umask, and with read,
 // write and search for its owner whatever the umask; false (errno set) when
 // it cannot be made, also when it exists already.
@@ -45,6 +49,9 @@ bool CreateDirectory(const std::string& path);
 bool CreateDirectories(const std::string& path);
 std::string CurrentDirectory();
 bool ChangeDirectory(const std::string& path);
+// The path taken from the current directory when relative, else as it stands
+// (nothing normalised, no link resolved).
+std::string AbsolutePath(const std::string& path);
 // Absolute, normalised path ("." and ".." resolved, links resolved when the path exists).
 std::string FullPath(const std::string& path);
 

@@ -52,6 +52,13 @@ void CollectDetachedChildren() {
 
 bool IsRunnable(const std::string& path) { return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
 
+bool FoundIn(const std::string& folder, const std::string& program, std::string* resolved) {
+  std::string candidate = JoinPath(folder, program);
+  if (!IsRunnable(candidate)) return false;
+  *resolved = candidate;
+  return true;
+}
+
 std::vector<std::string> PathFolders() {
   std::vector<std::string> folders;
   std::string path = GetEnvOr("PATH");
@@ -78,17 +85,9 @@ bool ResolveWindowsProgramName(const std::string& name, std::string* resolved) {
   }
   const std::string stem = name.substr(0, name.size() - kSuffixLength);
   const std::string folder = SystemLibraryDirectory();
-  const std::string exact = JoinPath(folder, stem);
-  if (IsRunnable(exact)) {
-    *resolved = exact;
-    return true;
-  }
+  if (FoundIn(folder, stem, resolved)) return true;
   for (const DirectoryEntry& entry : ListDirectory(folder, stem)) {
-    const std::string candidate = JoinPath(folder, entry.name);
-    if (entry.isRegularFile && IsRunnable(candidate)) {
-      *resolved = candidate;
-      return true;
-    }
+    if (entry.isRegularFile && FoundIn(folder, entry.name, resolved)) return true;
   }
   return false;
 }
@@ -97,16 +96,9 @@ bool IsInSystemFolder(const std::string& absolutePath) {
   return FullPath(DirectoryOf(absolutePath)) == FullPath(SystemLibraryDirectory());
 }
 
-bool FoundIn(const std::string& folder, const std::string& program, std::string* resolved) {
-  std::string candidate = JoinPath(folder, program);
-  if (!IsRunnable(candidate)) return false;
-  *resolved = candidate;
-  return true;
-}
-
 bool ResolveProgram(const std::string& program, std::string* resolved, std::string* error) {
   if (program.find('/') != std::string::npos) {
-    std::string absolute = program[0] == '/' ? program : JoinPath(CurrentDirectory(), program);
+    std::string absolute = AbsolutePath(program);
     if (IsRunnable(absolute)) {
       *resolved = absolute;
       return true;
@@ -162,6 +154,31 @@ class SpawnActions {
  private:
   posix_spawn_file_actions_t actions_;
 };
+
+// Owns the attributes a child starts with.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { ::posix_spawnattr_init(&attributes_); }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  posix_spawnattr_t* get() { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+// Our programs ignore SIGXFSZ (FailWritesPastTheFileSizeLimit), and an ignored
+// signal stays ignored across exec: a program they start (an installer, a
+// custom action's program) gets the system's default instead, as it would
+// from a shell, and chooses for itself.
+void StartWithDefaultFileSizeSignal(SpawnAttributes& attributes) {
+  sigset_t defaults;
+  ::sigemptyset(&defaults);
+  ::sigaddset(&defaults, SIGXFSZ);
+  ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
+  ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF);
+}
 
 // Reads what the child handed over: its full exit code and a line feed.
 bool ReadFullExitCode(int fd, int* code) {
@@ -274,8 +291,10 @@ bool Process::Start(const std::vector<std::string>& arguments, const std::string
   std::vector<char*> argv = PointersTo(args);
   std::vector<std::string> env = ChildEnvironment();
   std::vector<char*> envp = PointersTo(env);
+  SpawnAttributes attributes;
+  StartWithDefaultFileSizeSignal(attributes);
   pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
+  int rc = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
   ::close(writeEnd);
   if (rc != 0) {
     ::close(pipeEnds[0]);

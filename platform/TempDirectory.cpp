@@ -16,8 +16,7 @@ namespace {
 // libraries written there could not be loaded by their absolute path.
 std::string Qualified(std::string dir) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  if (dir[0] != '/') dir = JoinPath(CurrentDirectory(), dir);
-  return dir;
+  return AbsolutePath(dir);
 }
 
 // A folder that only this user can enter: created 0700 when missing, and

@@ -1,6 +1,6 @@
-// The temporary directory (Windows: GetTempPath): TEMP, else TMPDIR (a relative
-// value taken from the current directory), else a
-// private per-user folder created with mode 0700 whose owner is checked.
+// The temporary directory (Windows: GetTempPath): TEMP, else TMPDIR (either
+// taken from the current directory when relative), else a private per-user
+// folder created with mode 0700 whose owner is checked.
 #pragma once
 #include <string>
 

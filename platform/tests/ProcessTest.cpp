@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -164,6 +165,27 @@ TEST_F(ProcessTest, TheSystemFolderComesBeforePath) {
   environment.Set("PATH", planted.string() + ":" + platform::GetEnvOr("PATH"));
   EXPECT_EQ(1603, RunToEnd("stand-in.exe --exit 1603"));
   EXPECT_EQ(1603, RunToEnd("STAND-IN.EXE --exit 1603"));
+}
+
+// Our programs ignore SIGXFSZ; a program they start gets the system's default
+// (here a write past its file-size limit ends it by the signal, 128 + SIGXFSZ)
+// rather than inheriting the ignored signal.
+TEST_F(ProcessTest, AStartedProgramGetsTheDefaultFileSizeSignal) {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous = {};
+  ASSERT_EQ(0, ::sigaction(SIGXFSZ, &ignore, &previous));
+  const std::string written = scratch / "written";
+  platform::Process process;
+  std::string error;
+  const bool started = process.Start(
+      std::vector<std::string>{"/bin/sh", "-c", "ulimit -f 1; exec head -c 4096 /dev/zero > \"$0\"", written}, "", &error);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  ASSERT_TRUE(started) << error;
+  EXPECT_EQ(platform::Process::WaitResult::Ended, process.Wait());
+  int code = 0;
+  EXPECT_TRUE(process.ExitCode(&code));
+  EXPECT_EQ(128 + SIGXFSZ, code);
 }
 
 TEST_F(ProcessTest, RefusesAMissingWorkingFolder) {

@@ -77,12 +77,22 @@ class MsiexecTest : public InstallerTest {
     return RunForExitCode(argv);
   }
   // Runs Msiexec with its standard output and error kept apart (8-bit status).
-  int MsiexecOutput(const std::string& arguments, std::string* out, std::string* err) {
+  // shellFirst: shell commands run before Msiexec starts (a limit to set).
+  int MsiexecOutput(const std::string& arguments, std::string* out, std::string* err,
+                    const std::string& shellFirst = std::string()) {
     const std::string errFile = PathIn("stderr.txt");
-    const int status = RunProgram({"/bin/sh", "-c", "\"" + BinDir() + "/Msiexec\" " + arguments + " 2>\"" + errFile + "\""},
-                                  out);
+    const int status = RunProgram(
+        {"/bin/sh", "-c", shellFirst + "\"" + BinDir() + "/Msiexec\" " + arguments + " 2>\"" + errFile + "\""}, out);
     *err = ReadFile(errFile);
     return status;
+  }
+  // The names in the package cache; none when it was never made.
+  std::vector<std::string> CachedPackageNames() const {
+    std::vector<std::string> names;
+    if (std::filesystem::exists(StoreFolder() + "/packages"))
+      for (const auto& entry : std::filesystem::directory_iterator(StoreFolder() + "/packages"))
+        names.push_back(entry.path().filename().string());
+    return names;
   }
   static bool Installed() {
     char version[64];
@@ -388,10 +398,7 @@ TEST_F(MsiexecTest, AStoreThatCannotBeChangedKeepsTheCachedPackageAsItWas) {
     EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn", &out, &err), 1603 & 0xFF);
     EXPECT_NE(err.find("cannot register the product"), std::string::npos) << err;
     EXPECT_EQ(Installed(), installedBefore);
-    std::vector<std::string> packages;
-    if (std::filesystem::exists(StoreFolder() + "/packages"))
-      for (const auto& entry : std::filesystem::directory_iterator(StoreFolder() + "/packages"))
-        packages.push_back(entry.path().filename().string());
+    const std::vector<std::string> packages = CachedPackageNames();
     if (installedBefore) {
       EXPECT_TRUE(ReadFile(cached) == before) << "the installed version's cached package was replaced";
       EXPECT_EQ(packages, std::vector<std::string>{std::string(kProduct) + ".msi"});
@@ -429,18 +436,14 @@ TEST_F(MsiexecTest, AFileSizeLimitEndsTheRunWith1603AndLeavesTheCacheAsItWas) {
     const std::string newer = BuildPackage(installedBefore ? "newer.msi" : "first.msi",
                                            {{"Extra", "", "900"}, {"SayHello", "0", "200"}, {"LogOnInstall", "0", "300"}});
     ASSERT_GT(ReadFile(newer).size(), 4096u);
-    const std::string errFile = PathIn("stderr.txt");
     std::string out;
-    const int status = RunProgram(
-        {"/bin/sh", "-c", "ulimit -f 4; exec \"" + BinDir() + "/Msiexec\" /i \"" + newer + "\" /qn 2>\"" + errFile + "\""},
-        &out);
-    EXPECT_EQ(status, 1603 & 0xFF);
-    EXPECT_NE(ReadFile(errFile).find("cannot register the product"), std::string::npos) << ReadFile(errFile);
+    std::string err;
+    EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn", &out, &err, "ulimit -f 4; exec "), 1603 & 0xFF);
+    EXPECT_NE(err.find("cannot register the product"), std::string::npos) << err;
     EXPECT_EQ(Installed(), installedBefore);
     if (installedBefore) EXPECT_TRUE(ReadFile(cached) == before) << "the installed version's cached package was changed";
-    if (std::filesystem::exists(StoreFolder() + "/packages"))
-      for (const auto& entry : std::filesystem::directory_iterator(StoreFolder() + "/packages"))
-        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    for (const std::string& name : CachedPackageNames())
+      EXPECT_EQ(name.find(".part"), std::string::npos) << StoreFolder() + "/packages/" + name;
   }
 }
 
