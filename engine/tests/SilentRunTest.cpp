@@ -277,18 +277,18 @@ TEST_F(SilentRunTest, ClosedConsoleStreamsTakeNoFileOfTheRun) {
   EXPECT_TRUE(Holds(store, std::string("product ") + kProfilerCode)) << store;
 }
 
-// A file-size limit (ulimit -f) that the engine's own log reaches costs only
+// A file-size limit (RLIMIT_FSIZE, given in bytes by prlimit) that the engine's own log reaches costs only
 // log lines: the installs go on and their results are printed and counted,
 // where the system's SIGXFSZ would end the engine without a word. The limit
 // (6 KiB) leaves room for the packages, the store and the results.
 TEST_F(SilentRunTest, ALogPastTheFileSizeLimitLosesOnlyLogLines) {
   run.program = "/bin/sh";
   run.argv0 = "sh";
-  const ProgramResult result = Run({"-c", "ulimit -f 12; exec bin/pranzel --silent"});
+  const ProgramResult result = Run({"-c", "exec prlimit --fsize=6144 bin/pranzel --silent"});
   EXPECT_EQ(0, result.exitStatus);
   EXPECT_EQ(kBothInstalled, result.output);
   EXPECT_EQ(kBothInstalled, silentLog());
-  EXPECT_EQ(engineLog().size(), 12u * 512u);
+  EXPECT_EQ(engineLog().size(), 6144u);
   const std::string store = Store();
   EXPECT_TRUE(Holds(store, std::string("product ") + kAnalyzerCode)) << store;
   EXPECT_TRUE(Holds(store, std::string("product ") + kProfilerCode)) << store;

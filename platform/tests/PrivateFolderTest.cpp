@@ -81,7 +81,9 @@ TEST(PrivateFolderTest, FoldersOthersCouldFillAreRefused) {
     std::string reason;
     const bool accepted = platform::IsPrivateFolder(scratch / c.name, &reason);
     EXPECT_EQ(c.reason == nullptr, accepted) << c.name;
-    if (c.reason != nullptr) EXPECT_NE(std::string::npos, reason.find(c.reason)) << c.name << ": " << reason;
+    if (c.reason != nullptr) {
+      EXPECT_NE(std::string::npos, reason.find(c.reason)) << c.name << ": " << reason;
+    }
   }
 }
 

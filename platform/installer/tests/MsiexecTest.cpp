@@ -438,10 +438,12 @@ TEST_F(MsiexecTest, AFileSizeLimitEndsTheRunWith1603AndLeavesTheCacheAsItWas) {
     ASSERT_GT(ReadFile(newer).size(), 4096u);
     std::string out;
     std::string err;
-    EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn", &out, &err, "ulimit -f 4; exec "), 1603 & 0xFF);
+    EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn", &out, &err, "exec prlimit --fsize=2048 "), 1603 & 0xFF);
     EXPECT_NE(err.find("cannot register the product"), std::string::npos) << err;
     EXPECT_EQ(Installed(), installedBefore);
-    if (installedBefore) EXPECT_TRUE(ReadFile(cached) == before) << "the installed version's cached package was changed";
+    if (installedBefore) {
+      EXPECT_TRUE(ReadFile(cached) == before) << "the installed version's cached package was changed";
+    }
     for (const std::string& name : CachedPackageNames())
       EXPECT_EQ(name.find(".part"), std::string::npos) << StoreFolder() + "/packages/" + name;
   }
