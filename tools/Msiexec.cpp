@@ -499,7 +499,14 @@ int Run::Remove() {
   if (!package.empty()) {
     // The actions to run are those of the package the store names, also after
     // an install of the product that was cut short.
-    store.SettleInterruptedInstalls();
+    // A store whose lock cannot be taken could not be changed afterwards
+    // either: nothing runs, rather than the removal's actions with the
+    // product left registered.
+    const installer::StoreResult settled = store.SettleInterruptedInstalls();
+    if (settled != installer::StoreResult::Ok) {
+      return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
+                                             installer::StoreResultText(settled) + " " + store.LastError());
+    }
     const UINT opened = MsiOpenProductA(product.c_str(), &session_);
     if (opened != ERROR_SUCCESS) {
       return Fail(kSourceAbsent, "the cached package of " + product + " (" + package + ") cannot be opened");

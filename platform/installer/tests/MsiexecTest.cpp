@@ -471,6 +471,25 @@ TEST_F(MsiexecTest, ARemovalAfterAnUpgradeCutShortRunsTheRegisteredPackage) {
             0);
 }
 
+// A store whose lock cannot be taken cannot be changed: a removal stops before
+// its package's actions run, instead of running them and leaving the product
+// registered.
+TEST_F(MsiexecTest, ARemovalThatCannotLockTheStoreRunsNothing) {
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+  const std::string lock = StoreFolder() + "/installed.lock";
+  std::filesystem::remove(lock);
+  std::filesystem::create_directory(lock);
+
+  const std::string log = PathIn("remove.log");
+  std::string out;
+  std::string err;
+  EXPECT_EQ(MsiexecOutput("/x " + std::string(kProduct) + " /qn /l*v \"" + log + "\"", &out, &err), 1603 & 0xFF);
+  EXPECT_NE(err.find("cannot change the installed products"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(log).find("Action start: LogOnRemove."), std::string::npos) << ReadFile(log);
+  std::filesystem::remove(lock);
+  EXPECT_TRUE(Installed());
+}
+
 // A package whose components cannot all be registered fails before the store
 // changes: the product is neither registered nor given a cached package.
 TEST_F(MsiexecTest, AComponentThatCannotBeRegisteredLeavesNoHalfInstalledProduct) {
