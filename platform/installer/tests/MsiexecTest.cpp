@@ -94,6 +94,16 @@ class MsiexecTest : public InstallerTest {
         names.push_back(entry.path().filename().string());
     return names;
   }
+  // For the cases of a product installed before: installs the test package and
+  // gives its cached package's path and bytes, which a failed upgrade must keep.
+  ::testing::AssertionResult InstallFirstWhen(bool installedBefore, std::string* cached, std::string* before) {
+    if (!installedBefore) return ::testing::AssertionSuccess();
+    const int installed = Msiexec({"/i", package_, "/qn"});
+    if (installed != 0) return ::testing::AssertionFailure() << "the first install ended with " << installed;
+    const ::testing::AssertionResult found = CachedPackageOf(kProduct, cached);
+    if (found) *before = ReadFile(*cached);
+    return found;
+  }
   static bool Installed() {
     char version[64];
     DWORD length = sizeof version;
@@ -383,11 +393,7 @@ TEST_F(MsiexecTest, AStoreThatCannotBeChangedKeepsTheCachedPackageAsItWas) {
     SCOPED_TRACE(installedBefore ? "installed before" : "new product");
     std::string cached;
     std::string before;
-    if (installedBefore) {
-      ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
-      ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
-      before = ReadFile(cached);
-    }
+    ASSERT_TRUE(InstallFirstWhen(installedBefore, &cached, &before));
     const std::string lock = StoreFolder() + "/installed.lock";
     std::filesystem::remove(lock);
     ASSERT_TRUE(std::filesystem::create_directories(lock));
@@ -427,11 +433,7 @@ TEST_F(MsiexecTest, AFileSizeLimitEndsTheRunWith1603AndLeavesTheCacheAsItWas) {
     SCOPED_TRACE(installedBefore ? "installed before" : "new product");
     std::string cached;
     std::string before;
-    if (installedBefore) {
-      ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
-      ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
-      before = ReadFile(cached);
-    }
+    ASSERT_TRUE(InstallFirstWhen(installedBefore, &cached, &before));
     // Its library's actions stay out, so that the run comes as far as the copy.
     const std::string newer = BuildPackage(installedBefore ? "newer.msi" : "first.msi",
                                            {{"Extra", "", "900"}, {"SayHello", "0", "200"}, {"LogOnInstall", "0", "300"}});
