@@ -313,13 +313,25 @@ StoreResult InstalledStore::Lock(std::unique_ptr<platform::FileLock>* lock) {
     return StoreResult::StoreUnavailable;
   }
   *lock = std::move(taken);
+  // One read of the package folder finds both second names: each earlier
+  // package is settled while the state's second name still tells whether its
+  // registration stood, then a state's second name left on its own goes.
   const std::string packages = platform::JoinPath(directory_, kPackagesFolder);
-  for (const platform::DirectoryEntry& entry : platform::ListDirectory(packages, std::string("*.msi") + kEarlierSuffix))
-    SettleInterruptedInstall(platform::JoinPath(
-        packages, entry.name.substr(0, entry.name.size() - std::string(kEarlierSuffix).size())));
-  for (const platform::DirectoryEntry& entry :
-       platform::ListDirectory(packages, std::string("*.msi") + kStateBeforeSuffix))
-    platform::DeleteFile(platform::JoinPath(packages, entry.name));
+  const std::string earlierSuffix = kEarlierSuffix;
+  const std::string stateBeforeSuffix = kStateBeforeSuffix;
+  const auto endsWith = [](const std::string& name, const std::string& suffix) {
+    return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  };
+  const std::vector<platform::DirectoryEntry> leftovers =
+      platform::ListDirectory(packages, "*.msi" + earlierSuffix + "*");
+  for (const platform::DirectoryEntry& entry : leftovers) {
+    if (endsWith(entry.name, earlierSuffix))
+      SettleInterruptedInstall(
+          platform::JoinPath(packages, entry.name.substr(0, entry.name.size() - earlierSuffix.size())));
+  }
+  for (const platform::DirectoryEntry& entry : leftovers) {
+    if (endsWith(entry.name, stateBeforeSuffix)) platform::DeleteFile(platform::JoinPath(packages, entry.name));
+  }
   return StoreResult::Ok;
 }
 
