@@ -498,10 +498,9 @@ int Run::Remove() {
   const std::string package = installed.Property(installer::kLocalPackage);
   if (!package.empty()) {
     // The actions to run are those of the package the store names, also after
-    // an install of the product that was cut short.
-    // A store whose lock cannot be taken could not be changed afterwards
-    // either: nothing runs, rather than the removal's actions with the
-    // product left registered.
+    // an install of the product that was cut short. A store whose lock cannot
+    // be taken could not be changed afterwards either: nothing runs, rather
+    // than the removal's actions with the product left registered.
     const installer::StoreResult settled = store.SettleInterruptedInstalls();
     if (settled != installer::StoreResult::Ok) {
       return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
