@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "InstallerTestSupport.h"
 #include "platform/FileLock.h"
@@ -325,13 +326,44 @@ TEST_F(MsiexecTest, UserInterfaceLevelsTakeTheScriptedAnswers) {
   }
 }
 
-TEST_F(MsiexecTest, ACachedPackageThatIsGoneStopsTheRemoval) {
-  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
-  std::string cached;
-  ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
-  ASSERT_EQ(std::remove(cached.c_str()), 0);
-  EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 1612);
-  EXPECT_TRUE(Installed());
+// A cached package that is gone, cut short, or another product's (the cache
+// changed by hand) stops the removal before any action runs: the product
+// stays registered, and installing its package again makes it removable.
+TEST_F(MsiexecTest, ACachedPackageThatIsGoneOrNotTheProductsStopsTheRemoval) {
+  PackageBuilder otherProduct(Folder());
+  otherProduct.AddProperties({{"ProductCode", "{6A3B1C2D-0009-4A5B-8C9D-0E1F2A3B4C5D}"},
+                              {"ProductName", "Other Product"},
+                              {"ProductVersion", "1.0"}});
+  otherProduct.AddCustomActions({{"OtherHello", "1", "TestActions", "LogHello"}});
+  otherProduct.AddExecuteSequence({{"OtherHello", "", "100"}});
+  otherProduct.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
+  const std::string other = otherProduct.Build("other.msi");
+  ASSERT_FALSE(other.empty());
+  const struct {
+    const char* name;
+    std::function<void(const std::string& cached)> change;
+  } cases[] = {
+      {"gone", [](const std::string& cached) { std::filesystem::remove(cached); }},
+      {"cut short", [](const std::string& cached) { std::filesystem::resize_file(cached, 1000); }},
+      {"another product's",
+       [&](const std::string& cached) {
+         std::filesystem::copy_file(other, cached, std::filesystem::copy_options::overwrite_existing);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+    std::string cached;
+    ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
+    c.change(cached);
+    const std::string log = PathIn("remove.log");
+    EXPECT_EQ(Msiexec({"/x", kProduct, "/qn", "/l*v", log}), 1612);
+    EXPECT_TRUE(Installed());
+    EXPECT_EQ(ReadFile(log).find("Action start"), std::string::npos) << ReadFile(log);
+    ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+    EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+    EXPECT_FALSE(Installed());
+  }
   // A product registered without a package has no actions to run.
   ASSERT_EQ(RunTool("msireg", {"register", "{6A3B1C2D-0008-4A5B-8C9D-0E1F2A3B4C5D}", "Plain", "1.0"}), 0);
   EXPECT_EQ(Msiexec({"/x", "{6A3B1C2D-0008-4A5B-8C9D-0E1F2A3B4C5D}", "/qn"}), 0);
