@@ -39,7 +39,8 @@
 // Exit codes (full value through the platform's process layer): 0 done, 1602
 // or 1603 from an action, 1603 a condition or a table of the package (the
 // sequence, custom actions, components) that cannot be read, the store
-// cannot be read or written, the package cannot be copied to the temporary folder, the package has no product code or a component
+// cannot be read or written, the package cannot be copied to the temporary
+// folder, the package has no product code or a component
 // has no valid ComponentId (checked before anything is registered), 1605 the product to
 // remove is not installed, 1612 its cached package is missing, 1618 another
 // Msiexec run of the machine has not ended (one runs at a time), 1619 the
