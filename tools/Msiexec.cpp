@@ -14,7 +14,10 @@
 // registers every component of the Component table that has a ComponentId
 // with its key path (its folder resolved from the Directory table and the
 // long name of its key file), and keeps a copy of the package as the
-// product's cached package. No files are copied.
+// product's cached package. The package is read once, into a private copy
+// that runs and is cached, so a medium that changes or goes during the run
+// (another disc, a share that drops) never leaves the product with a cached
+// package other than the one that ran. No files are copied.
 // Removing opens the product's cached package with REMOVE=ALL and Installed
 // set, runs the sequence the same way, then removes the product; a REMOVE
 // other than ALL on its command line is refused.
@@ -36,7 +39,8 @@
 // Exit codes (full value through the platform's process layer): 0 done, 1602
 // or 1603 from an action, 1603 a condition or a table of the package (the
 // sequence, custom actions, components) that cannot be read, the store
-// cannot be read or written, the package has no product code or a component
+// cannot be read or written, the package cannot be copied to the temporary
+// folder, the package has no product code or a component
 // has no valid ComponentId (checked before anything is registered), 1605 the product to
 // remove is not installed, 1612 its cached package is missing, 1618 another
 // Msiexec run of the machine has not ended (one runs at a time), 1619 the
@@ -60,6 +64,7 @@
 #include "platform/Process.h"
 #include "platform/installer/InstalledStore.h"
 #include "platform/installer/MsiApi.h"
+#include "platform/installer/PrivateTempFile.h"
 #include "platform/installer/ProductVersion.h"
 
 namespace {
@@ -259,8 +264,13 @@ class Run {
   // be registered.
   int ReadComponents(std::vector<Component>* components);
 
+  // Opens the install's package from a private copy read once from the
+  // package named on the command line.
+  int OpenPackageCopy();
+
   const Options& options_;
   MSIHANDLE session_ = 0;
+  installer::PrivateTempFile packageCopy_;
 };
 
 // In-script options of a custom action's type: a rollback action runs only
@@ -409,10 +419,28 @@ std::string InstallLocation(MSIHANDLE session) {
   return std::string();
 }
 
-int Run::Install() {
-  if (MsiOpenPackageA(options_.target.c_str(), &session_) != ERROR_SUCCESS) {
+int Run::OpenPackageCopy() {
+  std::string package;
+  if (!platform::IsRegularFile(options_.target) || !platform::ReadWholeFile(options_.target, &package)) {
     return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED, "cannot open the package " + options_.target);
   }
+  std::string error;
+  if (!packageCopy_.Create(".msi", package, &error)) {
+    return Fail(ERROR_INSTALL_FAILURE, "cannot copy the package " + options_.target + ": " + error);
+  }
+  if (MsiOpenPackageA(packageCopy_.Path().c_str(), &session_) != ERROR_SUCCESS) {
+    return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED, "cannot open the package " + options_.target);
+  }
+  // The actions see the package where the user named it, not the copy.
+  MsiSetPropertyA(session_, "OriginalDatabase", options_.target.c_str());
+  return ERROR_SUCCESS;
+}
+
+int Run::Install() {
+  // The copy that runs is the copy that is cached: the package is not read
+  // from the medium again when the product is registered.
+  const int opened = OpenPackageCopy();
+  if (opened != ERROR_SUCCESS) return opened;
   const std::string product = hosttext::Property(session_, "ProductCode");
   if (!installer::InstalledStore::IsValidCode(product)) {
     return Fail(ERROR_INSTALL_FAILURE, "the package has no valid ProductCode");
@@ -462,7 +490,7 @@ int Run::Install() {
     return false;
   };
   const installer::StoreResult registered =
-      store.RegisterInstall(product, options_.target, properties, keyPaths, nullptr, keepsNewer);
+      store.RegisterInstall(product, packageCopy_.Path(), properties, keyPaths, nullptr, keepsNewer);
   if (registered == installer::StoreResult::Refused) {
     return Fail(kAnotherVersionInstalled, NewerVersionInstalledText(product, newerVersion, packageVersion));
   }

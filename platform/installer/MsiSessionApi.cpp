@@ -2,6 +2,7 @@
 // messages, run modes, target paths, custom actions and the internal UI level.
 #include <cstdio>
 
+#include "platform/DebugOutput.h"
 #include "platform/installer/ConditionEvaluator.h"
 #include "platform/installer/CustomActionRunner.h"
 #include "platform/installer/HandleTable.h"
@@ -48,8 +49,20 @@ UINT OpenProduct(const std::string& productCode, MSIHANDLE* session) {
   if (package.empty()) return ERROR_INSTALL_PACKAGE_OPEN_FAILED;
   const UINT opened = OpenPackage(package, session);
   if (opened != ERROR_SUCCESS) return opened == ERROR_INVALID_PARAMETER ? ERROR_INSTALL_PACKAGE_OPEN_FAILED : opened;
-  // The session of an installed product carries what its registration says.
   std::shared_ptr<Session> opened_session = SessionOf(*session);
+  // A package of another product (a cached package replaced by hand, one that
+  // the registrations of two products name) would run that product's actions
+  // as this one's: it is not this product's package.
+  const std::string own = installer::InstalledStore::NormalizeCode(opened_session->PropertyOr("ProductCode"));
+  if (!own.empty() && own != installer::InstalledStore::NormalizeCode(product->code)) {
+    platform::DebugOutput("MsiOpenProduct: " + package + " is the package of " + own + ", not of " + product->code +
+                          "\n");
+    opened_session.reset();
+    MsiCloseHandle(*session);
+    *session = 0;
+    return ERROR_INSTALL_PACKAGE_OPEN_FAILED;
+  }
+  // The session of an installed product carries what its registration says.
   opened_session->SetProperty("ProductCode", product->code);
   opened_session->SetProperty("Installed", "1");
   for (const auto& registered : {std::make_pair(installer::kProductName, "ProductName"),

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "platform/installer/MsiTypes.h"
+
 namespace installer {
 
-class PrivateTempFile {
+class MSI_CLASS_API PrivateTempFile {
  public:
   PrivateTempFile() = default;
   ~PrivateTempFile();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "InstallerTestSupport.h"
 #include "platform/FileLock.h"
@@ -44,6 +45,7 @@ class MsiexecTest : public InstallerTest {
                               {"LogOnRemove", "1", "TestActions", "LogState"},
                               {"Gate", "1", "TestActions", "ReturnResult"},
                               {"Ask", "1", "TestActions", "AskToContinue"},
+                              {"SwapPackage", "1", "TestActions", "SwapOriginalPackage"},
                               {"SetSomething", "51", "SOMETHING", "value"},
                               {"UndoHello", "1281", "TestActions", "LogRunModes"},    // rollback
                               {"CommitHello", "1537", "TestActions", "LogRunModes"}});  // commit
@@ -324,13 +326,44 @@ TEST_F(MsiexecTest, UserInterfaceLevelsTakeTheScriptedAnswers) {
   }
 }
 
-TEST_F(MsiexecTest, ACachedPackageThatIsGoneStopsTheRemoval) {
-  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
-  std::string cached;
-  ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
-  ASSERT_EQ(std::remove(cached.c_str()), 0);
-  EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 1612);
-  EXPECT_TRUE(Installed());
+// A cached package that is gone, cut short, or another product's (the cache
+// changed by hand) stops the removal before any action runs: the product
+// stays registered, and installing its package again makes it removable.
+TEST_F(MsiexecTest, ACachedPackageThatIsGoneOrNotTheProductsStopsTheRemoval) {
+  PackageBuilder otherProduct(Folder());
+  otherProduct.AddProperties({{"ProductCode", "{6A3B1C2D-0009-4A5B-8C9D-0E1F2A3B4C5D}"},
+                              {"ProductName", "Other Product"},
+                              {"ProductVersion", "1.0"}});
+  otherProduct.AddCustomActions({{"OtherHello", "1", "TestActions", "LogHello"}});
+  otherProduct.AddExecuteSequence({{"OtherHello", "", "100"}});
+  otherProduct.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
+  const std::string other = otherProduct.Build("other.msi");
+  ASSERT_FALSE(other.empty());
+  const struct {
+    const char* name;
+    std::function<void(const std::string& cached)> change;
+  } cases[] = {
+      {"gone", [](const std::string& cached) { std::filesystem::remove(cached); }},
+      {"cut short", [](const std::string& cached) { std::filesystem::resize_file(cached, 1000); }},
+      {"another product's",
+       [&](const std::string& cached) {
+         std::filesystem::copy_file(other, cached, std::filesystem::copy_options::overwrite_existing);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+    std::string cached;
+    ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
+    c.change(cached);
+    const std::string log = PathIn("remove.log");
+    EXPECT_EQ(Msiexec({"/x", kProduct, "/qn", "/l*v", log}), 1612);
+    EXPECT_TRUE(Installed());
+    EXPECT_EQ(ReadFile(log).find("Action start"), std::string::npos) << ReadFile(log);
+    ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+    EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+    EXPECT_FALSE(Installed());
+  }
   // A product registered without a package has no actions to run.
   ASSERT_EQ(RunTool("msireg", {"register", "{6A3B1C2D-0008-4A5B-8C9D-0E1F2A3B4C5D}", "Plain", "1.0"}), 0);
   EXPECT_EQ(Msiexec({"/x", "{6A3B1C2D-0008-4A5B-8C9D-0E1F2A3B4C5D}", "/qn"}), 0);
@@ -441,14 +474,44 @@ TEST_F(MsiexecTest, AFileSizeLimitEndsTheRunWith1603AndLeavesTheCacheAsItWas) {
     std::string out;
     std::string err;
     EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn", &out, &err, "exec prlimit --fsize=2048 "), 1603 & 0xFF);
-    EXPECT_NE(err.find("cannot register the product"), std::string::npos) << err;
+    // The package's private copy, which runs and is cached, is the first to pass the limit.
+    EXPECT_NE(err.find("cannot copy the package " + newer), std::string::npos) << err;
     EXPECT_EQ(Installed(), installedBefore);
     if (installedBefore) {
       EXPECT_TRUE(ReadFile(cached) == before) << "the installed version's cached package was changed";
     }
     for (const std::string& name : CachedPackageNames())
       EXPECT_EQ(name.find(".part"), std::string::npos) << StoreFolder() + "/packages/" + name;
+    for (const auto& entry : std::filesystem::directory_iterator(TempDir()))
+      EXPECT_NE(entry.path().filename().string().rfind("msica-", 0), 0u) << entry.path();
   }
+}
+
+// A medium that changes while the package runs (an action of the package
+// here writes another product's package of the same file name over it): the
+// product is registered with the package that ran, and a later removal runs
+// that package's actions, not the other product's.
+TEST_F(MsiexecTest, TheCachedPackageIsTheOneThatRanWhenTheMediumChangesDuringTheRun) {
+  PackageBuilder otherProduct(Folder());
+  otherProduct.AddProperties({{"ProductCode", "{6A3B1C2D-0008-4A5B-8C9D-0E1F2A3B4C5D}"},
+                              {"ProductName", "Other Product"},
+                              {"ProductVersion", "9.0.0"}});
+  const std::string other = otherProduct.Build("other.msi");
+  ASSERT_FALSE(other.empty());
+  const std::string package = BuildPackage("medium.msi", {{"SwapPackage", "SWAPFROM", "800"}});
+  const std::string ran = ReadFile(package);
+  const std::string log = PathIn("install.log");
+  ASSERT_EQ(Msiexec({"/i", package, "/qn", "/l*v", log, "SWAPFROM=" + other}), 0) << ReadFile(log);
+  ASSERT_EQ(ReadFile(package), ReadFile(other)) << "the package on the medium was not changed";
+  std::string cached;
+  ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
+  EXPECT_TRUE(ReadFile(cached) == ran) << "the cached package is not the one that ran";
+
+  const std::string removal = PathIn("remove.log");
+  ASSERT_EQ(Msiexec({"/x", kProduct, "/qn", "/l*v", removal}), 0);
+  EXPECT_NE(ReadFile(removal).find("Action start: LogOnRemove."), std::string::npos) << ReadFile(removal);
+  for (const auto& entry : std::filesystem::directory_iterator(TempDir()))
+    EXPECT_NE(entry.path().filename().string().rfind("msica-", 0), 0u) << entry.path();
 }
 
 // An upgrade whose process was killed after it cached the new package but

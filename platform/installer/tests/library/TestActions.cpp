@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/Process.h"
@@ -113,6 +114,16 @@ TEST_ACTION UINT LogRunModes(MSIHANDLE session) {
   const std::string text = "(LogRunModes) rollback=" + std::to_string(MsiGetMode(session, MSIRUNMODE_ROLLBACK)) +
                            " commit=" + std::to_string(MsiGetMode(session, MSIRUNMODE_COMMIT));
   Send(session, INSTALLMESSAGE_INFO, text.c_str());
+  return ERROR_SUCCESS;
+}
+
+// Stands for a medium that changes while its package runs (another disc in
+// the drive, a share rewritten): writes the file SWAPFROM over the package
+// where it was opened from (OriginalDatabase), in place.
+TEST_ACTION UINT SwapOriginalPackage(MSIHANDLE session) {
+  std::ifstream from(Property(session, "SWAPFROM"), std::ios::binary);
+  std::ofstream to(Property(session, "OriginalDatabase"), std::ios::binary | std::ios::trunc);
+  if (!from || !to || !(to << from.rdbuf())) return ERROR_INSTALL_FAILURE;
   return ERROR_SUCCESS;
 }
 
