@@ -2,8 +2,8 @@
 // is the Msiexec process's): Msiexec registers each
 // component with its key file's path, and the whole run stays linear in the
 // number of components (the File table is read once, not queried once for
-// each component), so 16,000 components take about sixteen times as long as
-// 1,000.
+// each component), so 16,000 components take no more than about sixteen times
+// as long as 1,000 (measured here: 30 ms and 0.3 s; 10 s before).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
