@@ -117,7 +117,11 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
   CountedString current;
   try {
     const DOMNodeList* tools = doc->getElementsByTagName(DomString("Tool"));
-    for (XMLSize_t i = 0; tools != nullptr && i < tools->getLength(); ++i) {
+    // The length is taken once: each call walks the whole document again and
+    // sends the next item() back to its start, which made a file of many
+    // names take minutes.
+    const XMLSize_t toolCount = tools == nullptr ? 0 : tools->getLength();
+    for (XMLSize_t i = 0; i < toolCount; ++i) {
       CountedString displayName, installer;
       for (const DOMNode* child = tools->item(i)->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
         current = DomHelper::NameOf(child);

@@ -11,7 +11,7 @@
 
 namespace platform {
 FileCopyResult CopyFileWhole(const std::string& source, const std::string& destination, std::uint64_t maxBytes,
-                             std::uint64_t* copied, std::string* error) {
+                             std::uint64_t* copied, std::string* error, const AtomicFileWriter::Options& options) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   std::uint64_t total = 0;
@@ -21,7 +21,7 @@ FileCopyResult CopyFileWhole(const std::string& source, const std::string& desti
     *error = PathErrorText("cannot open", source);
     return FileCopyResult::ReadFailed;
   }
-  AtomicFileWriter writer(destination);
+  AtomicFileWriter writer(destination, options);
   if (!writer.Open(error)) return FileCopyResult::WriteFailed;
   char buffer[65536];
   for (;;) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/AtomicFileWriter.h"
+
 namespace platform {
 
 enum class FileCopyResult {
@@ -17,8 +19,10 @@ enum class FileCopyResult {
 // through an AtomicFileWriter to destination, so that destination holds either
 // what it held before or the whole copy; every read and write is checked and a
 // partial copy is deleted. *copied receives the bytes copied, *error the reason
-// of a failure.
+// of a failure. The copy goes through a small buffer, so a file of any size
+// takes little memory; options are those of the writer.
 FileCopyResult CopyFileWhole(const std::string& source, const std::string& destination, std::uint64_t maxBytes,
-                             std::uint64_t* copied, std::string* error);
+                             std::uint64_t* copied, std::string* error,
+                             const AtomicFileWriter::Options& options = AtomicFileWriter::Options());
 
 }  // namespace platform

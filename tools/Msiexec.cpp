@@ -392,6 +392,13 @@ int Run::ReadComponents(std::vector<Component>* components) {
   const int read =
       ReadTable("Component", "SELECT `Component`, `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 4, &rows);
   if (read != ERROR_SUCCESS) return read;
+  // The File table is read once: a query for each component's key file scans
+  // the whole table, so a package of many components took minutes.
+  std::map<std::string, std::pair<std::string, std::string>> files;  // File: its Component_ and FileName
+  if (!rows.empty()) {
+    for (const auto& file : Rows(session_, "SELECT `File`, `Component_`, `FileName` FROM `File`", 3))
+      files.emplace(file[0], std::make_pair(file[1], file[2]));
+  }
   for (const auto& component : rows) {
     if (component[1].empty()) continue;  // a component without an id is not registered
     if (!installer::InstalledStore::IsValidCode(component[1])) {
@@ -399,9 +406,8 @@ int Run::ReadComponents(std::vector<Component>* components) {
     }
     std::string keyPath = hosttext::TargetPath(session_, component[2]);
     if (!component[3].empty()) {
-      const auto file = Rows(session_, "SELECT `FileName` FROM `File` WHERE `File` = ? AND `Component_` = ?", 1,
-                             {component[3], component[0]});
-      if (!file.empty()) keyPath += LongName(file.front()[0]);
+      const auto file = files.find(component[3]);
+      if (file != files.end() && file->second.first == component[0]) keyPath += LongName(file->second.second);
     }
     if (keyPath.empty()) keyPath = hosttext::Property(session_, "TARGETDIR");
     components->push_back(Component{component[1], keyPath});

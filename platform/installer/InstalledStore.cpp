@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileCopy.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
@@ -235,12 +237,26 @@ StoreResult InstalledStore::CachePackage(const std::string& productCode, const s
     lastError_ = "the machine-state root cannot be made";
     return StoreResult::StoreUnavailable;
   }
-  std::string package;
-  if (!platform::IsRegularFile(packagePath) || !platform::ReadWholeFile(packagePath, &package)) {
+  if (!platform::IsRegularFile(packagePath)) {
     lastError_ = "cannot read the package " + packagePath;
     return StoreResult::PackageUnreadable;
   }
-  if (!platform::WriteFileAtomically(target, package, &lastError_)) return StoreResult::StoreUnavailable;
+  // Copied through a small buffer: a package of a gigabyte or more must not
+  // have to fit in memory whole (where it did not, the install ended in an
+  // abort after its actions had run).
+  platform::AtomicFileWriter::Options options;
+  options.keepOwnerAccess = true;
+  std::string error;
+  switch (platform::CopyFileWhole(packagePath, target, UINT64_MAX, nullptr, &error, options)) {
+    case platform::FileCopyResult::Copied:
+      break;
+    case platform::FileCopyResult::WriteFailed:
+      lastError_ = error;
+      return StoreResult::StoreUnavailable;
+    default:
+      lastError_ = "cannot read the package " + packagePath;
+      return StoreResult::PackageUnreadable;
+  }
   if (cachedPath) *cachedPath = target;
   return StoreResult::Ok;
 }
