@@ -426,12 +426,11 @@ std::string InstallLocation(MSIHANDLE session) {
 }
 
 int Run::OpenPackageCopy() {
-  std::string package;
-  if (!platform::IsRegularFile(options_.target) || !platform::ReadWholeFile(options_.target, &package)) {
-    return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED, "cannot open the package " + options_.target);
-  }
+  // Read through a small buffer: a package need not fit in memory whole.
+  bool readFailed = !platform::IsRegularFile(options_.target);  // a pipe or device would hang the read
   std::string error;
-  if (!packageCopy_.Create(".msi", package, &error)) {
+  if (readFailed || !packageCopy_.CreateCopyOf(".msi", options_.target, &readFailed, &error)) {
+    if (readFailed) return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED, "cannot open the package " + options_.target);
     return Fail(ERROR_INSTALL_FAILURE, "cannot copy the package " + options_.target + ": " + error);
   }
   if (MsiOpenPackageA(packageCopy_.Path().c_str(), &session_) != ERROR_SUCCESS) {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"
 #include "platform/SystemError.h"
 #include "platform/TempDirectory.h"
@@ -16,11 +17,11 @@ PrivateTempFile::~PrivateTempFile() {
   if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-bool PrivateTempFile::Create(const std::string& suffix, const std::string& content, std::string* error) {
+int PrivateTempFile::MakeName(const std::string& suffix, std::string* error) {
   const std::string folder = platform::TempDirectory();
   if (folder.empty()) {
     *error = "no safe temporary directory";
-    return false;
+    return -1;
   }
   std::string pattern = folder + "/msica-XXXXXX" + suffix;
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -28,10 +29,16 @@ bool PrivateTempFile::Create(const std::string& suffix, const std::string& conte
   const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));  // O_EXCL, mode 0600
   if (fd < 0) {
     *error = platform::PathErrorText("cannot create a file in", folder);
-    return false;
+    return -1;
   }
   path_ = name.data();
   ::fchmod(fd, S_IRUSR | S_IWUSR);
+  return fd;
+}
+
+bool PrivateTempFile::Create(const std::string& suffix, const std::string& content, std::string* error) {
+  const int fd = MakeName(suffix, error);
+  if (fd < 0) return false;
   if (!platform::WriteAll(fd, content.data(), content.size())) {
     *error = platform::PathErrorText("cannot write", path_);
     ::close(fd);
@@ -42,6 +49,29 @@ bool PrivateTempFile::Create(const std::string& suffix, const std::string& conte
     return false;
   }
   return true;
+}
+
+bool PrivateTempFile::CreateCopyOf(const std::string& suffix, const std::string& source, bool* readFailed,
+                                   std::string* error) {
+  *readFailed = false;
+  // The unique name is taken first; the copy is then written beside it and
+  // renamed onto it, so the name never shows a part of the copy.
+  const int reserved = MakeName(suffix, error);
+  if (reserved < 0) return false;
+  ::close(reserved);
+  platform::AtomicFileWriter::Options options;
+  options.mode = S_IRUSR | S_IWUSR;
+  options.keepOwnerAccess = true;
+  options.flushToDisk = false;  // a working copy, deleted at the end of the run
+  switch (platform::CopyFileWhole(source, path_, UINT64_MAX, nullptr, error, options)) {
+    case platform::FileCopyResult::Copied:
+      return true;
+    case platform::FileCopyResult::WriteFailed:
+      return false;
+    default:
+      *readFailed = true;
+      return false;
+  }
 }
 
 }  // namespace installer

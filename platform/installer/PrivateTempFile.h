@@ -18,9 +18,18 @@ class MSI_CLASS_API PrivateTempFile {
 
   // Creates the file with the given name suffix and writes content to it.
   bool Create(const std::string& suffix, const std::string& content, std::string* error);
+  // Creates the file with the given name suffix as a copy of the file at
+  // source, read through a small buffer so that a file of any size takes
+  // little memory. *readFailed tells a source that cannot be read from a copy
+  // that cannot be written.
+  bool CreateCopyOf(const std::string& suffix, const std::string& source, bool* readFailed, std::string* error);
   const std::string& Path() const { return path_; }
 
  private:
+  // Takes a unique name under the temporary directory, open with mode 0600;
+  // -1 (with *error) when none can be made.
+  int MakeName(const std::string& suffix, std::string* error);
+
   std::string path_;
 };
 

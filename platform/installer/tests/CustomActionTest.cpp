@@ -6,6 +6,7 @@
 
 #include "InstallerTestSupport.h"
 #include "platform/CommandLine.h"
+#include "platform/installer/PrivateTempFile.h"
 
 namespace installer_test {
 namespace {
@@ -83,6 +84,46 @@ TEST_F(CustomActionTest, ARelativeTempFolderStillRunsTheAction) {
   std::filesystem::current_path(previous);
   ASSERT_EQ(result, ERROR_SUCCESS) << InstallLog(session_);
   EXPECT_EQ(Get("LIBPATH").rfind(TempDir() + "/msica-", 0), 0u) << Get("LIBPATH");
+}
+
+// The private copy of a file (the package an install runs and caches): the
+// same bytes under a private name, gone with its owner; a source that cannot
+// be read is told apart from a copy that cannot be written; and a source
+// larger than the memory left is copied, not read whole.
+TEST_F(CustomActionTest, APrivateCopyHoldsTheSourceWhateverItsSize) {
+  std::string copiedPath;
+  {
+    installer::PrivateTempFile copy;
+    bool readFailed = true;
+    std::string error;
+    ASSERT_TRUE(copy.CreateCopyOf(".msi", package_, &readFailed, &error)) << error;
+    EXPECT_FALSE(readFailed);
+    copiedPath = copy.Path();
+    EXPECT_EQ(copiedPath.rfind(TempDir() + "/msica-", 0), 0u) << copiedPath;
+    EXPECT_EQ(std::filesystem::status(copiedPath).permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(testsupport::ReadFile(copiedPath), testsupport::ReadFile(package_));
+  }
+  EXPECT_FALSE(std::filesystem::exists(copiedPath));
+
+  installer::PrivateTempFile missing;
+  bool readFailed = false;
+  std::string error;
+  EXPECT_FALSE(missing.CreateCopyOf(".msi", TempDir() + "/no such package.msi", &readFailed, &error));
+  EXPECT_TRUE(readFailed);
+  EXPECT_NE(error.find("no such package.msi"), std::string::npos) << error;
+
+#if !defined(__SANITIZE_ADDRESS__)  // an address-space limit does not hold for its allocator
+  constexpr std::size_t kLargeBytes = std::size_t{48} << 20;
+  const std::string large = TempDir() + "/large.msi";
+  MakeSparseFile(large, kLargeBytes);
+  EXPECT_TRUE(SucceedsWithLittleMemoryLeft(std::size_t{16} << 20, [&] {
+    installer::PrivateTempFile copy;
+    bool failedToRead = false;
+    std::string reason;
+    return copy.CreateCopyOf(".msi", large, &failedToRead, &reason) &&
+           std::filesystem::file_size(copy.Path()) == kLargeBytes;
+  }));
+#endif
 }
 
 struct ResultCase {

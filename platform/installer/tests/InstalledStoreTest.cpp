@@ -519,32 +519,15 @@ TEST_F(InstalledStoreTest, CachesAPackageLargerThanTheMemoryLeft) {
   GTEST_SKIP() << "an address-space limit does not hold for the address sanitizer's allocator";
 #endif
   constexpr off_t kPackageBytes = off_t{48} << 20;
-  constexpr rlim_t kMemoryLeft = rlim_t{16} << 20;
   const std::string package = ScratchFolder() + "/large.msi";
-  { std::ofstream(package, std::ios::binary) << "\xD0\xCF\x11\xE0"; }
-  ASSERT_EQ(0, ::truncate(package.c_str(), kPackageBytes));  // a sparse file: no room taken
-
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // The address space this process uses now, and a little more.
-    unsigned long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    const bool measured = statm != nullptr && std::fscanf(statm, "%lu", &pages) == 1;
-    if (statm != nullptr) std::fclose(statm);
-    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + kMemoryLeft;
-    const struct rlimit addressSpace = {limit, limit};
-    if (!measured || ::setrlimit(RLIMIT_AS, &addressSpace) != 0) ::_exit(2);
+  installer_test::MakeSparseFile(package, kPackageBytes);
+  EXPECT_TRUE(installer_test::SucceedsWithLittleMemoryLeft(std::size_t{16} << 20, [&] {
     InstalledStore store;
     std::string cached;
-    const bool copied = store.CachePackage(kProductA, package, &cached) == StoreResult::Ok;
     struct stat status;
-    ::_exit(copied && ::stat(cached.c_str(), &status) == 0 && status.st_size == kPackageBytes ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "signal " + std::to_string(WTERMSIG(status)));
+    return store.CachePackage(kProductA, package, &cached) == StoreResult::Ok &&
+           ::stat(cached.c_str(), &status) == 0 && status.st_size == kPackageBytes;
+  }));
 }
 
 // The state file and the cached packages stay readable and writable by their

@@ -1,5 +1,10 @@
 #include "InstallerTestSupport.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +117,32 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output, const 
     return ::testing::AssertionFailure() << "the cached package of " << productCode << " is not known: " << result;
   path->assign(cached, length);
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SucceedsWithLittleMemoryLeft(std::size_t memoryLeft, const std::function<bool()>& work) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return ::testing::AssertionFailure() << "cannot fork";
+  if (pid == 0) {
+    // The address space this process uses now, and a little more.
+    unsigned long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    const bool measured = statm != nullptr && std::fscanf(statm, "%lu", &pages) == 1;
+    if (statm != nullptr) std::fclose(statm);
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + memoryLeft;
+    const struct rlimit addressSpace = {limit, limit};
+    if (!measured || ::setrlimit(RLIMIT_AS, &addressSpace) != 0) ::_exit(2);
+    ::_exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return ::testing::AssertionFailure() << "cannot wait for the child";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                                             : "signal " + std::to_string(WTERMSIG(status)));
+}
+
+void MakeSparseFile(const std::string& path, std::size_t bytes) {
+  { std::ofstream(path, std::ios::binary) << "\xD0\xCF\x11\xE0"; }
+  std::filesystem::resize_file(path, bytes);
 }
 
 void LeaveAnUpgradeCutShort(const std::string& stateFile, const std::string& cached, const std::string& newPackage) {

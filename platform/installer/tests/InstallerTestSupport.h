@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,16 @@ int RunForExitCode(const std::vector<std::string>& argv);
 // names of the state file as it stood and of the earlier cached package, and
 // newPackage (bytes) in the cache. The state file is left as it is.
 void LeaveAnUpgradeCutShort(const std::string& stateFile, const std::string& cached, const std::string& newPackage);
+
+// Runs work in a child process whose address space allows only memoryLeft
+// bytes more than it uses at the start: success when work returns true there.
+// Callers skip under the address sanitizer, whose allocator such a limit does
+// not hold.
+::testing::AssertionResult SucceedsWithLittleMemoryLeft(std::size_t memoryLeft, const std::function<bool()>& work);
+
+// Makes a sparse file of the given size (a few bytes, then holes): a large
+// input that takes no room on the disk.
+void MakeSparseFile(const std::string& path, std::size_t bytes);
 
 // Fixture: a machine of the test's own (QUENMARK_MACHINE_ROOT and TEMP point
 // into a fresh folder), no UI, and every installer handle closed by the end.
