@@ -264,7 +264,10 @@ void CDialogBase::DrawLinkText(QPainter& painter, const QRect& rect, const QStri
   QFont underlined = font();
   underlined.setUnderline(true);
   painter.setFont(underlined);
-  painter.setPen(QColor(0, 0, 255));
+  // The colour scheme's link colour: blue in the standard scheme, a light
+  // one in a dark or high-contrast scheme, where blue on the dark ground
+  // could not be read.
+  painter.setPen(palette().color(QPalette::Link));
   painter.drawText(rect, Qt::AlignLeft | verticalAlignment | Qt::TextSingleLine, text);
   painter.setPen(palette().color(QPalette::WindowText));
 }

@@ -60,7 +60,8 @@ class CDialogBase : public QDialog {
   // Opens a link's target through LinkOpener (documents only inside
   // documentFolders); tells the user when it cannot be opened.
   void OpenLinkTarget(const std::string& target, const std::vector<std::string>& documentFolders);
-  // A link's text: underlined, in link blue, at the left of rect.
+  // A link's text: underlined, in the colour scheme's link colour (blue in
+  // the standard scheme), at the left of rect.
   void DrawLinkText(QPainter& painter, const QRect& rect, const QString& text, Qt::Alignment verticalAlignment);
   void DrawSharedHeader(QPainter& painter, const QRect& rect);
   void DrawHeader(QPainter& painter, const QRect& rect, const QString& title, const QString& subtitle);

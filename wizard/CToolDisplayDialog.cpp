@@ -17,6 +17,22 @@
 #include "wizard/WinCompat.h"
 #include "wizard/WizardMessageBox.h"
 
+namespace {
+
+// The scheme's selection colour mixed into the list's ground, a quarter of
+// it: a light blue in the standard scheme, a dark tint in a dark or
+// high-contrast one, where a fixed light blue under the scheme's light text
+// made the selected tool unreadable.
+QColor PaleSelection(const QColor& highlight, const QColor& ground) {
+  constexpr qreal kShare = 0.25;
+  const auto mix = [](qreal selection, qreal base) { return selection * kShare + base * (1 - kShare); };
+  return QColor::fromRgbF(static_cast<float>(mix(highlight.redF(), ground.redF())),
+                          static_cast<float>(mix(highlight.greenF(), ground.greenF())),
+                          static_cast<float>(mix(highlight.blueF(), ground.blueF())));
+}
+
+}  // namespace
+
 CToolDisplayDialog::CToolDisplayDialog(CWizardData* wizardData, QWidget* parent)
     : CDialogBase(kTemplateId, wizardData, parent),
       headerSubtitle(LoadString(strings::kToolSubtitle)),
@@ -37,9 +53,11 @@ void CToolDisplayDialog::AddScreenControls() {
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setFrameShape(QFrame::StyledPanel);
   tree->setFrameShadow(QFrame::Sunken);
-  // A light selection keeps the check box of the selected tool readable.
+  // A pale selection keeps the check box and the name of the selected tool,
+  // both drawn in the list's text colour, readable.
   QPalette colours = tree->palette();
-  colours.setColor(QPalette::Highlight, QColor(0xcc, 0xe4, 0xf7));
+  colours.setColor(QPalette::Highlight,
+                   PaleSelection(colours.color(QPalette::Highlight), colours.color(QPalette::Base)));
   colours.setColor(QPalette::HighlightedText, colours.color(QPalette::Text));
   tree->setPalette(colours);
   // A label wider than the tree is not cut: the tree scrolls sideways.

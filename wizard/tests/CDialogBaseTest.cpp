@@ -220,6 +220,25 @@ TEST_F(CDialogBaseTest, FooterIsRightAlignedAndLinkBlue) {
   EXPECT_TRUE(blue);
 }
 
+// In a dark or high-contrast colour scheme the link (and the product
+// screen's links, drawn the same way) is drawn in the scheme's link colour:
+// the standard blue could not be read on the dark ground.
+TEST_F(CDialogBaseTest, LinkIsReadableInDarkAndHighContrastSchemes) {
+  for (const QPalette& scheme : {screentest::DarkPalette(), screentest::HighContrastPalette()}) {
+    FrameScreen screen(103, &data);
+    screen.setPalette(scheme);
+    const QColor ground = scheme.color(QPalette::Window);
+    const QRect rect(QPoint(0, 0), screen.GetDlgItem(CDialogBase::kLinkId)->size());
+    QImage link(rect.size(), QImage::Format_RGB32);
+    link.fill(ground);
+    QPainter painter(&link);
+    painter.setFont(screen.font());
+    screen.OnDrawItem(CDialogBase::kLinkId, painter, rect);
+    painter.end();
+    EXPECT_GT(screentest::ReadablePixels(link, ground, 3.0), 20) << ground.name().toStdString();
+  }
+}
+
 TEST_F(CDialogBaseTest, SharedHeaderDrawsTheScreenTexts) {
   FrameScreen screen(107, &data);
   const auto header = [&](QPainter& p, const QRect& r) { screen.DrawSharedHeader(p, r); };

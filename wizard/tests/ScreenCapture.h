@@ -8,8 +8,11 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QPalette>
 #include <QPushButton>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "wizard/CDialogBase.h"
@@ -79,6 +82,69 @@ inline int BluePixels(const QImage& area) {
     }
   return blue;
 }
+
+// The contrast ratio of two colours (1 for the same colour, 21 for black on
+// white); text is readable from about 3 (large) or 4.5 (body text) up.
+inline double ContrastRatio(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How many pixels of the image stand out from ground by at least ratio.
+inline int ReadablePixels(const QImage& image, const QColor& ground, double ratio) {
+  int readable = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (ContrastRatio(QColor(image.pixel(x, y)), ground) >= ratio) ++readable;
+  return readable;
+}
+
+// A dark colour scheme as a desktop sets it (dark grounds, light texts and
+// links, a bright selection).
+inline QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(49, 54, 59));
+  dark.setColor(QPalette::WindowText, QColor(239, 240, 241));
+  dark.setColor(QPalette::Base, QColor(35, 38, 41));
+  dark.setColor(QPalette::Text, QColor(239, 240, 241));
+  dark.setColor(QPalette::Button, QColor(49, 54, 59));
+  dark.setColor(QPalette::ButtonText, QColor(239, 240, 241));
+  dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+  dark.setColor(QPalette::HighlightedText, QColor(239, 240, 241));
+  dark.setColor(QPalette::Link, QColor(29, 153, 243));
+  return dark;
+}
+
+// A high-contrast scheme: white on black, yellow links, a cyan selection.
+inline QPalette HighContrastPalette() {
+  QPalette contrast;
+  for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) contrast.setColor(role, Qt::black);
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) contrast.setColor(role, Qt::white);
+  contrast.setColor(QPalette::Highlight, Qt::cyan);
+  contrast.setColor(QPalette::HighlightedText, Qt::black);
+  contrast.setColor(QPalette::Link, Qt::yellow);
+  return contrast;
+}
+
+// Sets the application's colour scheme for a test and puts the previous one
+// back afterwards.
+class ScopedPalette {
+ public:
+  explicit ScopedPalette(const QPalette& palette) : previous(QApplication::palette()) {
+    QApplication::setPalette(palette);
+  }
+  ~ScopedPalette() { QApplication::setPalette(previous); }
+  ScopedPalette(const ScopedPalette&) = delete;
+  ScopedPalette& operator=(const ScopedPalette&) = delete;
+
+ private:
+  QPalette previous;
+};
 
 inline QPushButton* Button(const CDialogBase& dialog, int id) {
   return qobject_cast<QPushButton*>(dialog.GetDlgItem(id));

@@ -149,6 +149,29 @@ TEST_F(ToolDisplayDialogTest, LongNamesAndDescriptionsScrollInsteadOfBeingCut) {
   EXPECT_TRUE(description->isReadOnly());
 }
 
+// The selected tool's name and check box (drawn in the selection's text
+// colour) stay readable in the standard, a dark and a high-contrast colour
+// scheme, and the selection stands out from the list's ground; in the
+// standard scheme it stays a pale colour under dark text.
+TEST_F(ToolDisplayDialogTest, TheSelectedToolIsReadableInEveryColourScheme) {
+  const struct {
+    const char* name;
+    QPalette scheme;
+  } cases[] = {{"standard", QApplication::palette()},
+               {"dark", screentest::DarkPalette()},
+               {"high contrast", screentest::HighContrastPalette()}};
+  for (const auto& c : cases) {
+    const screentest::ScopedPalette scheme(c.scheme);
+    Screen screen(&data, nullptr);
+    const QPalette colours = screen.Tree()->palette();
+    const QColor selection = colours.color(QPalette::Highlight);
+    EXPECT_GE(screentest::ContrastRatio(selection, colours.color(QPalette::HighlightedText)), 4.5) << c.name;
+    EXPECT_GE(screentest::ContrastRatio(selection, colours.color(QPalette::Text)), 4.5) << c.name;
+    EXPECT_NE(selection, colours.color(QPalette::Base)) << c.name;
+  }
+  EXPECT_GT(Screen(&data, nullptr).Tree()->palette().color(QPalette::Highlight).lightness(), 180);
+}
+
 TEST_F(ToolDisplayDialogTest, NextBackAndTheQuestionWhenNothingIsChecked) {
   struct Case {
     bool withTools;
