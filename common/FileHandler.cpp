@@ -1,5 +1,6 @@
 #include "common/FileHandler.h"
 
+#include <cstdint>
 #include <string>
 
 #include "common/LogFile.h"
@@ -23,11 +24,16 @@ int FileHandler::WriteOut(const CountedString& path, const CountedString& text) 
   options.flushToDisk = false;
   // Under a umask that takes the owner's bits the other end could not read it.
   options.keepOwnerAccess = true;
+  std::int64_t lastTime = 0;
+  if (!lastWritten.empty() && platform::LastWriteTime(lastWritten, &lastTime) && lastTime < INT64_MAX)
+    options.lastWriteNotBefore = lastTime + 1;
   platform::AtomicFileWriter writer(path.CStr(), options);
   std::string error;
   if (path.length > 0 && writer.Open(&error) && writer.Write(text.CStr(), static_cast<std::size_t>(text.length), &error) &&
-      writer.Commit(&error))
+      writer.Commit(&error)) {
+    lastWritten = path.CStr();
     return 1;
+  }
   if (writer.NameTaken()) {
     globalLog.WriteLine(CountedString("\r\nFileHandler::WriteOut: File exists already: ") + path, true);
     return -2;

@@ -1,6 +1,7 @@
 #include "platform/AtomicFileWriter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,22 @@ std::string TemporaryBase(const std::string& folder, const std::string& name) {
 
 void SetError(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
+}
+
+// Moves the file's last-write time up to notBefore when the system gave it an
+// earlier one. A file whose time cannot be changed keeps the system's time.
+void KeepLastWriteNotBefore(int fd, std::int64_t notBefore) {
+  struct stat st;
+  if (notBefore == INT64_MIN || ::fstat(fd, &st) != 0 || FileTimeNanoseconds(st.st_mtim) >= notBefore) return;
+  constexpr std::int64_t kPerSecond = 1000000000;
+  std::int64_t seconds = notBefore / kPerSecond;
+  std::int64_t nanoseconds = notBefore % kPerSecond;
+  if (nanoseconds < 0) {
+    nanoseconds += kPerSecond;
+    seconds -= 1;
+  }
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)}};
+  ::futimens(fd, times);
 }
 
 }  // namespace
@@ -100,6 +117,7 @@ bool AtomicFileWriter::Commit(std::string* error) {
     return false;
   }
   nameTaken_ = false;
+  KeepLastWriteNotBefore(fd_, options_.lastWriteNotBefore);
   bool ok = !options_.flushToDisk || ::fsync(fd_) == 0;
   if (!ok) SetError(error, Reason("cannot flush", tempPath_));
   int fd = fd_;

@@ -4,6 +4,7 @@
 // not committed deletes its temporary file.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,12 @@ class AtomicFileWriter {
     // no one else may write it (files that a program of this user reads again:
     // state, channel messages).
     bool keepOwnerAccess = false;
+    // The new file's last-write time (nanoseconds since the epoch) is made at
+    // least this before it takes its name, for files that readers take in
+    // the order of their times: a wall clock set back meanwhile must not put
+    // a new file before the ones written earlier. INT64_MIN: the time the
+    // system gives.
+    std::int64_t lastWriteNotBefore = INT64_MIN;
   };
 
   explicit AtomicFileWriter(const std::string& finalPath);

@@ -163,8 +163,16 @@ bool LastWriteTime(const std::string& path, std::int64_t* nanoseconds) {
   struct stat st;
   if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
   if (nanoseconds != nullptr)
-    *nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    *nanoseconds = FileTimeNanoseconds(st.st_mtim);
   return true;
+}
+
+std::int64_t FileTimeNanoseconds(const struct timespec& time) {
+  constexpr std::int64_t kPerSecond = 1000000000;
+  const std::int64_t seconds = static_cast<std::int64_t>(time.tv_sec);
+  if (seconds > INT64_MAX / kPerSecond - 1) return INT64_MAX;
+  if (seconds < INT64_MIN / kPerSecond + 1) return INT64_MIN;
+  return seconds * kPerSecond + time.tv_nsec;
 }
 
 AppendResult AppendToFile(const std::string& path, const std::string& bytes, std::uint64_t limit) {

@@ -3,6 +3,7 @@
 // backslash-separated paths turned into the native form.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ std::string FullPath(const std::string& path);
 
 // Last-write time of an entry, in nanoseconds since the epoch; false when unknown.
 bool LastWriteTime(const std::string& path, std::int64_t* nanoseconds);
+// A file time in nanoseconds since the epoch. File systems keep times that 64
+// bits of nanoseconds cannot count (before 1677, after 2262): those are held
+// at the first or last value, so they still come before or after every other.
+std::int64_t FileTimeNanoseconds(const struct timespec& time);
 
 enum class AppendResult { Appended, Full, CannotOpen, WriteFailed };
 // Appends the bytes to the file, creating it (mode 0666 less the umask) when

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FileSystem.h"
+
 namespace platform {
 namespace {
 
@@ -61,7 +63,7 @@ bool FolderReader::Examine(const char* name, Status* status) const {
   struct stat st;
   if (folder_ == nullptr || ::fstatat(::dirfd(folder_), name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   status->kind = KindOfMode(st.st_mode);
-  status->lastWriteNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  status->lastWriteNs = FileTimeNanoseconds(st.st_mtim);
   return true;
 }
 

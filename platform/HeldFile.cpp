@@ -5,23 +5,17 @@
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileSystem.h"
 
 namespace platform {
-namespace {
-
-std::int64_t Nanoseconds(const struct timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-}  // namespace
 
 HeldFile::Identity HeldFile::IdentityOf(const struct stat& status) {
   Identity identity;
   identity.device = static_cast<std::uint64_t>(status.st_dev);
   identity.inode = static_cast<std::uint64_t>(status.st_ino);
   identity.size = static_cast<std::int64_t>(status.st_size);
-  identity.modified = Nanoseconds(status.st_mtim);
-  identity.changed = Nanoseconds(status.st_ctim);
+  identity.modified = FileTimeNanoseconds(status.st_mtim);
+  identity.changed = FileTimeNanoseconds(status.st_ctim);
   return identity;
 }
 
@@ -60,7 +54,8 @@ bool HeldFile::Read(const std::string& path, std::string* content) {
   }
   identity_ = IdentityOf(after);
   // A writer at work in place while we read: what we hold may be a mixture.
-  stable_ = after.st_size == before.st_size && Nanoseconds(after.st_mtim) == Nanoseconds(before.st_mtim) &&
+  stable_ = after.st_size == before.st_size &&
+            FileTimeNanoseconds(after.st_mtim) == FileTimeNanoseconds(before.st_mtim) &&
             data.size() == static_cast<std::size_t>(after.st_size);
   content->swap(data);
   return true;

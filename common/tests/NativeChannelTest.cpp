@@ -111,6 +111,24 @@ TEST_F(NativeChannelTest, OldestByWriteTimeThenSendingTimeThenName) {
   EXPECT_EQ((std::vector<std::string>{"<oldest/>", "<ms15/>", "<ms15b/>", "<ms123/>"}), order);
 }
 
+// The first message was written while the clock stood an hour ahead; the
+// clock has been set back since. The second must still come after it.
+TEST_F(NativeChannelTest, ASenderKeepsItsOrderWhenTheClockIsSetBack) {
+  const std::string first = "200803111500000,0,DrovanquistGUI,0,Core";
+  ASSERT_EQ(1, gui.PlaceMessage(first.c_str(), "<first/>"));
+  Age(first, -3600);
+  ASSERT_EQ(1, gui.PlaceMessage("200803111400000,0,DrovanquistGUI,0,Core", "<second/>"));
+  ASSERT_EQ(1, gui.PlaceMessage("200803111400001,0,DrovanquistGUI,0,Core", "<third/>"));
+
+  std::vector<std::string> order;
+  CountedString text;
+  while (core.PickMessage("0", "Core", text, 1) == 1) {
+    order.push_back(text.CStr());
+    ASSERT_EQ(1, core.ArchiveMessage(""));
+  }
+  EXPECT_EQ((std::vector<std::string>{"<first/>", "<second/>", "<third/>"}), order);
+}
+
 TEST_F(NativeChannelTest, FindOldestFileSkipsWhatIsNoRegularFile) {
   Plant("20080311140259123,0,DrovanquistGUI,0,Core", "<m/>");
   std::filesystem::create_directory(MessagePath("20080311140259100,0,DrovanquistGUI,0,Core"));

@@ -1,11 +1,14 @@
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "platform/FolderReader.h"
 #include "tests/support/ScratchFolder.h"
@@ -89,6 +92,34 @@ TEST(FolderReaderTest, ListsEveryEntryWithItsKind) {
   ASSERT_TRUE(platform::LastWriteTime(scratch / "file", &lastWrite));
   EXPECT_EQ(lastWrite, status.lastWriteNs);
   EXPECT_FALSE(reader.Examine("gone", &status));
+}
+
+// File times reach from before 1900 to past 2262 (ext4 keeps them up to 2446),
+// beyond what nanoseconds in 64 bits can count: such times must still keep
+// their order, not wrap round to before 1970.
+TEST(FolderReaderTest, KeepsTheOrderOfFileTimesOutsideTheNanosecondRange) {
+  testsupport::ScratchFolder scratch;
+  const std::pair<const char*, std::int64_t> files[] = {
+      {"1910", -1893456000LL}, {"now", 1797300000LL}, {"2200", 7258118400LL}, {"2300", 10413792000LL}};
+  for (const auto& file : files) {
+    testsupport::WriteFile(scratch / file.first, "x");
+    const struct timespec times[2] = {{file.second, 0}, {file.second, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, (scratch / file.first).c_str(), times, 0));
+    struct stat st;
+    ASSERT_EQ(0, ::stat((scratch / file.first).c_str(), &st));
+    if (st.st_mtim.tv_sec != file.second) GTEST_SKIP() << "the file system cannot keep the time of " << file.first;
+  }
+  platform::FolderReader reader(scratch.Path().string());
+  std::int64_t earlier = INT64_MIN;
+  for (const auto& file : files) {
+    platform::FolderReader::Status status;
+    ASSERT_TRUE(reader.Examine(file.first, &status));
+    std::int64_t lastWrite = 0;
+    ASSERT_TRUE(platform::LastWriteTime(scratch / file.first, &lastWrite));
+    EXPECT_EQ(lastWrite, status.lastWriteNs) << file.first;
+    EXPECT_GT(lastWrite, earlier) << file.first;
+    earlier = lastWrite;
+  }
 }
 
 TEST(FolderReaderTest, TellsAMissingFolderFromAnUnreadableOne) {
