@@ -247,12 +247,13 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     EndUserInterface("record");
   }
 
-  // A second engine on the same machine; records go to "record2".
-  int RunResumed(const std::vector<Reply>& replies) {
-    WriteScript(replies, scratch / "script2.txt");
-    const int status = WaitForEngine(StartEngine(scratch / "script2.txt", scratch / "record2"), kEngineSeconds);
-    EndUserInterface("record2");
-    ExpectEveryScriptedRequestCame("record2");
+  // A further engine on the same machine; records go to "record2" unless named.
+  int RunResumed(const std::vector<Reply>& replies, const char* record = "record2") {
+    const std::string script = scratch / (std::string("script-") + record + ".txt");
+    WriteScript(replies, script);
+    const int status = WaitForEngine(StartEngine(script, scratch / record), kEngineSeconds);
+    EndUserInterface(record);
+    ExpectEveryScriptedRequestCame(record);
     return status;
   }
 
@@ -590,6 +591,42 @@ TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct)
   EXPECT_NE(std::string::npos, tools.find("Please click the Install button")) << tools;
   EXPECT_NE(std::string::npos, tools.find("<CodeName>QMSTUDIO</CodeName>"));
   EXPECT_NE(std::string::npos, tools.find("<CodeName>QMDESIGNER</CodeName>"));  // every product after a resume
+  EXPECT_FALSE(fs::exists(stateFile()));
+  EXPECT_FALSE(RunOnceValueExists());
+}
+
+// Two restarts in a row: the resumed run installs the next tool, and the
+// machine restarts again during that install. The resumed run marks its own
+// install as the first run did, so the second restart resumes as well; the
+// last run leaves neither state file nor run-once value behind.
+TEST_F(RequestLoopEndToEndTest, ResumedRunThatIsInterruptedAgainResumesAgain) {
+  InstallerWaitsForRelease("analyzer.msi");
+  const std::string secondRelease = scratch / "release2";
+  EditMedia("<Installer>Msiexec /i ..\\products\\profiler.msi</Installer>",
+            "<Installer>bin/test-installer --wait-for " + secondRelease + " 60000</Installer>");
+  KillEngineDuringInstall({{"InitializeUI", kInitialized},
+                           {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                           {"ToolDisplay", ToolChoice("QMANALYZER", "")}});
+  ASSERT_FALSE(HasFatalFailure());
+
+  WriteScript({{"InitializeUI", kInitialized}, {"ToolDisplay", ToolChoice("QMPROFILER", "")}}, scratch / "script2.txt");
+  const pid_t resumed = StartEngine(scratch / "script2.txt", scratch / "record2");
+  // The resume removes the first run's state file before it reads the tool
+  // choice; the notice of the new install comes before its state file.
+  for (int i = 0; i < 3000 && Requests("record2").find("ToolInstallationStart") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ("InitializeUI\nToolDisplay\nToolInstallationStart\n", Requests("record2"));
+  ASSERT_TRUE(StateFileAppears());
+  EXPECT_NE(std::string::npos, ReadFile(stateFile()).find("<WakeupState>ToolDisplay</WakeupState>"));
+  EXPECT_TRUE(RunOnceValueExists());
+  ::kill(resumed, SIGKILL);
+  ::waitpid(resumed, nullptr, 0);
+  WriteFile(secondRelease, "");
+  EndUserInterface("record2");
+
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ToolDisplay", kShutdown}}, "record3"));
+  EXPECT_EQ("InitializeUI\nToolDisplay\n", Requests("record3"));
+  EXPECT_NE(std::string::npos, Request(2, "ToolDisplay", "record3").find("Please click the Install button"));
   EXPECT_FALSE(fs::exists(stateFile()));
   EXPECT_FALSE(RunOnceValueExists());
 }
