@@ -390,4 +390,9 @@ void ExitProcessWithCode(int code) {
   std::exit(static_cast<int>(static_cast<unsigned>(code) & 0xffu));
 }
 
+void ExitProcessNowWithCode(int code) {
+  HandFullExitCodeToParent(code);
+  ::_exit(static_cast<int>(static_cast<unsigned>(code) & 0xffu));
+}
+
 }  // namespace platform

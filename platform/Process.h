@@ -80,5 +80,9 @@ bool TerminateProcessById(int pid);
 // Ends this process with a Windows exit code. The parent that started it
 // through Process receives the full value; others see its low 8 bits.
 [[noreturn]] void ExitProcessWithCode(int code);
+// The same, at once: no exit handler or destructor of static objects runs.
+// For an exit handler that finds the process ending in a state it must not
+// end in, which may not end the process a second time through exit.
+[[noreturn]] void ExitProcessNowWithCode(int code);
 
 }  // namespace platform
