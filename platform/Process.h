@@ -23,9 +23,6 @@
 
 namespace platform {
 
-// Names the side channel of the full exit code in a child's environment.
-extern const char* const kExitCodeChannelVariable;  // "QUENMARK_EXIT_CODE_FD"
-
 class Process {
  public:
   enum class WaitResult { Ended, Condition, NotStarted };
