@@ -24,9 +24,12 @@ extern char** environ;
 
 namespace platform {
 
-const char* const kExitCodeChannelVariable = "QUENMARK_EXIT_CODE_FD";
-
 namespace {
+
+// Names the side channel of the full exit code in a child's environment. Not
+// shared: the process layer is also linked into the installer runtime, and a
+// name two modules both define is one the sanitizer reports.
+const char* const kExitCodeChannelVariable = "QUENMARK_EXIT_CODE_FD";
 
 // The child finds the write end of the full-code pipe at this descriptor.
 const int kChildExitChannelFd = 3;
@@ -388,6 +391,11 @@ void ExitProcessWithCode(int code) {
   HandFullExitCodeToParent(code);
   // POSIX keeps the low 8 bits of the status; the full code went to the parent above.
   std::exit(static_cast<int>(static_cast<unsigned>(code) & 0xffu));
+}
+
+void ExitProcessNowWithCode(int code) {
+  HandFullExitCodeToParent(code);
+  ::_exit(static_cast<int>(static_cast<unsigned>(code) & 0xffu));
 }
 
 }  // namespace platform

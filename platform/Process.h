@@ -23,9 +23,6 @@
 
 namespace platform {
 
-// Names the side channel of the full exit code in a child's environment.
-extern const char* const kExitCodeChannelVariable;  // "QUENMARK_EXIT_CODE_FD"
-
 class Process {
  public:
   enum class WaitResult { Ended, Condition, NotStarted };
@@ -80,5 +77,9 @@ bool TerminateProcessById(int pid);
 // Ends this process with a Windows exit code. The parent that started it
 // through Process receives the full value; others see its low 8 bits.
 [[noreturn]] void ExitProcessWithCode(int code);
+// The same, at once: no exit handler or destructor of static objects runs.
+// For an exit handler that finds the process ending in a state it must not
+// end in, which may not end the process a second time through exit.
+[[noreturn]] void ExitProcessNowWithCode(int code);
 
 }  // namespace platform

@@ -1,9 +1,12 @@
 #include "platform/installer/CustomActionRunner.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <vector>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/Process.h"
 #include "platform/installer/PrivateTempFile.h"
 #include "platform/installer/View.h"
 
@@ -28,6 +31,45 @@ bool IsActionName(const std::string& name) {
   }
   return true;
 }
+
+// The entry running in this process, if any: an entry that ends the process
+// (a library that calls exit) would otherwise leave it with the status the
+// library chose, 0 among them, and leave the library and the package's
+// private copy in the temporary directory for good. On Windows such an
+// action ends only its own host process, and the action fails.
+struct RunningEntry {
+  Session* session = nullptr;
+  const std::string* action = nullptr;
+  pid_t process = 0;  // a child the library forked inherits the mark, not the files
+};
+RunningEntry runningEntry;
+
+void EndOfProcessDuringAnEntry() {
+  if (runningEntry.action == nullptr || runningEntry.process != ::getpid()) return;
+  const std::string action = *runningEntry.action;
+  runningEntry.session->AppendLog("DoAction: the library of " + action + " ended the process");
+  runningEntry.session->AppendLog("Action ended: " + action + ". Return value " +
+                                  std::to_string(ERROR_INSTALL_FAILURE) + ".");
+  PrivateTempFile::RemoveAllAlive();
+  platform::ExitProcessNowWithCode(ERROR_INSTALL_FAILURE);
+}
+
+// Marks an entry as running for as long as it runs; an entry may run another
+// action, whose mark then stands until it returns.
+class EntryMark {
+ public:
+  EntryMark(Session& session, const std::string& action) : outer_(runningEntry) {
+    static const bool handlerSet = std::atexit(EndOfProcessDuringAnEntry) == 0;
+    (void)handlerSet;
+    runningEntry = {&session, &action, ::getpid()};
+  }
+  ~EntryMark() { runningEntry = outer_; }
+  EntryMark(const EntryMark&) = delete;
+  EntryMark& operator=(const EntryMark&) = delete;
+
+ private:
+  RunningEntry outer_;
+};
 
 }  // namespace
 
@@ -100,6 +142,7 @@ UINT CustomActionRunner::RunBinaryEntry(const std::string& action, const std::st
       Log("DoAction: the library of " + action + " has no entry '" + entry + "'");
       return ERROR_INSTALL_FAILURE;
     }
+    const EntryMark mark(session_, action);
     returned = function(sessionHandle_);
   }
   return ResultOfEntry(returned);

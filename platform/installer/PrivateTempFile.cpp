@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/FileCopy.h"
@@ -12,9 +14,32 @@
 #include "platform/TempDirectory.h"
 
 namespace installer {
+namespace {
+
+// The files of the objects alive in this process. Made once and never
+// destroyed, since they are still read while the process ends.
+std::mutex& AliveLock() {
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+std::set<std::string>& AlivePaths() {
+  static std::set<std::string>* const paths = new std::set<std::string>;
+  return *paths;
+}
+
+}  // namespace
 
 PrivateTempFile::~PrivateTempFile() {
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (path_.empty()) return;
+  ::unlink(path_.c_str());
+  const std::lock_guard<std::mutex> hold(AliveLock());
+  AlivePaths().erase(path_);
+}
+
+void PrivateTempFile::RemoveAllAlive() {
+  const std::lock_guard<std::mutex> hold(AliveLock());
+  for (const std::string& path : AlivePaths()) ::unlink(path.c_str());
+  AlivePaths().clear();
 }
 
 int PrivateTempFile::MakeName(const std::string& suffix, std::string* error) {
@@ -32,6 +57,10 @@ int PrivateTempFile::MakeName(const std::string& suffix, std::string* error) {
     return -1;
   }
   path_ = name.data();
+  {
+    const std::lock_guard<std::mutex> hold(AliveLock());
+    AlivePaths().insert(path_);
+  }
   ::fchmod(fd, S_IRUSR | S_IWUSR);
   return fd;
 }

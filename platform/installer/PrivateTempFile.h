@@ -25,6 +25,11 @@ class MSI_CLASS_API PrivateTempFile {
   bool CreateCopyOf(const std::string& suffix, const std::string& source, bool* readFailed, std::string* error);
   const std::string& Path() const { return path_; }
 
+  // Removes the file of every object still alive in this process: for a
+  // process that ends without unwinding its stack (a custom action's library
+  // called exit), whose objects' destructors never run.
+  static void RemoveAllAlive();
+
  private:
   // Takes a unique name under the temporary directory, open with mode 0600;
   // -1 (with *error) when none can be made.

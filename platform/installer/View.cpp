@@ -43,6 +43,22 @@ LibmsiRecord* ToNative(const Record& parameters) {
   return native;
 }
 
+// Whether the query has a parameter marker: a '?' outside quoted texts and
+// names.
+bool HasParameterMarker(const std::string& query) {
+  char quote = 0;
+  for (char c : query) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '`') {
+      quote = c;
+    } else if (c == '?') {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<View> View::Open(std::shared_ptr<Database> database, const std::string& query,
@@ -59,6 +75,7 @@ std::shared_ptr<View> View::Open(std::shared_ptr<Database> database, const std::
   }
   *error = ERROR_SUCCESS;
   std::shared_ptr<View> view(new View(std::move(database), native));
+  view->hasMarkers_ = HasParameterMarker(query);
   view->ReadColumnKinds();
   return view;
 }
@@ -96,6 +113,9 @@ UINT View::Execute(const Record* parameters) {
     libmsi_query_close(native_, nullptr);
     executed_ = false;
   }
+  // libmsi reads the markers' values from the record without looking whether
+  // there is one, and crashed.
+  if (hasMarkers_ && parameters == nullptr) return ERROR_FUNCTION_FAILED;
   LibmsiRecord* native = parameters ? ToNative(*parameters) : nullptr;
   ErrorHolder failure;
   const gboolean done = libmsi_query_execute(native_, native, &failure.error);

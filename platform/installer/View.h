@@ -24,6 +24,7 @@ class View : public HandleObject {
   View& operator=(const View&) = delete;
 
   // Runs the query; parameters (may be null) fill the '?' markers in order.
+  // A query with markers and no record fails (1627).
   UINT Execute(const Record* parameters);
   // The next row, or null with *error = 259 at the end (1609 before Execute).
   std::shared_ptr<Record> Fetch(UINT* error);
@@ -36,6 +37,7 @@ class View : public HandleObject {
   std::shared_ptr<Database> database_;
   LibmsiQuery* native_;
   bool executed_ = false;
+  bool hasMarkers_ = false;  // a '?' outside quotes
   std::vector<Record::Kind> columnKinds_;  // by column, from the column types
 };
 

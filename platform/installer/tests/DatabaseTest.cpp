@@ -130,6 +130,21 @@ TEST_F(DatabaseTest, ParametersAreBoundFromTheExecuteRecord) {
   EXPECT_EQ(Rows("SELECT `Value` FROM `Property` WHERE `Property` = ?", parameters),
             std::vector<std::string>{"6.1.20"});
   MsiCloseHandle(parameters);
+  // Markers without a record fail; a '?' inside quotes is no marker.
+  const struct {
+    const char* query;
+    UINT result;
+  } cases[] = {
+      {"SELECT `Value` FROM `Property` WHERE `Property` = ?", ERROR_FUNCTION_FAILED},
+      {"SELECT `Value` FROM `Property` WHERE `Property` = 'ProductVersion' OR `Value` = ?", ERROR_FUNCTION_FAILED},
+      {"SELECT `Value` FROM `Property` WHERE `Property` = '?'", ERROR_SUCCESS},
+  };
+  for (const auto& c : cases) {
+    MSIHANDLE view = 0;
+    ASSERT_EQ(MsiDatabaseOpenViewA(database_, c.query, &view), ERROR_SUCCESS) << c.query;
+    EXPECT_EQ(MsiViewExecute(view, 0), c.result) << c.query;
+    MsiCloseHandle(view);
+  }
 }
 
 TEST_F(DatabaseTest, FetchEndsWith259AndAgainAfterTheEnd) {

@@ -44,6 +44,7 @@ class MsiexecTest : public InstallerTest {
                               {"LogOnInstall", "1", "TestActions", "LogState"},
                               {"LogOnRemove", "1", "TestActions", "LogState"},
                               {"Gate", "1", "TestActions", "ReturnResult"},
+                              {"EndProcess", "1", "TestActions", "EndTheProcess"},
                               {"Ask", "1", "TestActions", "AskToContinue"},
                               {"SwapPackage", "1", "TestActions", "SwapOriginalPackage"},
                               {"SetSomething", "51", "SOMETHING", "value"},
@@ -178,6 +179,22 @@ TEST_F(MsiexecTest, AnActionThatFailsEndsTheRunAndChangesNothing) {
   EXPECT_TRUE(Installed());
   EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
   EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 1605);
+}
+
+// An action whose library ends the process (exit) fails the run as an action
+// that failed, whatever status it chose, and leaves no file in TEMP: neither
+// its library nor the package's private copy.
+TEST_F(MsiexecTest, AnActionThatEndsTheProcessFailsTheRunAndLeavesNothingInTemp) {
+  const std::string package = BuildPackage("ends.msi", {{"EndProcess", "", "550"}});
+  ASSERT_FALSE(package.empty());
+  const std::string log = PathIn("ends.log");
+  for (const char* result : {"RESULT=0", "RESULT=3"}) {
+    EXPECT_EQ(Msiexec({"/i", package, "/qn", result, "/l*v", log}), 1603) << result;
+    EXPECT_FALSE(Installed()) << result;
+    EXPECT_NE(ReadFile(log).find("Action ended: EndProcess. Return value 1603."), std::string::npos) << ReadFile(log);
+    for (const auto& entry : std::filesystem::directory_iterator(TempDir()))
+      EXPECT_NE(entry.path().filename().string().rfind("msica-", 0), 0u) << entry.path() << " was left in TEMP";
+  }
 }
 
 // A rollback action runs only when the run fails, newest first and in the

@@ -58,6 +58,12 @@ TEST_ACTION UINT ReturnResult(MSIHANDLE session) {
   return static_cast<UINT>(std::strtoul(Property(session, "RESULT").c_str(), nullptr, 10));
 }
 
+// Ends the process through exit, with the status held in RESULT, as a broken
+// action library may.
+TEST_ACTION UINT EndTheProcess(MSIHANDLE session) {
+  std::exit(std::atoi(Property(session, "RESULT").c_str()));
+}
+
 // rundll32 entry: ends the process with the code written on its command line.
 TEST_ACTION void ExitWithCode(void* /*window*/, void* /*instance*/, char* commandLine, int /*show*/) {
   platform::ExitProcessWithCode(std::atoi(commandLine ? commandLine : "0"));
