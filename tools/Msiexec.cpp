@@ -466,6 +466,14 @@ int Run::Install() {
   if (found == installer::StoreResult::Ok && IsOlder(packageVersion, installedVersion)) {
     return Fail(kAnotherVersionInstalled, NewerVersionInstalledText(product, installedVersion, packageVersion));
   }
+  // A store whose lock cannot be taken (a user without the right to change
+  // it) could not register the product afterwards: nothing runs, as for a
+  // removal, rather than the actions with no product registered after them.
+  const installer::StoreResult settled = store.SettleInterruptedInstalls();
+  if (settled != installer::StoreResult::Ok) {
+    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
+                                           installer::StoreResultText(settled) + " " + store.LastError());
+  }
   if (found == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();
   const int sequence = RunExecuteSequence();

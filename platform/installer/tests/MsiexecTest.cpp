@@ -417,10 +417,11 @@ TEST_F(MsiexecTest, AStoreThatCannotBeReadStopsTheInstallBeforeAnything) {
   EXPECT_TRUE(ReadFile(cached) == before);  // the installed product keeps its cached package
 }
 
-// A store that can be read but not changed (a full disk, a lock that cannot be
-// taken; here the lock file is a folder) fails the install after its actions
-// ran: the cached package is left as it was, so that an installed product keeps
-// the package of the version the store names, and a new one leaves none behind.
+// A store that can be read but whose lock cannot be taken (a user without the
+// right to change it; here the lock file is a folder) fails the install before
+// any action runs: the cached package is left as it was, so that an installed
+// product keeps the package of the version the store names, and a new one
+// leaves none behind.
 TEST_F(MsiexecTest, AStoreThatCannotBeChangedKeepsTheCachedPackageAsItWas) {
   for (const bool installedBefore : {false, true}) {
     SCOPED_TRACE(installedBefore ? "installed before" : "new product");
@@ -434,8 +435,10 @@ TEST_F(MsiexecTest, AStoreThatCannotBeChangedKeepsTheCachedPackageAsItWas) {
     const std::string newer = BuildPackage(installedBefore ? "newer.msi" : "first.msi", {{"Extra", "", "900"}});
     std::string out;
     std::string err;
-    EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn", &out, &err), 1603 & 0xFF);
-    EXPECT_NE(err.find("cannot register the product"), std::string::npos) << err;
+    const std::string log = PathIn(installedBefore ? "newer.log" : "first.log");
+    EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn /l*v \"" + log + "\"", &out, &err), 1603 & 0xFF);
+    EXPECT_NE(err.find("cannot change the installed products"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(log).find("Action start:"), std::string::npos) << ReadFile(log);  // no action ran
     EXPECT_EQ(Installed(), installedBefore);
     const std::vector<std::string> packages = CachedPackageNames();
     if (installedBefore) {
