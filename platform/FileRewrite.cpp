@@ -17,9 +17,9 @@ void SetReason(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
 }
 
-// Checks that an existing target may be replaced; its permission bits go to
-// *mode and *existed says whether there was one.
-bool MayReplace(const std::string& path, mode_t* mode, bool* existed, std::string* error) {
+// Checks that an existing target may be replaced; its status goes to *old
+// and *existed says whether there was one.
+bool MayReplace(const std::string& path, struct stat* old, bool* existed, std::string* error) {
   struct stat st;
   *existed = false;
   if (::lstat(path.c_str(), &st) != 0) {
@@ -39,7 +39,7 @@ bool MayReplace(const std::string& path, mode_t* mode, bool* existed, std::strin
     SetLastError(kErrorAccessDenied);
     return false;
   }
-  *mode = st.st_mode & 07777;
+  *old = st;
   *existed = true;
   return true;
 }
@@ -47,12 +47,21 @@ bool MayReplace(const std::string& path, mode_t* mode, bool* existed, std::strin
 }  // namespace
 
 FileRewriteResult RewriteFile(const std::string& path, const void* data, std::size_t size, std::string* error) {
-  mode_t mode = 0666;
+  struct stat old {};
   bool existed = false;
-  if (!MayReplace(path, &mode, &existed, error)) return FileRewriteResult::CannotCreate;
+  if (!MayReplace(path, &old, &existed, error)) return FileRewriteResult::CannotCreate;
+  const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
   AtomicFileWriter::Options options;
   // Never more open than the old file while the new one is written.
   options.mode = mode;
+  if (existed) {
+    // The file stays its owner's and its group's, as a file written in place
+    // would: one of another user that this user may write would otherwise
+    // become this user's (who could then close it to its owner). Where they
+    // cannot be kept, nothing is written.
+    options.owner = static_cast<long>(old.st_uid);
+    options.group = static_cast<long>(old.st_gid);
+  }
   AtomicFileWriter writer(path, options);
   if (!writer.Open(error)) return FileRewriteResult::CannotCreate;
   if (!writer.Write(data, size, error) || !writer.Commit(error)) return FileRewriteResult::WriteFailed;

@@ -2,7 +2,8 @@
 // CREATE_ALWAYS, then WriteFile), so that a failure at any point leaves the
 // old content whole: the bytes go to a new temporary file beside the target
 // (created exclusively), which is renamed onto the target only once it is
-// complete. A file that existed keeps its permission bits.
+// complete. A file that existed keeps its permission bits, its owner and its
+// group; one whose owner and group cannot be kept is refused.
 //
 // A file whose permission bits allow nobody to write it stands for a file with
 // the read-only attribute and is refused, as Windows refuses to open one for

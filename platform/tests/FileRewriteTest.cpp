@@ -1,7 +1,10 @@
 #include "platform/FileRewrite.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,6 +74,48 @@ TEST_F(FileRewriteTest, RefusesWhatCannotBeReplacedAndLeavesItWhole) {
   EXPECT_EQ("original", testsupport::ReadFile(readOnly));
   EXPECT_EQ(0444u, ModeOf(readOnly));
   EXPECT_EQ(2u, EntryCount());
+}
+
+// A file of another user that this user may write stays its owner's and its
+// group's; where they cannot be kept (a user who may not give files away),
+// nothing is written. Before, the new file was this user's, so the owner lost
+// the file to whoever ran the rewrite.
+TEST_F(FileRewriteTest, AFileOfAnotherUserKeepsItsOwnerOrIsLeftWhole) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
+  const uid_t owner = 4242;
+  const gid_t group = 4243;
+  const std::string file = Path("shared.conf");
+  std::ofstream(file) << "theirs";
+  ASSERT_EQ(0, ::chown(file.c_str(), owner, group));
+  ASSERT_EQ(0, ::chmod(file.c_str(), 0666));
+  ASSERT_EQ(0, ::chmod(scratch_.Path().c_str(), 0777));
+  const auto statusOf = [&](struct stat* st) { return ::stat(file.c_str(), st) == 0; };
+
+  // Another user who may write the file and its folder but not give files away.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(4244) == 0 && ::setuid(4244) == 0;
+    const bool refused = platform::RewriteFile(file, "mine", 4, nullptr) == platform::FileRewriteResult::CannotCreate;
+    ::_exit(!dropped ? 2 : refused && platform::LastError() == platform::kErrorAccessDenied ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  struct stat st;
+  ASSERT_TRUE(statusOf(&st));
+  EXPECT_EQ("theirs", testsupport::ReadFile(file));
+  EXPECT_EQ(owner, st.st_uid);
+  EXPECT_EQ(1u, EntryCount());
+
+  // The superuser writes it on the owner's behalf and gives it back.
+  ASSERT_EQ(platform::FileRewriteResult::Written, platform::RewriteFile(file, "new", 3, nullptr));
+  ASSERT_TRUE(statusOf(&st));
+  EXPECT_EQ("new", testsupport::ReadFile(file));
+  EXPECT_EQ(owner, st.st_uid);
+  EXPECT_EQ(group, st.st_gid);
+  EXPECT_EQ(0666u, st.st_mode & 07777);
+  EXPECT_EQ(1u, EntryCount());
 }
 
 }  // namespace
