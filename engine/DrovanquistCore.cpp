@@ -454,6 +454,13 @@ int DrovanquistCore::prepareInteractiveRun(bool textUiMode) {
   const int channel = setupTempPath();
   if (channel < 0) {
     globalLog.WriteLine("\r\nDrovanquistCore::work() - No channel directory : " + CountedString(channel), true);
+    // The log may be out of reach as well (a user who may write neither the
+    // temporary folder nor the machine's): the console says why nothing starts.
+    if (channel != kSetupAlreadyRunning) {
+      Print(CountedString("Setup cannot start: its channel folder below the temporary folder \"") +
+            platform::TempDirectory().c_str() + "\" cannot be made or is not this user's own (" +
+            CountedString(channel) + ").\n");
+    }
     return channel;
   }
   messageMap.setUiMode(textUiMode);
