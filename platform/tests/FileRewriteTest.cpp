@@ -1,9 +1,7 @@
 #include "platform/FileRewrite.h"
 
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "platform/SystemError.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UnprivilegedUser.h"
 
 namespace {
 
@@ -92,16 +91,10 @@ TEST_F(FileRewriteTest, AFileOfAnotherUserKeepsItsOwnerOrIsLeftWhole) {
   const auto statusOf = [&](struct stat* st) { return ::stat(file.c_str(), st) == 0; };
 
   // Another user who may write the file and its folder but not give files away.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(4244) == 0 && ::setuid(4244) == 0;
-    const bool refused = platform::RewriteFile(file, "mine", 4, nullptr) == platform::FileRewriteResult::CannotCreate;
-    ::_exit(!dropped ? 2 : refused && platform::LastError() == platform::kErrorAccessDenied ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] {
+    return platform::RewriteFile(file, "mine", 4, nullptr) == platform::FileRewriteResult::CannotCreate &&
+           platform::LastError() == platform::kErrorAccessDenied;
+  }));
   struct stat st;
   ASSERT_TRUE(statusOf(&st));
   EXPECT_EQ("theirs", testsupport::ReadFile(file));
