@@ -592,6 +592,12 @@ int main(int argc, char** argv) {
       std::cerr << "Msiexec: another installation is already in progress; complete it before starting this one\n";
       platform::ExitProcessWithCode(kInstallAlreadyRunning);
     }
+    // A lock file that cannot be opened (one an administrator's run left, which
+    // this user may not write) would let runs go on side by side unnoticed.
+    if (!oneAtATime->IsLocked()) {
+      std::cerr << "Msiexec: cannot take the installation lock: " << oneAtATime->Error() << "\n";
+      platform::ExitProcessWithCode(ERROR_INSTALL_FAILURE);
+    }
   }
   if (!options.logFile.empty()) {
     const std::string logFile = platform::FullPath(platform::NativePath(options.logFile));

@@ -615,6 +615,24 @@ TEST_F(MsiexecTest, ARunWhileAnotherRunsIsRefused) {
   EXPECT_FALSE(Installed());
 }
 
+// A lock file that cannot be opened (here a folder; for a user without the
+// right to write it, one that an administrator's run left) stops the run with
+// 1603 and its reason before anything is touched, instead of a run that goes
+// on without the lock while another may run.
+TEST_F(MsiexecTest, AnInstallationLockThatCannotBeTakenStopsTheRun) {
+  ASSERT_TRUE(std::filesystem::create_directories(StoreFolder() + "/execute.lock"));
+  const std::string log = PathIn("unlocked.log");
+  std::string out;
+  std::string err;
+  EXPECT_EQ(MsiexecOutput("/i \"" + package_ + "\" /qn /l*v \"" + log + "\"", &out, &err), 1603 & 0xFF);
+  EXPECT_NE(err.find("Msiexec: cannot take the installation lock: cannot open lock file " + StoreFolder() +
+                     "/execute.lock"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(Installed());
+  EXPECT_FALSE(std::filesystem::exists(log));
+}
+
 TEST_F(MsiexecTest, WrongCommandLinesAreRefused) {
   EXPECT_EQ(Msiexec({"/i", package_, "/l*v"}), 1639);
   EXPECT_EQ(Msiexec({"/i", package_, "/l*v", PathIn("no/such/folder/x.log")}), 1639);
