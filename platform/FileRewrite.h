@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/AtomicFileWriter.h"
+
 namespace platform {
 
 enum class FileRewriteResult {
@@ -19,6 +21,18 @@ enum class FileRewriteResult {
   CannotCreate,  // read-only or not writable, a folder, a missing folder, no temporary file
   WriteFailed,   // the data could not be written, flushed or renamed into place
 };
+
+// For a file about to be replaced by a new one written beside it through an
+// AtomicFileWriter (a rewrite, a copy over it): false, with the last error 5,
+// when it is a regular file without write permission for this user (a copy
+// over a read-only file fails on Windows); otherwise true, and for a regular
+// file *options take its permission bits, owner and group, which the new file
+// keeps. A missing file or one of another kind leaves *options as they are.
+bool PrepareReplacement(const std::string& path, AtomicFileWriter::Options* options, std::string* error);
+
+// After the new file took its name: puts back the permission bits that the
+// umask took, when PrepareReplacement found a file to keep them from.
+void FinishReplacement(const std::string& path, const AtomicFileWriter::Options& options);
 
 // Writes size bytes of data as the whole content of path; *error (may be null)
 // says why it failed. The last error (SystemError.h) is set on failure.
