@@ -430,7 +430,10 @@ int Run::OpenPackageCopy() {
   bool readFailed = !platform::IsRegularFile(options_.target);  // a pipe or device would hang the read
   std::string error;
   if (readFailed || !packageCopy_.CreateCopyOf(".msi", options_.target, &readFailed, &error)) {
-    if (readFailed) return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED, "cannot open the package " + options_.target);
+    // The reason (no right to read it, say) where the system gave one.
+    if (readFailed)
+      return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED,
+                  "cannot open the package " + options_.target + (error.empty() ? "" : " (" + error + ")"));
     return Fail(ERROR_INSTALL_FAILURE, "cannot copy the package " + options_.target + ": " + error);
   }
   if (MsiOpenPackageA(packageCopy_.Path().c_str(), &session_) != ERROR_SUCCESS) {

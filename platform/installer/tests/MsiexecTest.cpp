@@ -11,6 +11,7 @@
 
 #include "InstallerTestSupport.h"
 #include "platform/FileLock.h"
+#include "tests/support/UnprivilegedUser.h"
 
 namespace installer_test {
 namespace {
@@ -631,6 +632,25 @@ TEST_F(MsiexecTest, AnInstallationLockThatCannotBeTakenStopsTheRun) {
       << err;
   EXPECT_FALSE(Installed());
   EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+// A package that this user may not read ends the run with 1619 and says why,
+// not only that it cannot be opened.
+TEST_F(MsiexecTest, APackageThatMayNotBeReadSaysWhy) {
+  testsupport::GiveToUnprivilegedUser(ScratchFolder());
+  ASSERT_EQ(0, ::chmod(package_.c_str(), 0));
+  std::string err;
+  const bool refused = testsupport::RunAsUnprivilegedUser([&] {
+    std::string out;
+    return MsiexecOutput("/i \"" + package_ + "\" /qn", &out, &err) == (1619 & 0xFF);
+  });
+  err = ReadFile(PathIn("stderr.txt"));
+  EXPECT_TRUE(refused) << err;
+  EXPECT_NE(err.find("Msiexec: cannot open the package " + package_ + " (cannot open " + package_ +
+                     ": Permission denied)"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(Installed());
 }
 
 TEST_F(MsiexecTest, WrongCommandLinesAreRefused) {
