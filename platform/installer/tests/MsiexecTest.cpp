@@ -634,6 +634,40 @@ TEST_F(MsiexecTest, AnInstallationLockThatCannotBeTakenStopsTheRun) {
   EXPECT_FALSE(std::filesystem::exists(log));
 }
 
+// A store whose lock can be taken but that cannot take the change after the
+// sequence ran (here a package cache that an administrator's run left, which
+// this user may not write): the rollback actions run and the report names the
+// actions whose changes stay, as after a failed action. Before, the run ended
+// with the store's reason alone and no rollback action ran.
+TEST_F(MsiexecTest, AChangeTheStoreCannotTakeAfterTheSequenceRunsTheRollbackActions) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can leave a folder of its own in another user's store";
+  const std::string package = BuildPackage("inscript.msi", {{"UndoHello", "", "150"}, {"CommitHello", "", "160"}});
+  ASSERT_TRUE(std::filesystem::create_directories(StoreFolder()));
+  testsupport::GiveToUnprivilegedUser(MachineRoot());
+  testsupport::GiveToUnprivilegedUser(ScratchFolder());
+  ASSERT_TRUE(std::filesystem::create_directory(StoreFolder() + "/packages"));  // the superuser's
+  const std::string log = PathIn("unregistered.log");
+  EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] {
+    std::string out;
+    std::string err;
+    return MsiexecOutput("/i \"" + package + "\" /qn /l*v \"" + log + "\"", &out, &err) == (1603 & 0xFF);
+  }));
+  const std::string err = ReadFile(PathIn("stderr.txt"));
+  EXPECT_EQ(err.rfind("Msiexec: cannot register the product: installed-products store unavailable cannot create " +
+                          StoreFolder() + "/packages/",
+                      0),
+            0u)
+      << err;
+  EXPECT_NE(err.find(": Permission denied; the product was not installed; not undone: the changes of SayHello, "
+                     "LogOnInstall, CommitHello, which ran before it; rollback actions run: UndoHello\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(ReadFile(log).find("Rollback: UndoHello\nAction start: UndoHello.\n(LogRunModes) rollback=1 commit=0\n"),
+            std::string::npos)
+      << ReadFile(log);
+  EXPECT_FALSE(Installed());
+}
+
 // A package that this user may not read ends the run with 1619 and says why,
 // not only that it cannot be opened.
 TEST_F(MsiexecTest, APackageThatMayNotBeReadSaysWhy) {
