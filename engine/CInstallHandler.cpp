@@ -12,6 +12,7 @@
 #include "engine/MsiLibrary.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileCopy.h"
+#include "platform/FileRewrite.h"
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
 #include "platform/NamedEvent.h"
@@ -296,9 +297,17 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
   LogLine("CInstallHandler::saveInstallTool:", destination.c_str());
   std::uint64_t copied = 0;
   std::string error;
+  // As a copy over a file on Windows: a read-only file (or one this user may
+  // not write) is not replaced, and a file replaced keeps its owner and group.
+  platform::AtomicFileWriter::Options options;
+  if (!platform::PrepareReplacement(destination, &options, &error)) {
+    LogLine("\r\nCInstallHandler::saveInstallTool() - copy failed, nothing written: ", error.c_str());
+    return -49;
+  }
   // The canonical path that was checked is the one that is read.
   platform::FileCopyResult result =
-      platform::CopyFileWhole(canonicalSource, destination, INT_MAX, &copied, &error);
+      platform::CopyFileWhole(canonicalSource, destination, INT_MAX, &copied, &error, options);
+  if (result == platform::FileCopyResult::Copied) platform::FinishReplacement(destination, options);
   LogLine("\r\nCInstallHandler::saveInstallTool()-Bytes read:", CountedString(static_cast<int>(copied)),
       ":", CountedString(static_cast<unsigned>(size > UINT_MAX ? UINT_MAX : size)));
   if (result != platform::FileCopyResult::Copied) {

@@ -23,13 +23,16 @@ bool CStateHandler::IsKnownWakeState(const CountedString& state) {
   return state == kToolWakeState || state == kProductWakeState;
 }
 
-void CStateHandler::SetStateDirectory(const CountedString& folder) { stateDirectory = folder; }
+void CStateHandler::SetStateDirectory(const CountedString& folder, bool usable) {
+  stateDirectory = folder;
+  stateDirectoryUsable = usable;
+}
 
 CountedString CStateHandler::StateFilePath() const {
   return platform::NativePath((stateDirectory + "\\" + kStateFileName).CStr()).c_str();
 }
 
-bool CStateHandler::HasState() const { return platform::PathExists(StateFilePath().CStr()); }
+bool CStateHandler::HasState() const { return stateDirectoryUsable && platform::PathExists(StateFilePath().CStr()); }
 
 void CStateHandler::SetWakeupState(const CountedString& value) { wakeupState = value; }
 
@@ -39,7 +42,7 @@ int CStateHandler::SaveState(const CountedString& detail) {
                        "</WakeupState>" + "\r\n<StateDetail>\r\n" + XmlEscape(stateDetail) + "\r\n</StateDetail>" +
                        "\r\n</SavedState>";
   // Written whole or not at all: a half-written file never stands for the saved state.
-  if (!platform::WriteFileAtomically(StateFilePath().CStr(),
+  if (!stateDirectoryUsable || !platform::WriteFileAtomically(StateFilePath().CStr(),
                                      std::string(text.CStr(), static_cast<std::size_t>(text.length)))) {
     globalLog.WriteLine("\r\nCStateHandler::SaveState() - cannot write " + StateFilePath(), true);
     return -1;
@@ -49,7 +52,7 @@ int CStateHandler::SaveState(const CountedString& detail) {
 
 int CStateHandler::RemoveStateFile() {
   globalLog.WriteLine("CStateHandler::RemoveStateFile()" + StateFilePath(), true);
-  platform::DeleteFile(StateFilePath().CStr());
+  if (stateDirectoryUsable) platform::DeleteFile(StateFilePath().CStr());
   return 0;
 }
 
@@ -80,6 +83,7 @@ CountedString CStateHandler::DetailOf(const xercesc::DOMElement* element) {
 }
 
 int CStateHandler::LoadState(CountedString& detail) {
+  if (!stateDirectoryUsable) return -1;
   DomDocument document;
   try {
     document = stateDom.ParseFile(StateFilePath().CStr());

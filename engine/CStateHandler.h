@@ -25,7 +25,9 @@ class CStateHandler {
 
   static bool IsKnownWakeState(const CountedString& state);
 
-  void SetStateDirectory(const CountedString& folder);
+  // usable false: a folder that is not this user's own (another user made it,
+  // or may write into it); no state file there is read, written or deleted.
+  void SetStateDirectory(const CountedString& folder, bool usable = true);
   // The state file's path: the state directory + "\\" + "StateDetail.info", in
   // the platform's form.
   CountedString StateFilePath() const;
@@ -54,6 +56,7 @@ class CStateHandler {
   CountedString wakeupState;
   CountedString stateDetail;
   CountedString stateDirectory;
+  bool stateDirectoryUsable = true;
   CountedString stateText;
   DomHelper stateDom;
   bool stateLoaded;

@@ -162,9 +162,12 @@ DrovanquistCore::DrovanquistCore()
   platform::SetMessageBoxLogger([](const std::string& line) { globalLog.WriteLine(line.c_str(), true); });
   logFolder = logBaseFolder();
   systemHandler = std::make_unique<CSystemHandlerWin>();
-  prepareLogFolder();
-  stateHandler.SetStateDirectory(logFolder);
-  openRovovozLog();
+  // A log base shared by every user (such as /tmp) may hold another user's
+  // "Logs": a saved state of theirs must not steer this run, nor a link of
+  // theirs lead this run's log lines into another file.
+  const bool ownLogFolder = prepareLogFolder();
+  stateHandler.SetStateDirectory(logFolder, ownLogFolder);
+  openRovovozLog(ownLogFolder);
   rovovozLog.Write("Start ", true);
 }
 
@@ -181,15 +184,15 @@ CountedString DrovanquistCore::logBaseFolder() {
   return CountedString(".");
 }
 
-void DrovanquistCore::prepareLogFolder() {
+bool DrovanquistCore::prepareLogFolder() {
   logFolder += "/Logs";
-  ensureFolderLevel(logFolder);
+  return ensureFolderLevel(logFolder);
 }
 
-void DrovanquistCore::openRovovozLog() {
+void DrovanquistCore::openRovovozLog(bool ownFolder) {
   logFolder += "/rovovoz.log";
   // A log that cannot be opened leaves the engine running without it.
-  rovovozLogOpen = rovovozLog.Open(logFolder, 0, false) == 1;
+  rovovozLogOpen = ownFolder && rovovozLog.Open(logFolder, 0, false) == 1;
 }
 
 DrovanquistCore& DrovanquistCore::getInstance() {
@@ -454,6 +457,13 @@ int DrovanquistCore::prepareInteractiveRun(bool textUiMode) {
   const int channel = setupTempPath();
   if (channel < 0) {
     globalLog.WriteLine("\r\nDrovanquistCore::work() - No channel directory : " + CountedString(channel), true);
+    // The log may be out of reach as well (a user who may write neither the
+    // temporary folder nor the machine's): the console says why nothing starts.
+    if (channel != kSetupAlreadyRunning) {
+      Print(CountedString("Setup cannot start: its channel folder below the temporary folder \"") +
+            platform::TempDirectory().c_str() + "\" cannot be made or is not this user's own (" +
+            CountedString(channel) + ").\n");
+    }
     return channel;
   }
   messageMap.setUiMode(textUiMode);

@@ -247,8 +247,10 @@ class DrovanquistCore {
   void sendLaunchError();
 
   // Construction steps: the Logs folder, the state file's place, "rovovoz.log".
-  void prepareLogFolder();
-  void openRovovozLog();
+  // prepareLogFolder: false when the folder cannot be made or is not this
+  // user's own; then neither the log nor the state file is kept there.
+  bool prepareLogFolder();
+  void openRovovozLog(bool ownFolder);
   // One level of the channel directory: made when missing; false when it
   // cannot be made.
   bool ensureFolderLevel(const CountedString& path);

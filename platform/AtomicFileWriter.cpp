@@ -85,10 +85,18 @@ bool AtomicFileWriter::Open(std::string* error) {
     tempPath_ = candidate;
     // A umask of 0777 would leave a file that no later reader can open, one
     // of 0000 a file that every user could change.
-    if (!options_.keepOwnerAccess || KeepOwnerReadWrite(fd_, OthersWrite::Taken)) return true;
-    SetError(error, Reason("cannot set the permissions of", candidate));
-    Discard();
-    return false;
+    if (options_.keepOwnerAccess && !KeepOwnerReadWrite(fd_, OthersWrite::Taken)) {
+      SetError(error, Reason("cannot set the permissions of", candidate));
+      Discard();
+      return false;
+    }
+    if ((options_.owner != -1 || options_.group != -1) &&
+        ::fchown(fd_, static_cast<uid_t>(options_.owner), static_cast<gid_t>(options_.group)) != 0) {
+      SetError(error, Reason("cannot give the owner and group of " + finalPath_ + " to", candidate));
+      Discard();
+      return false;
+    }
+    return true;
   }
   if (errno != EEXIST) {
     SetError(error, Reason("cannot create", candidate, true));

@@ -25,6 +25,11 @@ class AtomicFileWriter {
     // a new file before the ones written earlier. INT64_MIN: the time the
     // system gives.
     std::int64_t lastWriteNotBefore = INT64_MIN;
+    // The owner and group the new file is given when it is created (-1: those
+    // it gets from its creator); Open fails when they cannot be given, so that
+    // a file replaced on another user's behalf never passes to this user.
+    long owner = -1;
+    long group = -1;
   };
 
   explicit AtomicFileWriter(const std::string& finalPath);

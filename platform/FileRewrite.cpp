@@ -17,11 +17,10 @@ void SetReason(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
 }
 
-// Checks that an existing target may be replaced; its permission bits go to
-// *mode and *existed says whether there was one.
-bool MayReplace(const std::string& path, mode_t* mode, bool* existed, std::string* error) {
+// Checks that an existing target may be replaced: a regular file, which
+// PrepareReplacement lets through, or none.
+bool MayReplace(const std::string& path, AtomicFileWriter::Options* options, std::string* error) {
   struct stat st;
-  *existed = false;
   if (::lstat(path.c_str(), &st) != 0) {
     const int code = errno;
     if (code == ENOENT) return true;  // a new file
@@ -34,30 +33,42 @@ bool MayReplace(const std::string& path, mode_t* mode, bool* existed, std::strin
     SetLastError(kErrorAccessDenied);
     return false;
   }
+  return PrepareReplacement(path, options, error);
+}
+
+}  // namespace
+
+bool PrepareReplacement(const std::string& path, AtomicFileWriter::Options* options, std::string* error) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
   if ((st.st_mode & kAnyWrite) == 0 || ::access(path.c_str(), W_OK) != 0) {
     SetReason(error, path + " is read-only");
     SetLastError(kErrorAccessDenied);
     return false;
   }
-  *mode = st.st_mode & 07777;
-  *existed = true;
+  // Never more open than the old file while the new one is written.
+  options->mode = st.st_mode & 07777;
+  // The file stays its owner's and its group's, as a file written in place
+  // would: one of another user that this user may write would otherwise
+  // become this user's (who could then close it to its owner). Where they
+  // cannot be kept, the writer writes nothing.
+  options->owner = static_cast<long>(st.st_uid);
+  options->group = static_cast<long>(st.st_gid);
   return true;
 }
 
-}  // namespace
+void FinishReplacement(const std::string& path, const AtomicFileWriter::Options& options) {
+  // The umask may have taken bits off the new file that the old one had.
+  if (options.owner != -1) ::chmod(path.c_str(), static_cast<mode_t>(options.mode));
+}
 
 FileRewriteResult RewriteFile(const std::string& path, const void* data, std::size_t size, std::string* error) {
-  mode_t mode = 0666;
-  bool existed = false;
-  if (!MayReplace(path, &mode, &existed, error)) return FileRewriteResult::CannotCreate;
   AtomicFileWriter::Options options;
-  // Never more open than the old file while the new one is written.
-  options.mode = mode;
+  if (!MayReplace(path, &options, error)) return FileRewriteResult::CannotCreate;
   AtomicFileWriter writer(path, options);
   if (!writer.Open(error)) return FileRewriteResult::CannotCreate;
   if (!writer.Write(data, size, error) || !writer.Commit(error)) return FileRewriteResult::WriteFailed;
-  // The umask may have taken bits off the new file that the old one had.
-  if (existed) ::chmod(path.c_str(), mode);
+  FinishReplacement(path, options);
   return FileRewriteResult::Written;
 }
 

@@ -8,7 +8,9 @@
 // the commit run mode. An action that ends with 1602 or 1603 ends the run
 // with that code (after the rollback actions reached so far) and nothing is
 // registered or removed; what the actions before it changed stays changed
-// unless a rollback action undoes it, and the report names them.
+// unless a rollback action undoes it, and the report names them. A change
+// that the store cannot take after the sequence ran (the registration, the
+// removal) ends the run in the same way.
 // Installing then registers the product from the session's properties
 // (ProductCode, ProductName, ProductVersion and the install location),
 // registers every component of the Component table that has a ComponentId
@@ -254,6 +256,10 @@ class Run {
   // a condition that cannot be read) in the same way.
   int FailSequence(int code, const std::string& reason, const std::vector<std::string>& done,
                    const std::vector<std::string>& rollback);
+  // Ends the run when the store cannot take the change that the whole
+  // sequence ran for: the sequence's rollback actions run and its actions
+  // whose changes stay are named, as after a failed action.
+  int FailAfterSequence(int code, const std::string& reason) { return FailSequence(code, reason, done_, rollback_); }
   UINT RunInMode(const std::string& action, MSIRUNMODE mode);
   // A component to register for the product.
   struct Component {
@@ -270,6 +276,8 @@ class Run {
 
   const Options& options_;
   MSIHANDLE session_ = 0;
+  std::vector<std::string> done_;      // the sequence's actions that ran, in order
+  std::vector<std::string> rollback_;  // the rollback actions it reached, in order
   installer::PrivateTempFile packageCopy_;
 };
 
@@ -345,8 +353,10 @@ int Run::RunExecuteSequence() {
     return std::atol(a[2].c_str()) < std::atol(b[2].c_str());
   });
   const std::map<std::string, ActionKind> libraryActions = LibraryActions(customActions);
-  std::vector<std::string> done;      // the actions that ran, in order
-  std::vector<std::string> rollback;  // the rollback actions reached, in order
+  std::vector<std::string>& done = done_;
+  std::vector<std::string>& rollback = rollback_;
+  done.clear();
+  rollback.clear();
   std::vector<std::string> commit;    // the commit actions reached, in order
   for (const auto& row : rows) {
     const std::string& action = row[0];
@@ -430,7 +440,10 @@ int Run::OpenPackageCopy() {
   bool readFailed = !platform::IsRegularFile(options_.target);  // a pipe or device would hang the read
   std::string error;
   if (readFailed || !packageCopy_.CreateCopyOf(".msi", options_.target, &readFailed, &error)) {
-    if (readFailed) return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED, "cannot open the package " + options_.target);
+    // The reason (no right to read it, say) where the system gave one.
+    if (readFailed)
+      return Fail(ERROR_INSTALL_PACKAGE_OPEN_FAILED,
+                  "cannot open the package " + options_.target + (error.empty() ? "" : " (" + error + ")"));
     return Fail(ERROR_INSTALL_FAILURE, "cannot copy the package " + options_.target + ": " + error);
   }
   if (MsiOpenPackageA(packageCopy_.Path().c_str(), &session_) != ERROR_SUCCESS) {
@@ -466,6 +479,14 @@ int Run::Install() {
   if (found == installer::StoreResult::Ok && IsOlder(packageVersion, installedVersion)) {
     return Fail(kAnotherVersionInstalled, NewerVersionInstalledText(product, installedVersion, packageVersion));
   }
+  // A store whose lock cannot be taken (a user without the right to change
+  // it) could not register the product afterwards: nothing runs, as for a
+  // removal, rather than the actions with no product registered after them.
+  const installer::StoreResult settled = store.SettleInterruptedInstalls();
+  if (settled != installer::StoreResult::Ok) {
+    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
+                                           installer::StoreResultText(settled) + " " + store.LastError());
+  }
   if (found == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();
   const int sequence = RunExecuteSequence();
@@ -497,11 +518,11 @@ int Run::Install() {
   const installer::StoreResult registered =
       store.RegisterInstall(product, packageCopy_.Path(), properties, keyPaths, nullptr, keepsNewer);
   if (registered == installer::StoreResult::Refused) {
-    return Fail(kAnotherVersionInstalled, NewerVersionInstalledText(product, newerVersion, packageVersion));
+    return FailAfterSequence(kAnotherVersionInstalled, NewerVersionInstalledText(product, newerVersion, packageVersion));
   }
   if (registered != installer::StoreResult::Ok) {
-    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
-                                           installer::StoreResultText(registered) + " " + store.LastError());
+    return FailAfterSequence(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
+                                                        installer::StoreResultText(registered) + " " + store.LastError());
   }
   Report("Msiexec: installed " + product);
   return ERROR_SUCCESS;
@@ -550,8 +571,8 @@ int Run::Remove() {
   }
   const installer::StoreResult removed = store.RemoveProduct(product);
   if (removed != installer::StoreResult::Ok) {
-    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot remove the product: ") +
-                                           installer::StoreResultText(removed) + " " + store.LastError());
+    return FailAfterSequence(ERROR_INSTALL_FAILURE, std::string("cannot remove the product: ") +
+                                                        installer::StoreResultText(removed) + " " + store.LastError());
   }
   Report("Msiexec: removed " + installed.code);
   return ERROR_SUCCESS;
@@ -583,6 +604,12 @@ int main(int argc, char** argv) {
     if (oneAtATime->HeldElsewhere()) {
       std::cerr << "Msiexec: another installation is already in progress; complete it before starting this one\n";
       platform::ExitProcessWithCode(kInstallAlreadyRunning);
+    }
+    // A lock file that cannot be opened (one an administrator's run left, which
+    // this user may not write) would let runs go on side by side unnoticed.
+    if (!oneAtATime->IsLocked()) {
+      std::cerr << "Msiexec: cannot take the installation lock: " << oneAtATime->Error() << "\n";
+      platform::ExitProcessWithCode(ERROR_INSTALL_FAILURE);
     }
   }
   if (!options.logFile.empty()) {

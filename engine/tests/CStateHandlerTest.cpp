@@ -148,6 +148,28 @@ TEST_F(CStateHandlerTest, MissingFileAndUnwritableFolder) {
   EXPECT_FALSE(nowhere.HasState());
 }
 
+// A state folder that is not this user's own (another user's "Logs" in a log
+// base shared by every user): the state file found there is neither read nor
+// deleted, and none is written there.
+TEST_F(CStateHandlerTest, AStateFolderThatIsNotOwnIsLeftAlone) {
+  const std::string theirs =
+      "<SavedState>\r\n\r\n<WakeupState>ToolDisplay</WakeupState>\r\n<StateDetail>\r\nTheirs\r\n</StateDetail>"
+      "\r\n</SavedState>";
+  WriteFile(StateFile(), theirs);
+  CStateHandler refused;
+  refused.SetStateDirectory(StateDirectory().c_str(), false);
+  EXPECT_FALSE(refused.HasState());
+  CountedString detail;
+  EXPECT_EQ(-1, refused.LoadState(detail));
+  CountedString wake;
+  EXPECT_EQ(0, refused.GetWakeupState(wake));
+  EXPECT_EQ(0, wake.length);
+  refused.SetWakeupState("ProductDisplay");
+  EXPECT_EQ(-1, refused.SaveState("Mine"));
+  EXPECT_EQ(0, refused.RemoveStateFile());
+  EXPECT_EQ(theirs, ReadFile(StateFile()));
+}
+
 TEST_F(CStateHandlerTest, GetTagValueResults) {
   CountedString value = "stale";
   EXPECT_EQ(-1, handler.GetTagValue("WakeupState", value));  // nothing loaded

@@ -74,4 +74,21 @@ TEST_F(EngineObjectTest, LogsFolderThatCannotBeMadeLeavesTheEngineRunning) {
             log.find("DrovanquistCore::setupTempPath() - Failed to create path : " + (scratch / "base/Logs")));
 }
 
+// A "Logs" folder that others may write into (a log base shared by every
+// user, where another user made it first) is not used: a link placed there
+// must not lead the engine's log lines into another file.
+TEST_F(EngineObjectTest, LogsFolderThatOthersMayWriteIsNotUsed) {
+  fs::create_directories(scratch / "base/Logs");
+  fs::permissions(scratch / "base/Logs", fs::perms::all);
+  WriteFile(scratch / "elsewhere.txt", "kept\n");
+  fs::create_symlink(scratch / "elsewhere.txt", scratch / "base/Logs/rovovoz.log");
+  run.environment["QUENMARK_LOG_BASE"] = scratch / "base";
+  run.arguments = {"--help"};
+  EXPECT_EQ(0, run.Run().exitStatus);
+  EXPECT_EQ("kept\n", ReadFile(scratch / "elsewhere.txt"));
+  const std::string log = globalLogText();
+  EXPECT_NE(std::string::npos, log.find("DrovanquistCore::setupTempPath() - Refused path : " + (scratch / "base/Logs")))
+      << log;
+}
+
 }  // namespace

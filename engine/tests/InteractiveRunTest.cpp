@@ -164,7 +164,13 @@ TEST_F(InteractiveRunTest, ChannelDirectoryThatCannotBeMadeStopsTheRun) {
   fs::remove_all(scratch / "temp/vexla");
   WriteFile(scratch / "temp/vexla", "a file where the folder belongs");
   run.arguments = {"--launch"};
-  EXPECT_EQ(256 - 21, run.Run().exitStatus);
+  const testsupport::ProgramResult result = run.Run();
+  EXPECT_EQ(256 - 21, result.exitStatus);
+  // The console says why, also where no log can be written.
+  EXPECT_NE(std::string::npos, result.output.find("Setup cannot start: its channel folder below the temporary folder \"" +
+                                                  scratch / "temp" + "\" cannot be made or is not this "
+                                                  "user's own (-21).\n"))
+      << result.output;
   EXPECT_FALSE(fs::exists(record()));  // no wizard was started
   EXPECT_NE(std::string::npos, log().find("DrovanquistCore::main() - Shuttingdown : -21\r\n"));
 }

@@ -649,6 +649,8 @@ TEST_F(RequestLoopEndToEndTest, RequestThatCannotBeSentEndsTheRun) {
 
 TEST_F(RequestLoopEndToEndTest, UnusableStateFileGivesAFreshStartAndGoes) {
   fs::create_directories(scratch / "logbase/Logs");
+  // The engine's own Logs folder, as it makes it, whatever the umask.
+  fs::permissions(scratch / "logbase/Logs", fs::perms::owner_all);
   WriteFile(stateFile(), "<StateDetail><WakeupState>Elsewhere</WakeupState>");
   EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests());

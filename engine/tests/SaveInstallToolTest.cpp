@@ -2,6 +2,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "engine/CInstallHandler.h"
 #include "engine/tests/InstallHandlerFixture.h"
+#include "tests/support/UnprivilegedUser.h"
 
 namespace {
 
@@ -112,6 +115,46 @@ TEST_F(SaveInstallToolTest, AnUnwritableTargetLeavesNothingBehind) {
   // No file can be made in this folder, whoever runs the test.
   EXPECT_EQ(-49, Save("tools\\new.zip", "/proc/self"));
   EXPECT_TRUE(LogHas("copy failed, nothing written") || LogHas("cannot create"));
+}
+
+// A file under the copy's name is replaced only where this user may write it,
+// as a copy over a file on Windows, and keeps its owner, group and permission
+// bits. Before, a read-only file, or one of another user in a folder this user
+// may write, was replaced by this user's copy.
+TEST_F(SaveInstallToolTest, AFileInTheWayIsReplacedOnlyWhereItMayBeWritten) {
+  testsupport::WriteFile(scratch / "media/tools/new.zip", "new");
+  const std::string inTheWay = scratch / "out/new.zip";
+  const auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st;
+  };
+
+  testsupport::WriteFile(inTheWay, "read-only");
+  ASSERT_EQ(0, ::chmod(inTheWay.c_str(), 0444));
+  EXPECT_EQ(-49, Save("tools\\new.zip", scratch / "out"));
+  EXPECT_EQ("read-only", testsupport::ReadFile(inTheWay));
+  EXPECT_TRUE(LogHas("copy failed, nothing written: " + inTheWay + " is read-only"));
+
+  if (::geteuid() == 0) {
+    // A file of the administrator in a folder of a user who may not write it.
+    ASSERT_EQ(0, ::chmod(inTheWay.c_str(), 0644));
+    testsupport::GiveToUnprivilegedUser(scratch / "out");
+    ASSERT_EQ(0, ::lchown(inTheWay.c_str(), 0, 0));
+    EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] { return Save("tools\\new.zip", scratch / "out") == -49; }));
+    EXPECT_EQ("read-only", testsupport::ReadFile(inTheWay));
+    EXPECT_EQ(0u, modeOf(inTheWay).st_uid);
+
+    // Written on another user's behalf, it stays theirs.
+    ASSERT_EQ(0, ::chown(inTheWay.c_str(), 4242, 4243));
+    ASSERT_EQ(0, ::chmod(inTheWay.c_str(), 0664));
+    EXPECT_EQ(3, Save("tools\\new.zip", scratch / "out"));
+    EXPECT_EQ("new", testsupport::ReadFile(inTheWay));
+    EXPECT_EQ(4242u, modeOf(inTheWay).st_uid);
+    EXPECT_EQ(4243u, modeOf(inTheWay).st_gid);
+    EXPECT_EQ(0664u, modeOf(inTheWay).st_mode & 07777);
+  }
+  EXPECT_EQ(std::vector<std::string>{"new.zip"}, NamesIn(scratch / "out"));
 }
 
 TEST_F(SaveInstallToolTest, AWriteThatFailsHalfwayLeavesNothingBehind) {

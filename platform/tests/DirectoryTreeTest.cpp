@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UnprivilegedUser.h"
 
 namespace {
 
@@ -82,14 +84,18 @@ TEST_F(DirectoryTreeTest, RefusesUnsafeNames) {
   EXPECT_TRUE(fs::exists(scratch / "tree/a/b/c/deep.txt"));
 }
 
-// A folder whose entries cannot be removed: the failure is reported. Skipped
-// where permissions do not bind (a privileged user).
+// A folder whose entries cannot be removed: the failure is reported. Checked
+// as a user whom permissions bind (the superuser's check gives up its rights).
 TEST_F(DirectoryTreeTest, EntryThatCannotBeRemovedIsAFailure) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind a privileged user";
+  testsupport::GiveToUnprivilegedUser(scratch / "tree");
   ::chmod((scratch / "tree/a/b").c_str(), 0500);
-  std::string error;
-  EXPECT_FALSE(platform::DeleteDirectoryTree(scratch / "tree", &error));
-  EXPECT_NE(std::string::npos, error.find("tree/a/b/")) << error;
+  EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] {
+    std::string error;
+    const bool failed = !platform::DeleteDirectoryTree(scratch / "tree", &error);
+    if (failed && error.find("tree/a/b/") != std::string::npos) return true;
+    std::fprintf(stderr, "deleted: %d, error: %s\n", failed ? 0 : 1, error.c_str());
+    return false;
+  }));
   ::chmod((scratch / "tree/a/b").c_str(), 0700);
   EXPECT_TRUE(fs::exists(scratch / "tree/a/b"));
   ExpectOutsideUntouched();

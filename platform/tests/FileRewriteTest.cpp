@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/SystemError.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UnprivilegedUser.h"
 
 namespace {
 
@@ -71,6 +73,42 @@ TEST_F(FileRewriteTest, RefusesWhatCannotBeReplacedAndLeavesItWhole) {
   EXPECT_EQ("original", testsupport::ReadFile(readOnly));
   EXPECT_EQ(0444u, ModeOf(readOnly));
   EXPECT_EQ(2u, EntryCount());
+}
+
+// A file of another user that this user may write stays its owner's and its
+// group's; where they cannot be kept (a user who may not give files away),
+// nothing is written. Before, the new file was this user's, so the owner lost
+// the file to whoever ran the rewrite.
+TEST_F(FileRewriteTest, AFileOfAnotherUserKeepsItsOwnerOrIsLeftWhole) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
+  const uid_t owner = 4242;
+  const gid_t group = 4243;
+  const std::string file = Path("shared.conf");
+  std::ofstream(file) << "theirs";
+  ASSERT_EQ(0, ::chown(file.c_str(), owner, group));
+  ASSERT_EQ(0, ::chmod(file.c_str(), 0666));
+  ASSERT_EQ(0, ::chmod(scratch_.Path().c_str(), 0777));
+  const auto statusOf = [&](struct stat* st) { return ::stat(file.c_str(), st) == 0; };
+
+  // Another user who may write the file and its folder but not give files away.
+  EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] {
+    return platform::RewriteFile(file, "mine", 4, nullptr) == platform::FileRewriteResult::CannotCreate &&
+           platform::LastError() == platform::kErrorAccessDenied;
+  }));
+  struct stat st;
+  ASSERT_TRUE(statusOf(&st));
+  EXPECT_EQ("theirs", testsupport::ReadFile(file));
+  EXPECT_EQ(owner, st.st_uid);
+  EXPECT_EQ(1u, EntryCount());
+
+  // The superuser writes it on the owner's behalf and gives it back.
+  ASSERT_EQ(platform::FileRewriteResult::Written, platform::RewriteFile(file, "new", 3, nullptr));
+  ASSERT_TRUE(statusOf(&st));
+  EXPECT_EQ("new", testsupport::ReadFile(file));
+  EXPECT_EQ(owner, st.st_uid);
+  EXPECT_EQ(group, st.st_gid);
+  EXPECT_EQ(0666u, st.st_mode & 07777);
+  EXPECT_EQ(1u, EntryCount());
 }
 
 }  // namespace

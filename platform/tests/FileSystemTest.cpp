@@ -12,6 +12,7 @@
 
 #include "platform/FolderReader.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UnprivilegedUser.h"
 
 namespace {
 
@@ -132,11 +133,14 @@ TEST(FolderReaderTest, TellsAMissingFolderFromAnUnreadableOne) {
     platform::FolderReader::Entry entry;
     EXPECT_FALSE(reader.Next(&entry));
   }
+  // The superuser reads every folder: its check gives up its rights.
   std::filesystem::create_directory(scratch.Path() / "closed");
+  testsupport::GiveToUnprivilegedUser(scratch / "closed");
   ::chmod((scratch / "closed").c_str(), 0);
-  platform::FolderReader closed(scratch / "closed");
-  if (closed.IsOpen()) GTEST_SKIP() << "the superuser reads every folder";
-  EXPECT_FALSE(closed.Missing());
+  EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] {
+    platform::FolderReader closed(scratch / "closed");
+    return !closed.IsOpen() && !closed.Missing();
+  }));
   ::chmod((scratch / "closed").c_str(), 0700);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UnprivilegedUser.h"
 
 namespace {
 
@@ -126,11 +127,12 @@ TEST_F(RegistryTest, KeyRemovedWhileOpenAndReadOnlyStore) {
   std::filesystem::remove_all(key.Directory());
   EXPECT_EQ(err::kKeyDeleted, key.SetString("a", "b"));
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores file modes";
+  // File modes bind every user but the superuser, whose check gives up its rights.
   RegistryKey locked;
   ASSERT_EQ(err::kSuccess, locked.Create(RegistryHive::CurrentUser, "Locked"));
+  testsupport::GiveToUnprivilegedUser(root_);
   ASSERT_EQ(0, ::chmod(locked.Directory().c_str(), 0500));
-  EXPECT_EQ(err::kAccessDenied, locked.SetString("a", "b"));
+  EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] { return locked.SetString("a", "b") == err::kAccessDenied; }));
   ::chmod(locked.Directory().c_str(), 0700);
 }
 

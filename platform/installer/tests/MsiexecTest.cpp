@@ -11,6 +11,7 @@
 
 #include "InstallerTestSupport.h"
 #include "platform/FileLock.h"
+#include "tests/support/UnprivilegedUser.h"
 
 namespace installer_test {
 namespace {
@@ -434,10 +435,11 @@ TEST_F(MsiexecTest, AStoreThatCannotBeReadStopsTheInstallBeforeAnything) {
   EXPECT_TRUE(ReadFile(cached) == before);  // the installed product keeps its cached package
 }
 
-// A store that can be read but not changed (a full disk, a lock that cannot be
-// taken; here the lock file is a folder) fails the install after its actions
-// ran: the cached package is left as it was, so that an installed product keeps
-// the package of the version the store names, and a new one leaves none behind.
+// A store that can be read but whose lock cannot be taken (a user without the
+// right to change it; here the lock file is a folder) fails the install before
+// any action runs: the cached package is left as it was, so that an installed
+// product keeps the package of the version the store names, and a new one
+// leaves none behind.
 TEST_F(MsiexecTest, AStoreThatCannotBeChangedKeepsTheCachedPackageAsItWas) {
   for (const bool installedBefore : {false, true}) {
     SCOPED_TRACE(installedBefore ? "installed before" : "new product");
@@ -451,8 +453,10 @@ TEST_F(MsiexecTest, AStoreThatCannotBeChangedKeepsTheCachedPackageAsItWas) {
     const std::string newer = BuildPackage(installedBefore ? "newer.msi" : "first.msi", {{"Extra", "", "900"}});
     std::string out;
     std::string err;
-    EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn", &out, &err), 1603 & 0xFF);
-    EXPECT_NE(err.find("cannot register the product"), std::string::npos) << err;
+    const std::string log = PathIn(installedBefore ? "newer.log" : "first.log");
+    EXPECT_EQ(MsiexecOutput("/i \"" + newer + "\" /qn /l*v \"" + log + "\"", &out, &err), 1603 & 0xFF);
+    EXPECT_NE(err.find("cannot change the installed products"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(log).find("Action start:"), std::string::npos) << ReadFile(log);  // no action ran
     EXPECT_EQ(Installed(), installedBefore);
     const std::vector<std::string> packages = CachedPackageNames();
     if (installedBefore) {
@@ -626,6 +630,77 @@ TEST_F(MsiexecTest, ARunWhileAnotherRunsIsRefused) {
     EXPECT_TRUE(Installed());
   }
   EXPECT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+  EXPECT_FALSE(Installed());
+}
+
+// A lock file that cannot be opened (here a folder; for a user without the
+// right to write it, one that an administrator's run left) stops the run with
+// 1603 and its reason before anything is touched, instead of a run that goes
+// on without the lock while another may run.
+TEST_F(MsiexecTest, AnInstallationLockThatCannotBeTakenStopsTheRun) {
+  ASSERT_TRUE(std::filesystem::create_directories(StoreFolder() + "/execute.lock"));
+  const std::string log = PathIn("unlocked.log");
+  std::string out;
+  std::string err;
+  EXPECT_EQ(MsiexecOutput("/i \"" + package_ + "\" /qn /l*v \"" + log + "\"", &out, &err), 1603 & 0xFF);
+  EXPECT_NE(err.find("Msiexec: cannot take the installation lock: cannot open lock file " + StoreFolder() +
+                     "/execute.lock"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(Installed());
+  EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+// A store whose lock can be taken but that cannot take the change after the
+// sequence ran (here a package cache that an administrator's run left, which
+// this user may not write): the rollback actions run and the report names the
+// actions whose changes stay, as after a failed action. Before, the run ended
+// with the store's reason alone and no rollback action ran.
+TEST_F(MsiexecTest, AChangeTheStoreCannotTakeAfterTheSequenceRunsTheRollbackActions) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can leave a folder of its own in another user's store";
+  const std::string package = BuildPackage("inscript.msi", {{"UndoHello", "", "150"}, {"CommitHello", "", "160"}});
+  ASSERT_TRUE(std::filesystem::create_directories(StoreFolder()));
+  testsupport::GiveToUnprivilegedUser(MachineRoot());
+  testsupport::GiveToUnprivilegedUser(ScratchFolder());
+  ASSERT_TRUE(std::filesystem::create_directory(StoreFolder() + "/packages"));  // the superuser's
+  const std::string log = PathIn("unregistered.log");
+  EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] {
+    std::string out;
+    std::string err;
+    return MsiexecOutput("/i \"" + package + "\" /qn /l*v \"" + log + "\"", &out, &err) == (1603 & 0xFF);
+  }));
+  const std::string err = ReadFile(PathIn("stderr.txt"));
+  EXPECT_EQ(err.rfind("Msiexec: cannot register the product: installed-products store unavailable cannot create " +
+                          StoreFolder() + "/packages/",
+                      0),
+            0u)
+      << err;
+  EXPECT_NE(err.find(": Permission denied; the product was not installed; not undone: the changes of SayHello, "
+                     "LogOnInstall, CommitHello, which ran before it; rollback actions run: UndoHello\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(ReadFile(log).find("Rollback: UndoHello\nAction start: UndoHello.\n(LogRunModes) rollback=1 commit=0\n"),
+            std::string::npos)
+      << ReadFile(log);
+  EXPECT_FALSE(Installed());
+}
+
+// A package that this user may not read ends the run with 1619 and says why,
+// not only that it cannot be opened.
+TEST_F(MsiexecTest, APackageThatMayNotBeReadSaysWhy) {
+  testsupport::GiveToUnprivilegedUser(ScratchFolder());
+  ASSERT_EQ(0, ::chmod(package_.c_str(), 0));
+  std::string err;
+  const bool refused = testsupport::RunAsUnprivilegedUser([&] {
+    std::string out;
+    return MsiexecOutput("/i \"" + package_ + "\" /qn", &out, &err) == (1619 & 0xFF);
+  });
+  err = ReadFile(PathIn("stderr.txt"));
+  EXPECT_TRUE(refused) << err;
+  EXPECT_NE(err.find("Msiexec: cannot open the package " + package_ + " (cannot open " + package_ +
+                     ": Permission denied)"),
+            std::string::npos)
+      << err;
   EXPECT_FALSE(Installed());
 }
 

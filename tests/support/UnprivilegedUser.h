@@ -1,0 +1,55 @@
+// Checks whose outcome depends on file permissions, which bind every user but
+// the superuser. Run as the superuser (as in CI), the check runs in a child
+// process that has given up its rights for those of an unprivileged user;
+// otherwise it runs in this process as it is.
+#pragma once
+
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+
+namespace testsupport {
+
+// The user and group a superuser's check runs as ("nobody" / "nogroup").
+constexpr uid_t kUnprivilegedUser = 65534;
+constexpr gid_t kUnprivilegedGroup = 65534;
+
+// Gives a file or folder, and everything below it, to the user the checks run
+// as, so that only the permissions the test sets stand in the check's way.
+// Nothing changes when this process is not the superuser's: it is that user.
+inline void GiveToUnprivilegedUser(const std::filesystem::path& path) {
+  if (::geteuid() != 0) return;
+  std::error_code ignored;
+  (void)::lchown(path.c_str(), kUnprivilegedUser, kUnprivilegedGroup);
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))) return;
+  for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+    (void)::lchown(it->path().c_str(), kUnprivilegedUser, kUnprivilegedGroup);
+}
+
+// True when check returns true, run as an unprivileged user. The child's
+// failure to give up its rights counts as a failed check.
+inline bool RunAsUnprivilegedUser(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const bool dropped =
+        ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedGroup) == 0 && ::setuid(kUnprivilegedUser) == 0;
+    ::_exit(dropped && check() ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace testsupport
