@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -52,6 +53,32 @@ class OwnerDrawn : public Base {
 
  private:
   ItemPainter paintItem;
+};
+
+// An owner-drawn button (a link) that a double click presses once. A Windows
+// owner-drawn button reports the second click of a double click as a double
+// click, which no screen answers, not as a second click; a double click on a
+// link opened its target twice.
+class OwnerDrawnButton : public OwnerDrawn<QPushButton> {
+ public:
+  using OwnerDrawn::OwnerDrawn;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) secondClick = true;
+    event->accept();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    // The press of the second click is taken back: the release clicks nothing.
+    if (secondClick && event->button() == Qt::LeftButton) {
+      secondClick = false;
+      setDown(false);
+    }
+    OwnerDrawn::mouseReleaseEvent(event);
+  }
+
+ private:
+  bool secondClick = false;
 };
 
 constexpr int kProductTemplate = 103;
@@ -130,8 +157,7 @@ QWidget* CDialogBase::AddOwnerDrawnStatic(int id, const QRect& dialogUnits) {
 }
 
 QPushButton* CDialogBase::AddOwnerDrawnButton(int id, const QRect& dialogUnits) {
-  auto* button =
-      new OwnerDrawn<QPushButton>([this, id](QPainter& painter, const QRect& rect) { PaintItem(id, painter, rect); });
+  auto* button = new OwnerDrawnButton([this, id](QPainter& painter, const QRect& rect) { PaintItem(id, painter, rect); });
   button->setFlat(true);
   button->setAutoDefault(false);
   button->setCursor(Qt::PointingHandCursor);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QWidget>
 #include <algorithm>
 #include <vector>
 
@@ -79,7 +80,14 @@ bool DoublePressGuard::DropsKey(const QEvent& event, bool settled) {
   return false;
 }
 
+void DoublePressGuard::NoteWindowShownOrHidden(const QObject& receiver) {
+  if (!receiver.isWidgetType() || !InFront()) return;
+  const auto& window = static_cast<const QWidget&>(receiver);
+  if (window.isWindow() && window.isModal()) sinceShown.restart();
+}
+
 bool DoublePressGuard::eventFilter(QObject* receiver, QEvent* event) {
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) NoteWindowShownOrHidden(*receiver);
   if (!Drops(*event)) return QObject::eventFilter(receiver, event);
   // An accepted override keeps the key from the shortcuts; the key press that
   // follows is then dropped as well.

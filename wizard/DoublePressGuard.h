@@ -3,8 +3,11 @@
 // it appeared, or after a box in front of it closed, are the rest of a double
 // press on the window before (a second Enter, the second click of a double
 // click on Next) and are dropped; so are the repeats of a key held down since
-// before the window opened, or pressed in a box in front of it. No window is
-// answered before anyone has seen it.
+// before the window opened, or pressed in a box in front of it. A modal window
+// without a guard of its own that opens in front of the guarded one (the file
+// dialog's question whether to replace a file) is guarded by it, and so is the
+// guarded window once that one has closed. No window is answered before anyone
+// has seen it.
 #pragma once
 
 #include <QElapsedTimer>
@@ -34,6 +37,9 @@ class DoublePressGuard : public QObject {
   bool DropsKey(const QEvent& event, bool settled);
   // Whether no window opened after this one is still open.
   bool InFront() const;
+  // A modal window opened or closed while this guard is in front: its
+  // double-click interval starts again.
+  void NoteWindowShownOrHidden(const QObject& receiver);
 
   QElapsedTimer sinceShown;
   int settleMilliseconds;

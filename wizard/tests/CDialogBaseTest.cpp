@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/ShellOpen.h"
 #include "wizard/CWizardData.h"
@@ -160,6 +161,27 @@ TEST_F(CDialogBaseTest, LinkOpensTheProductWebPageOrSaysWhyNot) {
   EXPECT_EQ("box caption= text=Failed to start shell for " + LoadString(strings::kProductWebPage).toStdString() +
                 ". flags=0x0 answer=1",
             Record()[0]);
+}
+
+// A double click on a link opens its target once, as a Windows owner-drawn
+// button answers only the first click of the pair; before, the product web
+// page opened twice. The clicks come through the window, as the window
+// system's do, so that Qt itself makes the second one a double click.
+TEST_F(CDialogBaseTest, ADoubleClickOnALinkOpensItOnce) {
+  FrameScreen screen(103, &data);
+  screen.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+  const QWidget* link = screen.GetDlgItem(1028);
+  const QPoint onLink = link->mapTo(&screen, link->rect().center());
+  platform::ScopedShellOpenRecorder opened;
+  QTest::mouseDClick(screen.windowHandle(), Qt::LeftButton, Qt::NoModifier, onLink);
+  EXPECT_EQ(1u, opened.Opened().size());
+  // A click of its own, after the double-click interval, opens it again.
+  QTest::mouseClick(screen.windowHandle(), Qt::LeftButton, Qt::NoModifier, onLink);
+  EXPECT_EQ(2u, opened.Opened().size());
+  // So does a double click on it afterwards, once.
+  QTest::mouseDClick(screen.windowHandle(), Qt::LeftButton, Qt::NoModifier, onLink);
+  EXPECT_EQ(3u, opened.Opened().size());
 }
 
 TEST_F(CDialogBaseTest, NextScreenOpensWhereTheLastOneWasMoved) {

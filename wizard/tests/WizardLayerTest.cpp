@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QtTest/QSpontaneKeyEvent>
 #include <vector>
@@ -394,6 +395,52 @@ TEST(SaveFolderDialogTest, OneRealDialogOffersTheFileAndStartsWhereTheLastChoice
   ASSERT_EQ(1, second.selected.size());
   EXPECT_EQ(chosenFolder + QStringLiteral("/b.txt"), second.selected[0]);  // the tool's own name is offered
   EXPECT_EQ(chosenFolder + QStringLiteral("/tool.exe"), path);             // a cancel leaves the output alone
+}
+
+// The file dialog asks itself whether to replace a file that exists. The
+// third click of a triple click on the person's own file opened the question
+// and landed on its Yes as it appeared: the file was replaced unseen. The
+// question is guarded as the wizard's own boxes are; the clicks come through
+// the window, as the window system's do.
+TEST(SaveFolderDialogTest, TheRestOfAClickDoesNotAnswerTheReplaceQuestion) {
+  screentest::Application();
+  SetModalDriver(nullptr);
+  testsupport::ScratchFolder folder;
+  const QString existing =
+      QDir(QString::fromStdString(folder.Path().string())).canonicalPath() + QStringLiteral("/tool.txt");
+  testsupport::WriteFile(existing.toStdString(), "the person's own file");
+  auto clickOn = [](QWidget* window, QMessageBox::StandardButton which) {
+    const QWidget* button = static_cast<QMessageBox*>(window)->button(which);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(window, button->rect().center()));
+  };
+  bool asked = false;
+  bool answeredAtOnce = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    WaitTheDoubleClickInterval();  // the person has seen the dialog
+    // Inside the question's own loop: a click on Yes as it opens, then No.
+    QTimer::singleShot(0, [&, dialog] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      asked = true;
+      clickOn(box, QMessageBox::Yes);
+      answeredAtOnce = !box->isVisible();
+      if (answeredAtOnce) return;
+      WaitTheDoubleClickInterval();
+      clickOn(box, QMessageBox::No);
+      QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    });
+    dialog->selectFile(existing);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  SaveFolderDialog saveDialog;
+  QString path;
+  EXPECT_FALSE(saveDialog.Run(QStringLiteral("Specify directory to save tool.txt"), QStringLiteral("tool.txt"), &path));
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(answeredAtOnce);
+  EXPECT_TRUE(path.isEmpty());
 }
 
 class WizardMessageBoxDriverTest : public wizardtest::WizardFixture {};
