@@ -46,8 +46,10 @@ bool PrepareReplacement(const std::string& path, AtomicFileWriter::Options* opti
     SetLastError(kErrorAccessDenied);
     return false;
   }
-  // Never more open than the old file while the new one is written.
+  // Never more open than the old file while the new one is written, and
+  // none of its bits lost to the umask.
   options->mode = st.st_mode & 07777;
+  options->modeWhole = true;
   // The file stays its owner's and its group's, as a file written in place
   // would: one of another user that this user may write would otherwise
   // become this user's (who could then close it to its owner). Where they
@@ -57,18 +59,12 @@ bool PrepareReplacement(const std::string& path, AtomicFileWriter::Options* opti
   return true;
 }
 
-void FinishReplacement(const std::string& path, const AtomicFileWriter::Options& options) {
-  // The umask may have taken bits off the new file that the old one had.
-  if (options.owner != -1) ::chmod(path.c_str(), static_cast<mode_t>(options.mode));
-}
-
 FileRewriteResult RewriteFile(const std::string& path, const void* data, std::size_t size, std::string* error) {
   AtomicFileWriter::Options options;
   if (!MayReplace(path, &options, error)) return FileRewriteResult::CannotCreate;
   AtomicFileWriter writer(path, options);
   if (!writer.Open(error)) return FileRewriteResult::CannotCreate;
   if (!writer.Write(data, size, error) || !writer.Commit(error)) return FileRewriteResult::WriteFailed;
-  FinishReplacement(path, options);
   return FileRewriteResult::Written;
 }
 
