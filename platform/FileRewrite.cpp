@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "AtomicFileWriter.h"
+#include "OwnUser.h"
 #include "SystemError.h"
 
 namespace platform {
@@ -15,6 +18,17 @@ constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
 void SetReason(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
+}
+
+// True when this process may give a file the group: the superuser any group,
+// another user one of its own groups only.
+bool MayGiveGroup(gid_t group) {
+  if (::geteuid() == 0 || group == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int listed = ::getgroups(count, groups.data());
+  return listed > 0 && std::find(groups.begin(), groups.begin() + listed, group) != groups.begin() + listed;
 }
 
 // Checks that an existing target may be replaced: a regular file, which
@@ -54,8 +68,12 @@ bool PrepareReplacement(const std::string& path, AtomicFileWriter::Options* opti
   // would: one of another user that this user may write would otherwise
   // become this user's (who could then close it to its owner). Where they
   // cannot be kept, the writer writes nothing.
+  // This user's own file in a group that is not this user's (one the
+  // superuser gave this user) is replaced as it always was, in this user's
+  // group: it never passes to another user.
   options->owner = static_cast<long>(st.st_uid);
-  options->group = static_cast<long>(st.st_gid);
+  const bool ownFile = st.st_uid == OwnUserId();
+  options->group = ownFile && !MayGiveGroup(st.st_gid) ? -1 : static_cast<long>(st.st_gid);
   return true;
 }
 

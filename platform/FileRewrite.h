@@ -3,7 +3,8 @@
 // old content whole: the bytes go to a new temporary file beside the target
 // (created exclusively), which is renamed onto the target only once it is
 // complete. A file that existed keeps its permission bits, its owner and its
-// group; one whose owner and group cannot be kept is refused.
+// group; another user's file whose owner and group cannot be kept is refused
+// (this user's own file in a group not this user's passes to this user's).
 //
 // A file whose permission bits allow nobody to write it stands for a file with
 // the read-only attribute and is refused, as Windows refuses to open one for
