@@ -31,30 +31,10 @@ bool MayGiveGroup(gid_t group) {
   return listed > 0 && std::find(groups.begin(), groups.begin() + listed, group) != groups.begin() + listed;
 }
 
-// Checks that an existing target may be replaced: a regular file, which
-// PrepareReplacement lets through, or none.
-bool MayReplace(const std::string& path, AtomicFileWriter::Options* options, std::string* error) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) {
-    const int code = errno;
-    if (code == ENOENT) return true;  // a new file
-    SetReason(error, PathErrorText("cannot examine", path, code));
-    SetLastErrorFromErrno(code);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    SetReason(error, path + " is not a regular file");
-    SetLastError(kErrorAccessDenied);
-    return false;
-  }
-  return PrepareReplacement(path, options, error);
-}
-
-}  // namespace
-
-bool PrepareReplacement(const std::string& path, AtomicFileWriter::Options* options, std::string* error) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+// The rules for a regular file about to be replaced, whose status is st
+// (see PrepareReplacement).
+bool PrepareReplacementOf(const std::string& path, const struct stat& st, AtomicFileWriter::Options* options,
+                          std::string* error) {
   if ((st.st_mode & kAnyWrite) == 0 || ::access(path.c_str(), W_OK) != 0) {
     SetReason(error, path + " is read-only");
     SetLastError(kErrorAccessDenied);
@@ -75,6 +55,33 @@ bool PrepareReplacement(const std::string& path, AtomicFileWriter::Options* opti
   const bool ownFile = st.st_uid == OwnUserId();
   options->group = ownFile && !MayGiveGroup(st.st_gid) ? -1 : static_cast<long>(st.st_gid);
   return true;
+}
+
+// Checks that an existing target may be replaced: a regular file, which
+// PrepareReplacementOf lets through, or none.
+bool MayReplace(const std::string& path, AtomicFileWriter::Options* options, std::string* error) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    const int code = errno;
+    if (code == ENOENT) return true;  // a new file
+    SetReason(error, PathErrorText("cannot examine", path, code));
+    SetLastErrorFromErrno(code);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    SetReason(error, path + " is not a regular file");
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  return PrepareReplacementOf(path, st, options, error);
+}
+
+}  // namespace
+
+bool PrepareReplacement(const std::string& path, AtomicFileWriter::Options* options, std::string* error) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  return PrepareReplacementOf(path, st, options, error);
 }
 
 FileRewriteResult RewriteFile(const std::string& path, const void* data, std::size_t size, std::string* error) {
