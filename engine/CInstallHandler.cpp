@@ -307,7 +307,6 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
   // The canonical path that was checked is the one that is read.
   platform::FileCopyResult result =
       platform::CopyFileWhole(canonicalSource, destination, INT_MAX, &copied, &error, options);
-  if (result == platform::FileCopyResult::Copied) platform::FinishReplacement(destination, options);
   LogLine("\r\nCInstallHandler::saveInstallTool()-Bytes read:", CountedString(static_cast<int>(copied)),
       ":", CountedString(static_cast<unsigned>(size > UINT_MAX ? UINT_MAX : size)));
   if (result != platform::FileCopyResult::Copied) {

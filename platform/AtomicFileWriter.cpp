@@ -96,6 +96,9 @@ bool AtomicFileWriter::Open(std::string* error) {
       Discard();
       return false;
     }
+    // After the owner: giving a file away clears its set-user and set-group
+    // bits. A mode that cannot be set leaves the one the umask gave.
+    if (options_.modeWhole) (void)::fchmod(fd_, static_cast<mode_t>(options_.mode));
     return true;
   }
   if (errno != EEXIST) {

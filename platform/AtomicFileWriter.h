@@ -12,7 +12,7 @@ namespace platform {
 class AtomicFileWriter {
  public:
   struct Options {
-    unsigned mode = 0666;     // of the new file, less the umask
+    unsigned mode = 0666;     // of the new file, less the umask (unless modeWhole)
     bool replace = true;      // false: Commit never replaces an entry of the final name
     bool flushToDisk = true;  // false: no fsync, for files that need not outlive a crash
     // true: whatever the umask, the owner may read and write the new file and
@@ -30,6 +30,9 @@ class AtomicFileWriter {
     // a file replaced on another user's behalf never passes to this user.
     long owner = -1;
     long group = -1;
+    // true: the new file gets mode whole, whatever the umask, set on the file
+    // itself before it is written (a file replaced keeps the old one's bits).
+    bool modeWhole = false;
   };
 
   explicit AtomicFileWriter(const std::string& finalPath);

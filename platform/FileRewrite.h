@@ -3,7 +3,8 @@
 // old content whole: the bytes go to a new temporary file beside the target
 // (created exclusively), which is renamed onto the target only once it is
 // complete. A file that existed keeps its permission bits, its owner and its
-// group; one whose owner and group cannot be kept is refused.
+// group; another user's file whose owner and group cannot be kept is refused
+// (this user's own file in a group not this user's passes to this user's).
 //
 // A file whose permission bits allow nobody to write it stands for a file with
 // the read-only attribute and is refused, as Windows refuses to open one for
@@ -26,13 +27,10 @@ enum class FileRewriteResult {
 // AtomicFileWriter (a rewrite, a copy over it): false, with the last error 5,
 // when it is a regular file without write permission for this user (a copy
 // over a read-only file fails on Windows); otherwise true, and for a regular
-// file *options take its permission bits, owner and group, which the new file
-// keeps. A missing file or one of another kind leaves *options as they are.
+// file *options take its permission bits (whole, whatever the umask), owner
+// and group, which the writer gives the new file before it is written. A
+// missing file or one of another kind leaves *options as they are.
 bool PrepareReplacement(const std::string& path, AtomicFileWriter::Options* options, std::string* error);
-
-// After the new file took its name: puts back the permission bits that the
-// umask took, when PrepareReplacement found a file to keep them from.
-void FinishReplacement(const std::string& path, const AtomicFileWriter::Options& options);
 
 // Writes size bytes of data as the whole content of path; *error (may be null)
 // says why it failed. The last error (SystemError.h) is set on failure.

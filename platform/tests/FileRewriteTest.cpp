@@ -111,4 +111,25 @@ TEST_F(FileRewriteTest, AFileOfAnotherUserKeepsItsOwnerOrIsLeftWhole) {
   EXPECT_EQ(1u, EntryCount());
 }
 
+// This user's own file in a group that this user is not in (a file the
+// superuser gave this user) is replaced as before, in this user's group,
+// and keeps its owner and permission bits.
+TEST_F(FileRewriteTest, AnOwnFileInAGroupNotTheUsersIsStillReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file a group that its owner is not in";
+  const std::string file = Path("own.conf");
+  std::ofstream(file) << "old";
+  testsupport::GiveToUnprivilegedUser(scratch_.Path());
+  ASSERT_EQ(0, ::chown(file.c_str(), testsupport::kUnprivilegedUser, 4243));
+  ASSERT_EQ(0, ::chmod(file.c_str(), 0640));
+  EXPECT_TRUE(testsupport::RunAsUnprivilegedUser(
+      [&] { return platform::RewriteFile(file, "new", 3, nullptr) == platform::FileRewriteResult::Written; }));
+  struct stat st;
+  ASSERT_EQ(0, ::stat(file.c_str(), &st));
+  EXPECT_EQ("new", testsupport::ReadFile(file));
+  EXPECT_EQ(testsupport::kUnprivilegedUser, st.st_uid);
+  EXPECT_EQ(testsupport::kUnprivilegedGroup, st.st_gid);
+  EXPECT_EQ(0640u, st.st_mode & 07777);
+  EXPECT_EQ(1u, EntryCount());
+}
+
 }  // namespace
