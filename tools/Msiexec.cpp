@@ -250,16 +250,11 @@ class Run {
   int RunExecuteSequence();
   // Ends the run after a failed action: runs the rollback actions reached so
   // far, newest first, and reports what was not undone.
-  int FailAction(const std::string& action, UINT result, const std::vector<std::string>& done,
-                 const std::vector<std::string>& rollback);
-  // Ends the run with code after a failure of the sequence (a failed action,
-  // a condition that cannot be read) in the same way.
-  int FailSequence(int code, const std::string& reason, const std::vector<std::string>& done,
-                   const std::vector<std::string>& rollback);
-  // Ends the run when the store cannot take the change that the whole
-  // sequence ran for: the sequence's rollback actions run and its actions
-  // whose changes stay are named, as after a failed action.
-  int FailAfterSequence(int code, const std::string& reason) { return FailSequence(code, reason, done_, rollback_); }
+  int FailAction(const std::string& action, UINT result);
+  // Ends the run with code in the same way after another failure of the
+  // sequence (a condition that cannot be read) or a change that the store
+  // cannot take after the whole sequence ran (the registration, the removal).
+  int FailSequence(int code, const std::string& reason);
   UINT RunInMode(const std::string& action, MSIRUNMODE mode);
   // A component to register for the product.
   struct Component {
@@ -320,21 +315,19 @@ UINT Run::RunInMode(const std::string& action, MSIRUNMODE mode) {
   return result;
 }
 
-int Run::FailAction(const std::string& action, UINT result, const std::vector<std::string>& done,
-                    const std::vector<std::string>& rollback) {
+int Run::FailAction(const std::string& action, UINT result) {
   const int code = result == ERROR_INSTALL_USEREXIT ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
-  return FailSequence(code, "action " + action + " ended with " + std::to_string(result), done, rollback);
+  return FailSequence(code, "action " + action + " ended with " + std::to_string(result));
 }
 
-int Run::FailSequence(int code, const std::string& reason, const std::vector<std::string>& done,
-                      const std::vector<std::string>& rollback) {
-  for (auto undo = rollback.rbegin(); undo != rollback.rend(); ++undo) {
+int Run::FailSequence(int code, const std::string& reason) {
+  for (auto undo = rollback_.rbegin(); undo != rollback_.rend(); ++undo) {
     Log("Rollback: " + *undo);
     RunInMode(*undo, MSIRUNMODE_ROLLBACK);
   }
   std::string text = reason + "; the product was not " + (options_.install ? "installed" : "removed");
-  if (!done.empty()) text += "; not undone: the changes of " + JoinNames(done) + ", which ran before it";
-  if (!rollback.empty()) text += "; rollback actions run: " + JoinNames(rollback);
+  if (!done_.empty()) text += "; not undone: the changes of " + JoinNames(done_) + ", which ran before it";
+  if (!rollback_.empty()) text += "; rollback actions run: " + JoinNames(rollback_);
   return Fail(code, text);
 }
 
@@ -353,11 +346,9 @@ int Run::RunExecuteSequence() {
     return std::atol(a[2].c_str()) < std::atol(b[2].c_str());
   });
   const std::map<std::string, ActionKind> libraryActions = LibraryActions(customActions);
-  std::vector<std::string>& done = done_;
-  std::vector<std::string>& rollback = rollback_;
-  done.clear();
-  rollback.clear();
-  std::vector<std::string> commit;    // the commit actions reached, in order
+  done_.clear();
+  rollback_.clear();
+  std::vector<std::string> commit;  // the commit actions reached, in order
   for (const auto& row : rows) {
     const std::string& action = row[0];
     if (std::atol(row[2].c_str()) <= 0) continue;  // the exit dialogs of the user interface
@@ -368,8 +359,7 @@ int Run::RunExecuteSequence() {
     }
     const MSICONDITION condition = MsiEvaluateConditionA(session_, row[1].c_str());
     if (condition == MSICONDITION_ERROR) {
-      return FailSequence(ERROR_INSTALL_FAILURE, "the condition of " + action + " cannot be read: " + row[1], done,
-                          rollback);
+      return FailSequence(ERROR_INSTALL_FAILURE, "the condition of " + action + " cannot be read: " + row[1]);
     }
     if (condition == MSICONDITION_FALSE) {
       Log("Action skipped: " + action + " (condition false).");
@@ -377,7 +367,7 @@ int Run::RunExecuteSequence() {
     }
     if (library->second == ActionKind::Rollback) {
       Log("Action scheduled for rollback: " + action + ".");
-      rollback.push_back(action);
+      rollback_.push_back(action);
       continue;
     }
     if (library->second == ActionKind::Commit) {
@@ -386,13 +376,13 @@ int Run::RunExecuteSequence() {
       continue;
     }
     const UINT result = MsiDoActionA(session_, action.c_str());
-    if (result != ERROR_SUCCESS) return FailAction(action, result, done, rollback);
-    done.push_back(action);
+    if (result != ERROR_SUCCESS) return FailAction(action, result);
+    done_.push_back(action);
   }
   for (const std::string& action : commit) {
     const UINT result = RunInMode(action, MSIRUNMODE_COMMIT);
-    if (result != ERROR_SUCCESS) return FailAction(action, result, done, rollback);
-    done.push_back(action);
+    if (result != ERROR_SUCCESS) return FailAction(action, result);
+    done_.push_back(action);
   }
   return ERROR_SUCCESS;
 }
@@ -518,11 +508,11 @@ int Run::Install() {
   const installer::StoreResult registered =
       store.RegisterInstall(product, packageCopy_.Path(), properties, keyPaths, nullptr, keepsNewer);
   if (registered == installer::StoreResult::Refused) {
-    return FailAfterSequence(kAnotherVersionInstalled, NewerVersionInstalledText(product, newerVersion, packageVersion));
+    return FailSequence(kAnotherVersionInstalled, NewerVersionInstalledText(product, newerVersion, packageVersion));
   }
   if (registered != installer::StoreResult::Ok) {
-    return FailAfterSequence(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
-                                                        installer::StoreResultText(registered) + " " + store.LastError());
+    return FailSequence(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
+                                                   installer::StoreResultText(registered) + " " + store.LastError());
   }
   Report("Msiexec: installed " + product);
   return ERROR_SUCCESS;
@@ -571,8 +561,8 @@ int Run::Remove() {
   }
   const installer::StoreResult removed = store.RemoveProduct(product);
   if (removed != installer::StoreResult::Ok) {
-    return FailAfterSequence(ERROR_INSTALL_FAILURE, std::string("cannot remove the product: ") +
-                                                        installer::StoreResultText(removed) + " " + store.LastError());
+    return FailSequence(ERROR_INSTALL_FAILURE, std::string("cannot remove the product: ") +
+                                                   installer::StoreResultText(removed) + " " + store.LastError());
   }
   Report("Msiexec: removed " + installed.code);
   return ERROR_SUCCESS;
