@@ -44,7 +44,8 @@
 // cannot be read or written, the package cannot be copied to the temporary
 // folder, the package has no product code or a component
 // has no valid ComponentId (checked before anything is registered), 1605 the product to
-// remove is not installed, 1612 its cached package is missing, 1618 another
+// remove is not installed, 1612 its cached package is missing, cannot be
+// read or is another product's, 1618 another
 // Msiexec run of the machine has not ended (one runs at a time), 1619 the
 // package cannot be opened, 1638 the product is installed at a newer version
 // than the package's (nothing runs), 1639 a wrong command line.
