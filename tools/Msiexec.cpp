@@ -269,6 +269,9 @@ class Run {
   // Opens the install's package from a private copy read once from the
   // package named on the command line.
   int OpenPackageCopy();
+  // Takes the store's lock once, settling what installs cut short left, before
+  // any action runs; a store that cannot be changed ends the run (1603).
+  int SettleStore(installer::InstalledStore& store);
 
   const Options& options_;
   MSIHANDLE session_ = 0;
@@ -445,6 +448,13 @@ int Run::OpenPackageCopy() {
   return ERROR_SUCCESS;
 }
 
+int Run::SettleStore(installer::InstalledStore& store) {
+  const installer::StoreResult settled = store.SettleInterruptedInstalls();
+  if (settled == installer::StoreResult::Ok) return ERROR_SUCCESS;
+  return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
+                                         installer::StoreResultText(settled) + " " + store.LastError());
+}
+
 int Run::Install() {
   // The copy that runs is the copy that is cached: the package is not read
   // from the medium again when the product is registered.
@@ -473,11 +483,8 @@ int Run::Install() {
   // A store whose lock cannot be taken (a user without the right to change
   // it) could not register the product afterwards: nothing runs, as for a
   // removal, rather than the actions with no product registered after them.
-  const installer::StoreResult settled = store.SettleInterruptedInstalls();
-  if (settled != installer::StoreResult::Ok) {
-    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
-                                           installer::StoreResultText(settled) + " " + store.LastError());
-  }
+  const int settled = SettleStore(store);
+  if (settled != ERROR_SUCCESS) return settled;
   if (found == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();
   const int sequence = RunExecuteSequence();
@@ -546,11 +553,8 @@ int Run::Remove() {
     // an install of the product that was cut short. A store whose lock cannot
     // be taken could not be changed afterwards either: nothing runs, rather
     // than the removal's actions with the product left registered.
-    const installer::StoreResult settled = store.SettleInterruptedInstalls();
-    if (settled != installer::StoreResult::Ok) {
-      return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
-                                             installer::StoreResultText(settled) + " " + store.LastError());
-    }
+    const int settled = SettleStore(store);
+    if (settled != ERROR_SUCCESS) return settled;
     const UINT opened = MsiOpenProductA(product.c_str(), &session_);
     if (opened != ERROR_SUCCESS) {
       return Fail(kSourceAbsent, "the cached package of " + product + " (" + package + ") cannot be opened");
