@@ -7,62 +7,40 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "platform/installer/tests/InstallerTestSupport.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// One table in msibuild's text form: column names, column types, the table's
-// name with its key column, then the rows.
-void WriteTable(const fs::path& file, const std::string& header, const std::string& rows) {
-  std::ofstream(file) << header << rows;
-}
-
 // A package whose components each have their own key file.
-bool BuildPackage(const fs::path& folder, int components, std::string* package) {
-  const fs::path tables = folder / "tables";
-  fs::create_directories(tables);
-  WriteTable(tables / "Property.idt", "Property\tValue\ns72\tl0\nProperty\tProperty\n",
-             "ProductCode\t{0C0E0000-0000-4000-8000-0000000000A1}\nProductName\tBench\nProductVersion\t1.0\n"
-             "INSTALLDIR\t/opt/bench/\n");
-  WriteTable(tables / "Directory.idt", "Directory\tDirectory_Parent\tDefaultDir\ns72\tS72\tl255\nDirectory\tDirectory\n",
-             "TARGETDIR\t\tSourceDir\nINSTALLDIR\tTARGETDIR\tbench\n");
-  std::string componentRows;
-  std::string fileRows;
+std::string BuildPackage(const std::string& folder, int components) {
+  installer_test::PackageBuilder builder(folder);
+  builder.AddProperties({{"ProductCode", "{0C0E0000-0000-4000-8000-0000000000A1}"},
+                         {"ProductName", "Bench"},
+                         {"ProductVersion", "1.0"},
+                         {"INSTALLDIR", "/opt/bench/"}});
+  builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}, {"INSTALLDIR", "TARGETDIR", "bench"}});
+  installer_test::PackageBuilder::Rows componentRows;
+  installer_test::PackageBuilder::Rows fileRows;
   for (int i = 0; i < components; ++i) {
     char id[64];
     std::snprintf(id, sizeof id, "{0C0E00C0-0000-4000-8000-%012X}", i);
     const std::string n = std::to_string(i);
-    componentRows += "C" + n + "\t" + id + "\tINSTALLDIR\t0\t\tF" + n + "\n";
-    fileRows += "F" + n + "\tC" + n + "\tF" + n + ".TXT|file" + n + ".txt\t0\t\t\t0\t" + std::to_string(i + 1) + "\n";
+    componentRows.push_back({"C" + n, id, "INSTALLDIR", "0", "", "F" + n});
+    fileRows.push_back({"F" + n, "C" + n, "F" + n + ".TXT|file" + n + ".txt", "0", "", "", "0", std::to_string(i + 1)});
   }
-  WriteTable(tables / "Component.idt",
-             "Component\tComponentId\tDirectory_\tAttributes\tCondition\tKeyPath\ns72\tS38\ts72\ti2\tS255\tS72\n"
-             "Component\tComponent\n",
-             componentRows);
-  WriteTable(tables / "File.idt",
-             "File\tComponent_\tFileName\tFileSize\tVersion\tLanguage\tAttributes\tSequence\n"
-             "s72\ts72\tl255\ti4\tS72\tS20\tI2\ti2\nFile\tFile\n",
-             fileRows);
-  *package = (folder / "bench.msi").string();
-  testsupport::ProgramRun run;
-  run.program = QUENMARK_MSIBUILD;
-  run.arguments = {*package};
-  for (const char* table : {"Property", "Directory", "Component", "File"})
-    run.arguments.insert(run.arguments.end(), {"-i", (tables / (std::string(table) + ".idt")).string()});
-  return run.Run().exitStatus == 0;
+  builder.AddComponents(componentRows);
+  builder.AddFiles(fileRows);
+  return builder.Build("bench.msi");
 }
 
 void InstallManyComponents(benchmark::State& state) {
   testsupport::ScratchFolder scratch;
-  std::string package;
-  if (!BuildPackage(scratch.Path(), static_cast<int>(state.range(0)), &package)) {
+  const std::string package = BuildPackage(scratch.Path().string(), static_cast<int>(state.range(0)));
+  if (package.empty()) {
     state.SkipWithError("msibuild failed");
     return;
   }

@@ -383,19 +383,19 @@ void HandFullExitCodeToParent(int code) {
   ::close(static_cast<int>(fd));
 }
 
+// Hands the full code to the parent and gives the status to end with: POSIX
+// keeps only its low 8 bits.
+int HandOverExitCode(int code) {
+  HandFullExitCodeToParent(code);
+  return static_cast<int>(static_cast<unsigned>(code) & 0xffu);
+}
+
 }  // namespace
 
 bool TerminateProcessById(int pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0; }
 
-void ExitProcessWithCode(int code) {
-  HandFullExitCodeToParent(code);
-  // POSIX keeps the low 8 bits of the status; the full code went to the parent above.
-  std::exit(static_cast<int>(static_cast<unsigned>(code) & 0xffu));
-}
+void ExitProcessWithCode(int code) { std::exit(HandOverExitCode(code)); }
 
-void ExitProcessNowWithCode(int code) {
-  HandFullExitCodeToParent(code);
-  ::_exit(static_cast<int>(static_cast<unsigned>(code) & 0xffu));
-}
+void ExitProcessNowWithCode(int code) { ::_exit(HandOverExitCode(code)); }
 
 }  // namespace platform

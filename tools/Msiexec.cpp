@@ -44,7 +44,8 @@
 // cannot be read or written, the package cannot be copied to the temporary
 // folder, the package has no product code or a component
 // has no valid ComponentId (checked before anything is registered), 1605 the product to
-// remove is not installed, 1612 its cached package is missing, 1618 another
+// remove is not installed, 1612 its cached package is missing, cannot be
+// read or is another product's, 1618 another
 // Msiexec run of the machine has not ended (one runs at a time), 1619 the
 // package cannot be opened, 1638 the product is installed at a newer version
 // than the package's (nothing runs), 1639 a wrong command line.
@@ -250,16 +251,11 @@ class Run {
   int RunExecuteSequence();
   // Ends the run after a failed action: runs the rollback actions reached so
   // far, newest first, and reports what was not undone.
-  int FailAction(const std::string& action, UINT result, const std::vector<std::string>& done,
-                 const std::vector<std::string>& rollback);
-  // Ends the run with code after a failure of the sequence (a failed action,
-  // a condition that cannot be read) in the same way.
-  int FailSequence(int code, const std::string& reason, const std::vector<std::string>& done,
-                   const std::vector<std::string>& rollback);
-  // Ends the run when the store cannot take the change that the whole
-  // sequence ran for: the sequence's rollback actions run and its actions
-  // whose changes stay are named, as after a failed action.
-  int FailAfterSequence(int code, const std::string& reason) { return FailSequence(code, reason, done_, rollback_); }
+  int FailAction(const std::string& action, UINT result);
+  // Ends the run with code in the same way after another failure of the
+  // sequence (a condition that cannot be read) or a change that the store
+  // cannot take after the whole sequence ran (the registration, the removal).
+  int FailSequence(int code, const std::string& reason);
   UINT RunInMode(const std::string& action, MSIRUNMODE mode);
   // A component to register for the product.
   struct Component {
@@ -273,6 +269,9 @@ class Run {
   // Opens the install's package from a private copy read once from the
   // package named on the command line.
   int OpenPackageCopy();
+  // Takes the store's lock once, settling what installs cut short left, before
+  // any action runs; a store that cannot be changed ends the run (1603).
+  int SettleStore(installer::InstalledStore& store);
 
   const Options& options_;
   MSIHANDLE session_ = 0;
@@ -320,21 +319,19 @@ UINT Run::RunInMode(const std::string& action, MSIRUNMODE mode) {
   return result;
 }
 
-int Run::FailAction(const std::string& action, UINT result, const std::vector<std::string>& done,
-                    const std::vector<std::string>& rollback) {
+int Run::FailAction(const std::string& action, UINT result) {
   const int code = result == ERROR_INSTALL_USEREXIT ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
-  return FailSequence(code, "action " + action + " ended with " + std::to_string(result), done, rollback);
+  return FailSequence(code, "action " + action + " ended with " + std::to_string(result));
 }
 
-int Run::FailSequence(int code, const std::string& reason, const std::vector<std::string>& done,
-                      const std::vector<std::string>& rollback) {
-  for (auto undo = rollback.rbegin(); undo != rollback.rend(); ++undo) {
+int Run::FailSequence(int code, const std::string& reason) {
+  for (auto undo = rollback_.rbegin(); undo != rollback_.rend(); ++undo) {
     Log("Rollback: " + *undo);
     RunInMode(*undo, MSIRUNMODE_ROLLBACK);
   }
   std::string text = reason + "; the product was not " + (options_.install ? "installed" : "removed");
-  if (!done.empty()) text += "; not undone: the changes of " + JoinNames(done) + ", which ran before it";
-  if (!rollback.empty()) text += "; rollback actions run: " + JoinNames(rollback);
+  if (!done_.empty()) text += "; not undone: the changes of " + JoinNames(done_) + ", which ran before it";
+  if (!rollback_.empty()) text += "; rollback actions run: " + JoinNames(rollback_);
   return Fail(code, text);
 }
 
@@ -353,11 +350,9 @@ int Run::RunExecuteSequence() {
     return std::atol(a[2].c_str()) < std::atol(b[2].c_str());
   });
   const std::map<std::string, ActionKind> libraryActions = LibraryActions(customActions);
-  std::vector<std::string>& done = done_;
-  std::vector<std::string>& rollback = rollback_;
-  done.clear();
-  rollback.clear();
-  std::vector<std::string> commit;    // the commit actions reached, in order
+  done_.clear();
+  rollback_.clear();
+  std::vector<std::string> commit;  // the commit actions reached, in order
   for (const auto& row : rows) {
     const std::string& action = row[0];
     if (std::atol(row[2].c_str()) <= 0) continue;  // the exit dialogs of the user interface
@@ -368,8 +363,7 @@ int Run::RunExecuteSequence() {
     }
     const MSICONDITION condition = MsiEvaluateConditionA(session_, row[1].c_str());
     if (condition == MSICONDITION_ERROR) {
-      return FailSequence(ERROR_INSTALL_FAILURE, "the condition of " + action + " cannot be read: " + row[1], done,
-                          rollback);
+      return FailSequence(ERROR_INSTALL_FAILURE, "the condition of " + action + " cannot be read: " + row[1]);
     }
     if (condition == MSICONDITION_FALSE) {
       Log("Action skipped: " + action + " (condition false).");
@@ -377,7 +371,7 @@ int Run::RunExecuteSequence() {
     }
     if (library->second == ActionKind::Rollback) {
       Log("Action scheduled for rollback: " + action + ".");
-      rollback.push_back(action);
+      rollback_.push_back(action);
       continue;
     }
     if (library->second == ActionKind::Commit) {
@@ -386,13 +380,13 @@ int Run::RunExecuteSequence() {
       continue;
     }
     const UINT result = MsiDoActionA(session_, action.c_str());
-    if (result != ERROR_SUCCESS) return FailAction(action, result, done, rollback);
-    done.push_back(action);
+    if (result != ERROR_SUCCESS) return FailAction(action, result);
+    done_.push_back(action);
   }
   for (const std::string& action : commit) {
     const UINT result = RunInMode(action, MSIRUNMODE_COMMIT);
-    if (result != ERROR_SUCCESS) return FailAction(action, result, done, rollback);
-    done.push_back(action);
+    if (result != ERROR_SUCCESS) return FailAction(action, result);
+    done_.push_back(action);
   }
   return ERROR_SUCCESS;
 }
@@ -454,6 +448,13 @@ int Run::OpenPackageCopy() {
   return ERROR_SUCCESS;
 }
 
+int Run::SettleStore(installer::InstalledStore& store) {
+  const installer::StoreResult settled = store.SettleInterruptedInstalls();
+  if (settled == installer::StoreResult::Ok) return ERROR_SUCCESS;
+  return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
+                                         installer::StoreResultText(settled) + " " + store.LastError());
+}
+
 int Run::Install() {
   // The copy that runs is the copy that is cached: the package is not read
   // from the medium again when the product is registered.
@@ -482,11 +483,8 @@ int Run::Install() {
   // A store whose lock cannot be taken (a user without the right to change
   // it) could not register the product afterwards: nothing runs, as for a
   // removal, rather than the actions with no product registered after them.
-  const installer::StoreResult settled = store.SettleInterruptedInstalls();
-  if (settled != installer::StoreResult::Ok) {
-    return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
-                                           installer::StoreResultText(settled) + " " + store.LastError());
-  }
+  const int settled = SettleStore(store);
+  if (settled != ERROR_SUCCESS) return settled;
   if (found == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();
   const int sequence = RunExecuteSequence();
@@ -518,11 +516,11 @@ int Run::Install() {
   const installer::StoreResult registered =
       store.RegisterInstall(product, packageCopy_.Path(), properties, keyPaths, nullptr, keepsNewer);
   if (registered == installer::StoreResult::Refused) {
-    return FailAfterSequence(kAnotherVersionInstalled, NewerVersionInstalledText(product, newerVersion, packageVersion));
+    return FailSequence(kAnotherVersionInstalled, NewerVersionInstalledText(product, newerVersion, packageVersion));
   }
   if (registered != installer::StoreResult::Ok) {
-    return FailAfterSequence(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
-                                                        installer::StoreResultText(registered) + " " + store.LastError());
+    return FailSequence(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
+                                                   installer::StoreResultText(registered) + " " + store.LastError());
   }
   Report("Msiexec: installed " + product);
   return ERROR_SUCCESS;
@@ -555,11 +553,8 @@ int Run::Remove() {
     // an install of the product that was cut short. A store whose lock cannot
     // be taken could not be changed afterwards either: nothing runs, rather
     // than the removal's actions with the product left registered.
-    const installer::StoreResult settled = store.SettleInterruptedInstalls();
-    if (settled != installer::StoreResult::Ok) {
-      return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
-                                             installer::StoreResultText(settled) + " " + store.LastError());
-    }
+    const int settled = SettleStore(store);
+    if (settled != ERROR_SUCCESS) return settled;
     const UINT opened = MsiOpenProductA(product.c_str(), &session_);
     if (opened != ERROR_SUCCESS) {
       return Fail(kSourceAbsent, "the cached package of " + product + " (" + package + ") cannot be opened");
@@ -571,8 +566,8 @@ int Run::Remove() {
   }
   const installer::StoreResult removed = store.RemoveProduct(product);
   if (removed != installer::StoreResult::Ok) {
-    return FailAfterSequence(ERROR_INSTALL_FAILURE, std::string("cannot remove the product: ") +
-                                                        installer::StoreResultText(removed) + " " + store.LastError());
+    return FailSequence(ERROR_INSTALL_FAILURE, std::string("cannot remove the product: ") +
+                                                   installer::StoreResultText(removed) + " " + store.LastError());
   }
   Report("Msiexec: removed " + installed.code);
   return ERROR_SUCCESS;

@@ -1,6 +1,5 @@
 #include "platform/installer/InstalledStore.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -74,6 +74,13 @@ class MsiexecTest : public InstallerTest {
     return builder.Build(fileName);
   }
 
+  // Fails for every private file of the runtime ("msica-...": an action's
+  // library, the package's copy) that a run left in TEMP.
+  void ExpectNothingLeftInTemp() {
+    for (const auto& entry : std::filesystem::directory_iterator(TempDir()))
+      EXPECT_NE(entry.path().filename().string().rfind("msica-", 0), 0u) << entry.path() << " was left in TEMP";
+  }
+
   // Runs Msiexec through the platform's process layer: its full exit code.
   int Msiexec(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {BinDir() + "/Msiexec"};
@@ -193,8 +200,7 @@ TEST_F(MsiexecTest, AnActionThatEndsTheProcessFailsTheRunAndLeavesNothingInTemp)
     EXPECT_EQ(Msiexec({"/i", package, "/qn", result, "/l*v", log}), 1603) << result;
     EXPECT_FALSE(Installed()) << result;
     EXPECT_NE(ReadFile(log).find("Action ended: EndProcess. Return value 1603."), std::string::npos) << ReadFile(log);
-    for (const auto& entry : std::filesystem::directory_iterator(TempDir()))
-      EXPECT_NE(entry.path().filename().string().rfind("msica-", 0), 0u) << entry.path() << " was left in TEMP";
+    ExpectNothingLeftInTemp();
   }
 }
 
@@ -503,8 +509,7 @@ TEST_F(MsiexecTest, AFileSizeLimitEndsTheRunWith1603AndLeavesTheCacheAsItWas) {
     }
     for (const std::string& name : CachedPackageNames())
       EXPECT_EQ(name.find(".part"), std::string::npos) << StoreFolder() + "/packages/" + name;
-    for (const auto& entry : std::filesystem::directory_iterator(TempDir()))
-      EXPECT_NE(entry.path().filename().string().rfind("msica-", 0), 0u) << entry.path();
+    ExpectNothingLeftInTemp();
   }
 }
 
@@ -531,8 +536,7 @@ TEST_F(MsiexecTest, TheCachedPackageIsTheOneThatRanWhenTheMediumChangesDuringThe
   const std::string removal = PathIn("remove.log");
   ASSERT_EQ(Msiexec({"/x", kProduct, "/qn", "/l*v", removal}), 0);
   EXPECT_NE(ReadFile(removal).find("Action start: LogOnRemove."), std::string::npos) << ReadFile(removal);
-  for (const auto& entry : std::filesystem::directory_iterator(TempDir()))
-    EXPECT_NE(entry.path().filename().string().rfind("msica-", 0), 0u) << entry.path();
+  ExpectNothingLeftInTemp();
 }
 
 // An upgrade whose process was killed after it cached the new package but
