@@ -43,7 +43,7 @@
 // sequence, custom actions, components) that cannot be read, the store
 // cannot be read or written, the package cannot be copied to the temporary
 // folder, the package has no product code or a component
-// has no valid ComponentId (checked before anything is registered), 1605 the product to
+// has no valid ComponentId (checked before any action runs), 1605 the product to
 // remove is not installed, 1612 its cached package is missing, cannot be
 // read or is another product's, 1618 another
 // Msiexec run of the machine has not ended (one runs at a time), 1619 the
@@ -485,14 +485,21 @@ int Run::Install() {
   // removal, rather than the actions with no product registered after them.
   const int settled = SettleStore(store);
   if (settled != ERROR_SUCCESS) return settled;
+  // A package whose components cannot be registered (a ComponentId that is
+  // not a code) runs nothing: its actions' changes would stay with no product
+  // registered after them.
+  std::vector<Component> components;
+  const int checked = ReadComponents(&components);
+  if (checked != ERROR_SUCCESS) return checked;
   if (found == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();
   const int sequence = RunExecuteSequence();
   if (sequence != ERROR_SUCCESS) return sequence;
-  // Everything the registration needs is read and checked before the store
-  // changes, so a package that cannot be read or registered whole leaves no
-  // half-registered product behind.
-  std::vector<Component> components;
+  // The key paths are taken again after the actions, which may have moved the
+  // components' folders. Everything the registration needs is read and
+  // checked before the store changes, so a package that cannot be read or
+  // registered whole leaves no half-registered product behind.
+  components.clear();
   const int read = ReadComponents(&components);
   if (read != ERROR_SUCCESS) return read;
 

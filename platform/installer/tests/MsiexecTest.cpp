@@ -580,21 +580,27 @@ TEST_F(MsiexecTest, ARemovalThatCannotLockTheStoreRunsNothing) {
   EXPECT_TRUE(Installed());
 }
 
-// A package whose components cannot all be registered fails before the store
-// changes: the product is neither registered nor given a cached package.
+// A package whose components cannot all be registered fails before any action
+// runs and before the store changes: the product is neither registered nor
+// given a cached package, and no action's change is left behind.
 TEST_F(MsiexecTest, AComponentThatCannotBeRegisteredLeavesNoHalfInstalledProduct) {
   PackageBuilder builder(Folder());
   builder.AddProperties({{"ProductCode", kProduct}, {"ProductName", "Broken Product"}, {"ProductVersion", "1.0"}});
   builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}});
   builder.AddComponents({{"Good", "{5A0B0C0D-1111-2222-3333-444455556666}", "TARGETDIR", "0", "", ""},
                          {"Bad", "not a code", "TARGETDIR", "0", "", ""}});
+  builder.AddCustomActions({{"SayHello", "1", "TestActions", "LogHello"}});
+  builder.AddExecuteSequence({{"SayHello", "", "100"}});
+  builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
   const std::string broken = builder.Build("broken.msi");
   ASSERT_FALSE(broken.empty());
 
+  const std::string log = PathIn("broken.log");
   std::string out;
   std::string err;
-  EXPECT_EQ(MsiexecOutput("/i \"" + broken + "\" /qn", &out, &err), 1603 & 0xFF);
+  EXPECT_EQ(MsiexecOutput("/i \"" + broken + "\" /qn /l*v \"" + log + "\"", &out, &err), 1603 & 0xFF);
   EXPECT_NE(err.find("the component Bad has no valid ComponentId: not a code"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(log).find("Action start: SayHello."), std::string::npos) << ReadFile(log);
   EXPECT_FALSE(Installed());
   char client[39];
   EXPECT_EQ(MsiEnumClientsA("{5A0B0C0D-1111-2222-3333-444455556666}", 0, client), ERROR_UNKNOWN_COMPONENT);
