@@ -141,6 +141,7 @@ TEST_F(SaveInstallToolTest, AFileInTheWayIsReplacedOnlyWhereItMayBeWritten) {
     ASSERT_EQ(0, ::chmod(inTheWay.c_str(), 0644));
     testsupport::GiveToUnprivilegedUser(scratch / "out");
     ASSERT_EQ(0, ::lchown(inTheWay.c_str(), 0, 0));
+    QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES(scratch / "media", scratch / "out");
     EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] { return Save("tools\\new.zip", scratch / "out") == -49; }));
     EXPECT_EQ("read-only", testsupport::ReadFile(inTheWay));
     EXPECT_EQ(0u, modeOf(inTheWay).st_uid);

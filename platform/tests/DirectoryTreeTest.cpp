@@ -89,6 +89,7 @@ TEST_F(DirectoryTreeTest, RefusesUnsafeNames) {
 TEST_F(DirectoryTreeTest, EntryThatCannotBeRemovedIsAFailure) {
   testsupport::GiveToUnprivilegedUser(scratch / "tree");
   ::chmod((scratch / "tree/a/b").c_str(), 0500);
+  QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES(scratch / "tree");
   EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] {
     std::string error;
     const bool failed = !platform::DeleteDirectoryTree(scratch / "tree", &error);

@@ -90,6 +90,7 @@ TEST_F(FileRewriteTest, AFileOfAnotherUserKeepsItsOwnerOrIsLeftWhole) {
   ASSERT_EQ(0, ::chmod(scratch_.Path().c_str(), 0777));
   const auto statusOf = [&](struct stat* st) { return ::stat(file.c_str(), st) == 0; };
 
+  QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES(file);
   // Another user who may write the file and its folder but not give files away.
   EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] {
     return platform::RewriteFile(file, "mine", 4, nullptr) == platform::FileRewriteResult::CannotCreate &&
@@ -121,6 +122,7 @@ TEST_F(FileRewriteTest, AnOwnFileInAGroupNotTheUsersIsStillReplaced) {
   testsupport::GiveToUnprivilegedUser(scratch_.Path());
   ASSERT_EQ(0, ::chown(file.c_str(), testsupport::kUnprivilegedUser, 4243));
   ASSERT_EQ(0, ::chmod(file.c_str(), 0640));
+  QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES(file);
   EXPECT_TRUE(testsupport::RunAsUnprivilegedUser(
       [&] { return platform::RewriteFile(file, "new", 3, nullptr) == platform::FileRewriteResult::Written; }));
   struct stat st;

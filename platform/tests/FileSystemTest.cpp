@@ -137,6 +137,7 @@ TEST(FolderReaderTest, TellsAMissingFolderFromAnUnreadableOne) {
   std::filesystem::create_directory(scratch.Path() / "closed");
   testsupport::GiveToUnprivilegedUser(scratch / "closed");
   ::chmod((scratch / "closed").c_str(), 0);
+  QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES(scratch / "closed");
   EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] {
     platform::FolderReader closed(scratch / "closed");
     return !closed.IsOpen() && !closed.Missing();

@@ -132,6 +132,7 @@ TEST_F(RegistryTest, KeyRemovedWhileOpenAndReadOnlyStore) {
   ASSERT_EQ(err::kSuccess, locked.Create(RegistryHive::CurrentUser, "Locked"));
   testsupport::GiveToUnprivilegedUser(root_);
   ASSERT_EQ(0, ::chmod(locked.Directory().c_str(), 0500));
+  QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES(locked.Directory());
   EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] { return locked.SetString("a", "b") == err::kAccessDenied; }));
   ::chmod(locked.Directory().c_str(), 0700);
 }

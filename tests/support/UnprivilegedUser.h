@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace testsupport {
 
@@ -52,4 +53,26 @@ inline bool RunAsUnprivilegedUser(const std::function<bool()>& check) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The first of paths that the unprivileged user cannot reach (a folder above
+// it closed to others: a checkout in a home folder of mode 0700, a private
+// TMPDIR), or "" when it reaches them all or this process is not the
+// superuser's. A check whose files or programs it cannot reach cannot run as
+// that user: it is skipped with QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES.
+inline std::string UnreachableForUnprivilegedUser(const std::vector<std::string>& paths) {
+  if (::geteuid() != 0) return std::string();
+  for (const std::string& path : paths) {
+    if (!RunAsUnprivilegedUser([&] { return ::access(path.c_str(), F_OK) == 0; })) return path;
+  }
+  return std::string();
+}
+
 }  // namespace testsupport
+
+// Skips the rest of the test when the unprivileged user cannot reach one of
+// the paths given (strings).
+#define QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES(...)                                            \
+  do {                                                                                                 \
+    const std::string quenmarkUnreachable = ::testsupport::UnreachableForUnprivilegedUser({__VA_ARGS__}); \
+    if (!quenmarkUnreachable.empty())                                                                  \
+      GTEST_SKIP() << "the unprivileged user cannot reach " << quenmarkUnreachable;                    \
+  } while (false)

@@ -673,6 +673,7 @@ TEST_F(MsiexecTest, AChangeTheStoreCannotTakeAfterTheSequenceRunsTheRollbackActi
   testsupport::GiveToUnprivilegedUser(MachineRoot());
   testsupport::GiveToUnprivilegedUser(ScratchFolder());
   ASSERT_TRUE(std::filesystem::create_directory(StoreFolder() + "/packages"));  // the superuser's
+  QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES(BinDir() + "/Msiexec", package, StoreFolder());
   const std::string log = PathIn("unregistered.log");
   EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] {
     std::string out;
@@ -700,6 +701,7 @@ TEST_F(MsiexecTest, AChangeTheStoreCannotTakeAfterTheSequenceRunsTheRollbackActi
 TEST_F(MsiexecTest, APackageThatMayNotBeReadSaysWhy) {
   testsupport::GiveToUnprivilegedUser(ScratchFolder());
   ASSERT_EQ(0, ::chmod(package_.c_str(), 0));
+  QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES(BinDir() + "/Msiexec", package_);
   std::string err;
   const bool refused = testsupport::RunAsUnprivilegedUser([&] {
     std::string out;
