@@ -257,14 +257,12 @@ class Run {
   // cannot take after the whole sequence ran (the registration, the removal).
   int FailSequence(int code, const std::string& reason);
   UINT RunInMode(const std::string& action, MSIRUNMODE mode);
-  // A component to register for the product.
-  struct Component {
-    std::string id;  // its ComponentId
-    std::string keyPath;
-  };
-  // The components to register; fails when one of them has an id that cannot
+  // Reads the Component table; fails when a component has an id that cannot
   // be registered.
-  int ReadComponents(std::vector<Component>* components);
+  int ReadComponentRows(TableRows* rows);
+  // The components of those rows to register, with their key paths as the
+  // folders stand now (actions may have moved them).
+  std::vector<installer::ComponentKeyPath> KeyPathsOf(const TableRows& rows);
 
   // Opens the install's package from a private copy read once from the
   // package named on the command line.
@@ -391,11 +389,20 @@ int Run::RunExecuteSequence() {
   return ERROR_SUCCESS;
 }
 
-int Run::ReadComponents(std::vector<Component>* components) {
-  TableRows rows;
+int Run::ReadComponentRows(TableRows* rows) {
   const int read =
-      ReadTable("Component", "SELECT `Component`, `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 4, &rows);
+      ReadTable("Component", "SELECT `Component`, `ComponentId`, `Directory_`, `KeyPath` FROM `Component`", 4, rows);
   if (read != ERROR_SUCCESS) return read;
+  for (const auto& component : *rows) {
+    // A component without an id is not registered.
+    if (!component[1].empty() && !installer::InstalledStore::IsValidCode(component[1])) {
+      return Fail(ERROR_INSTALL_FAILURE, "the component " + component[0] + " has no valid ComponentId: " + component[1]);
+    }
+  }
+  return ERROR_SUCCESS;
+}
+
+std::vector<installer::ComponentKeyPath> Run::KeyPathsOf(const TableRows& rows) {
   // The File table is read once: a query for each component's key file scans
   // the whole table, so a package of many components took minutes.
   std::map<std::string, std::pair<std::string, std::string>> files;  // File: its Component_ and FileName
@@ -403,20 +410,18 @@ int Run::ReadComponents(std::vector<Component>* components) {
     for (const auto& file : Rows(session_, "SELECT `File`, `Component_`, `FileName` FROM `File`", 3))
       files.emplace(file[0], std::make_pair(file[1], file[2]));
   }
+  std::vector<installer::ComponentKeyPath> keyPaths;
   for (const auto& component : rows) {
-    if (component[1].empty()) continue;  // a component without an id is not registered
-    if (!installer::InstalledStore::IsValidCode(component[1])) {
-      return Fail(ERROR_INSTALL_FAILURE, "the component " + component[0] + " has no valid ComponentId: " + component[1]);
-    }
+    if (component[1].empty()) continue;
     std::string keyPath = hosttext::TargetPath(session_, component[2]);
     if (!component[3].empty()) {
       const auto file = files.find(component[3]);
       if (file != files.end() && file->second.first == component[0]) keyPath += LongName(file->second.second);
     }
     if (keyPath.empty()) keyPath = hosttext::Property(session_, "TARGETDIR");
-    components->push_back(Component{component[1], keyPath});
+    keyPaths.push_back({component[1], keyPath});
   }
-  return ERROR_SUCCESS;
+  return keyPaths;
 }
 
 // The install location: ARPINSTALLLOCATION, else INSTALLDIR, else TARGETDIR.
@@ -486,29 +491,23 @@ int Run::Install() {
   const int settled = SettleStore(store);
   if (settled != ERROR_SUCCESS) return settled;
   // A package whose components cannot be registered (a ComponentId that is
-  // not a code) runs nothing: its actions' changes would stay with no product
-  // registered after them.
-  std::vector<Component> components;
-  const int checked = ReadComponents(&components);
+  // not a code, a Component table that cannot be read) runs nothing: its
+  // actions' changes would stay with no product registered after them.
+  TableRows componentRows;
+  const int checked = ReadComponentRows(&componentRows);
   if (checked != ERROR_SUCCESS) return checked;
   if (found == installer::StoreResult::Ok) MsiSetPropertyA(session_, "Installed", "1");
   ApplyCommandLineProperties();
   const int sequence = RunExecuteSequence();
   if (sequence != ERROR_SUCCESS) return sequence;
-  // The key paths are taken again after the actions, which may have moved the
-  // components' folders. Everything the registration needs is read and
-  // checked before the store changes, so a package that cannot be read or
-  // registered whole leaves no half-registered product behind.
-  components.clear();
-  const int read = ReadComponents(&components);
-  if (read != ERROR_SUCCESS) return read;
+  // The key paths are taken after the actions, which may have moved the
+  // components' folders.
+  const std::vector<installer::ComponentKeyPath> keyPaths = KeyPathsOf(componentRows);
 
   installer::ProductProperties properties;
   properties[installer::kProductName] = hosttext::Property(session_, "ProductName");
   properties[installer::kVersionString] = hosttext::Property(session_, "ProductVersion");
   properties[installer::kInstallLocation] = InstallLocation(session_);
-  std::vector<installer::ComponentKeyPath> keyPaths;
-  for (const Component& component : components) keyPaths.push_back({component.id, component.keyPath});
   // The package cache and the store change together or not at all: a store
   // that cannot be written (a full disk) leaves an installed product with the
   // cached package of the version the store names.
