@@ -6,15 +6,15 @@
 
 #include <grp.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "tests/support/ChildCheck.h"
 
 namespace testsupport {
 
@@ -39,18 +39,10 @@ inline void GiveToUnprivilegedUser(const std::filesystem::path& path) {
 // failure to give up its rights counts as a failed check.
 inline bool RunAsUnprivilegedUser(const std::function<bool()>& check) {
   if (::geteuid() != 0) return check();
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    const bool dropped =
-        ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedGroup) == 0 && ::setuid(kUnprivilegedUser) == 0;
-    ::_exit(dropped && check() ? 0 : 1);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return CheckInChild([&] {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedGroup) == 0 && ::setuid(kUnprivilegedUser) == 0 &&
+           check();
+  });
 }
 
 // The first of paths that the unprivileged user cannot reach (a folder above

@@ -1,7 +1,6 @@
 #include "InstallerTestSupport.h"
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <sstream>
 
 #include "platform/Process.h"
+#include "tests/support/ChildCheck.h"
 #include "tests/support/ProgramRun.h"
 
 namespace installer_test {
@@ -120,24 +120,21 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output, const 
 }
 
 ::testing::AssertionResult SucceedsWithLittleMemoryLeft(std::size_t memoryLeft, const std::function<bool()>& work) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return ::testing::AssertionFailure() << "cannot fork";
-  if (pid == 0) {
-    // The address space this process uses now, and a little more.
-    unsigned long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    const bool measured = statm != nullptr && std::fscanf(statm, "%lu", &pages) == 1;
-    if (statm != nullptr) std::fclose(statm);
-    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + memoryLeft;
-    const struct rlimit addressSpace = {limit, limit};
-    if (!measured || ::setrlimit(RLIMIT_AS, &addressSpace) != 0) ::_exit(2);
-    ::_exit(work() ? 0 : 1);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return ::testing::AssertionFailure() << "cannot wait for the child";
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
-                                                             : "signal " + std::to_string(WTERMSIG(status)));
+  std::string outcome;
+  const bool succeeded = testsupport::CheckInChild(
+      [&] {
+        // The address space this process uses now, and a little more.
+        unsigned long pages = 0;
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        const bool measured = statm != nullptr && std::fscanf(statm, "%lu", &pages) == 1;
+        if (statm != nullptr) std::fclose(statm);
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + memoryLeft;
+        const struct rlimit addressSpace = {limit, limit};
+        return measured && ::setrlimit(RLIMIT_AS, &addressSpace) == 0 && work();
+      },
+      &outcome);
+  if (succeeded) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << outcome;
 }
 
 void MakeSparseFile(const std::string& path, std::size_t bytes) {
