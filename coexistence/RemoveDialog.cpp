@@ -12,6 +12,12 @@ void CopyProperty(const msistd::CSession& session, const std::string& target, co
 
 }  // namespace
 
+long RemoveDialog::ListLength(const msistd::CSession& session) {
+  long rows = 0;
+  while (!session.Property(RowProperty("COEXRemoveName", rows)).IsEmpty()) ++rows;
+  return rows;
+}
+
 void RemoveDialog::ExportPage(const msistd::CSession& session, long first) {
   for (long r = 0; r < kPageSize; ++r) {
     CopyProperty(session, RowProperty("CoExProductName", r), RowProperty("COEXRemoveName", first + r));

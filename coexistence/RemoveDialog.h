@@ -17,6 +17,10 @@ class RemoveDialog {
   // highest first row from which no next page is shown; 0 for one page.
   static constexpr long LastPageStart(long rows) { return rows > kPageSize ? rows - kPageSize : 0; }
 
+  // The number of rows of the remove list, which ends at the first row
+  // without a name.
+  static long ListLength(const msistd::CSession& session);
+
   // Shows list rows first to first + 6 in dialog rows 0 to 6; dialog rows
   // past the end of the list come out blank and unchecked.
   static void ExportPage(const msistd::CSession& session, long first);

@@ -34,13 +34,6 @@ bool ReadWholeNumber(const std::string& text, long* number) {
   return true;
 }
 
-// The number of rows of the remove list, which ends at the first row without a name.
-long ListLength(const msistd::CSession& session) {
-  long rows = 0;
-  while (!session.Property(RowProperty("COEXRemoveName", rows)).IsEmpty()) ++rows;
-  return rows;
-}
-
 // A dialog property read as a row number from 0 to highest. The dialog can
 // set these properties to anything: a value that is not a number counts as 0
 // and one outside the range as the nearest bound, so no page starts past the
@@ -103,7 +96,7 @@ void UpdateRelatedRows(const msistd::CSession& session) {
   session.Log("Starting...");
   long control = 0;
   if (!ChangedDialogRow(session, &control)) return;
-  const long rows = ListLength(session);
+  const long rows = RemoveDialog::ListLength(session);
   const long first = FirstShownRow(session, rows);
   const long changed = first + control;
 
@@ -130,7 +123,7 @@ void UpdateRelatedRows(const msistd::CSession& session) {
 void FillUpgradeList(const msistd::CSession& session) {
   session.Log("Filling COEXUPGRADE property");
   session.Log("Initial value: [COEXUPGRADE]");
-  const long rows = ListLength(session);
+  const long rows = RemoveDialog::ListLength(session);
   std::vector<std::string> rowCodes;
   for (long i = 0; i < rows; ++i) rowCodes.push_back(session.Property(RowProperty("COEXRemoveID", i)).Value());
 
@@ -157,7 +150,7 @@ void FillUpgradeList(const msistd::CSession& session) {
 
 UINT PgUp(MSIHANDLE install) {
   return RunAction(install, "PgUp: ", [](const msistd::CSession& session) {
-    long first = FirstShownRow(session, ListLength(session));
+    long first = FirstShownRow(session, RemoveDialog::ListLength(session));
     if (first <= 0) return;
     session.Log("Importing data");
     RemoveDialog::ImportPage(session, first);
@@ -169,7 +162,7 @@ UINT PgUp(MSIHANDLE install) {
 
 UINT PgDn(MSIHANDLE install) {
   return RunAction(install, "PgDn: ", [](const msistd::CSession& session) {
-    const long rows = ListLength(session);
+    const long rows = RemoveDialog::ListLength(session);
     const long first = FirstShownRow(session, rows);
     if (first >= LastPageBound(session, rows)) return;
     session.Log("Importing data");
@@ -181,7 +174,7 @@ UINT PgDn(MSIHANDLE install) {
 
 UINT Import(MSIHANDLE install) {
   return RunAction(install, "Import: ", [](const msistd::CSession& session) {
-    RemoveDialog::ImportPage(session, FirstShownRow(session, ListLength(session)));
+    RemoveDialog::ImportPage(session, FirstShownRow(session, RemoveDialog::ListLength(session)));
   });
 }
 

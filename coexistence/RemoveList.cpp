@@ -1,5 +1,6 @@
 #include "coexistence/RemoveList.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +54,32 @@ void ClearRowsFrom(const msistd::CSession& session, long first) {
   for (long row = first; !session.Property(RowProperty("COEXRemoveName", row)).Value().empty(); ++row) {
     for (const char* stem : kRowStems) ClearRowProperty(session, stem, row);
   }
+}
+
+// The product codes of the rows that an earlier check in this session left.
+std::vector<std::string> EarlierRowCodes(const msistd::CSession& session) {
+  std::vector<std::string> codes;
+  const long rows = RemoveDialog::ListLength(session);
+  for (long row = 0; row < rows; ++row) codes.push_back(session.Property(RowProperty("COEXRemoveID", row)).Value());
+  return codes;
+}
+
+// The remove dialog of an earlier check puts the products the user kept
+// ticked into "COEXUPGRADE". A product that this check no longer lists (it
+// went, or its version left the rule's range) is taken off again: the rules
+// no longer offer it for removal. The package's own codes stay.
+void DropWithdrawnOffers(const msistd::CSession& session, const std::vector<std::string>& earlierRows,
+                         const SeenIds& listed) {
+  std::vector<std::string> kept;
+  std::vector<std::string> dropped;
+  for (const std::string& code : session.GetInstaller().Split(session.Property("COEXUPGRADE").Value(), ";")) {
+    const bool withdrawn =
+        listed.count(code) == 0 && std::find(earlierRows.begin(), earlierRows.end(), code) != earlierRows.end();
+    (withdrawn ? dropped : kept).push_back(code);
+  }
+  if (dropped.empty()) return;
+  session.Log("No longer offered for removal:" + Joined(dropped, ";"));
+  session.Property("COEXUPGRADE").Value(Joined(kept, ";"));
 }
 
 // Writes the dialog rows of the "ask" products; returns the row count and
@@ -135,10 +162,12 @@ void FillKeyPaths(const msistd::CSession& session, const RuleNode& tree) {
 }  // namespace
 
 void FillRemoveList(const msistd::CSession& session, const RuleNode& tree) {
+  const std::vector<std::string> earlierRows = EarlierRowCodes(session);
   SeenIds seen;
   FillSilentList(session, tree, seen);
   int flags = 0;
   const long rows = FillRows(session, tree, seen, &flags);
+  DropWithdrawnOffers(session, earlierRows, seen);
   FillDialogProperties(session, rows, flags);
   FillKeyPaths(session, tree);
 }

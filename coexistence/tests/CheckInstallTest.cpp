@@ -7,6 +7,7 @@
 
 #include "CoexistenceTestSupport.h"
 #include "coexistence/InstallCheck.h"
+#include "coexistence/RemoveDialogActions.h"
 
 namespace coexistence_test {
 namespace {
@@ -287,6 +288,46 @@ TEST_F(CheckInstallTest, ARequiredRowDropsTheLabelAndDependsOfAnEarlierCheck) {
   EXPECT_EQ(Property("COEXRemoveRequired0"), "1");
   EXPECT_EQ(Property("COEXRemoveLabel0"), "");
   EXPECT_EQ(Property("COEXRemoveDepends0"), "");
+}
+
+// The remove dialog of an earlier check in the same session put a product
+// into "COEXUPGRADE"; when the products changed and the check runs again, a
+// product the rules no longer offer comes off the list, while the package's own
+// codes and a product still offered stay.
+TEST_F(CheckInstallTest, AChoiceOfAnEarlierDialogGoesWithItsRow) {
+  struct Case {
+    const char* what;
+    const char* versionOfB;  // "" when B is no longer installed
+    bool offeredAgain;
+  };
+  const Case cases[] = {
+      {"B upgraded past the rule's range", "3.0", false},
+      {"B removed", "", false},
+      {"B still in range", "1.5", true},
+  };
+  const std::string rules = "<and><product relation=\"incompatible\" remove=\"ask\"" + Id(kProductB) +
+                            " maxver=\"2.0\"/></and>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Install(kProductB, "Product B", "1.0");
+    EXPECT_EQ(Check(rules, {{"COEXUPGRADE", "{kept}"}}), 0u);
+    ASSERT_EQ(Property("COEXRemoveID0"), kProductB);
+    EXPECT_EQ(coexistence::FillUninstallProperty(session_), 0u);  // the user keeps B ticked
+    ASSERT_EQ(Property("COEXUPGRADE"), "{kept};" + kProductB);
+
+    if (std::string(c.versionOfB).empty()) {
+      installer::InstalledStore().RemoveProduct(kProductB);
+    } else {
+      Install(kProductB, "Product B", c.versionOfB);
+    }
+    EXPECT_EQ(coexistence::CheckInstall(session_), 0u);
+    EXPECT_EQ(Property("COEXRemoveID0"), c.offeredAgain ? kProductB : "");
+    EXPECT_EQ(Property("COEXUPGRADE"), c.offeredAgain ? "{kept};" + kProductB : "{kept}");
+    EXPECT_EQ(Log().find("CheckInstall: No longer offered for removal:" + kProductB + "\n") != std::string::npos,
+              !c.offeredAgain)
+        << Log();
+  }
 }
 
 TEST_F(CheckInstallTest, KeyPathsFillPropertiesAndDirectories) {
