@@ -279,12 +279,18 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
   std::string mediaFolder = platform::NativePath(mediaDirectory.CStr());
   std::string source = platform::JoinPath(mediaFolder, platform::NativePath(file.CStr()));
   std::string target = platform::NativePath(targetPath.CStr());
-  if (target.empty() || !platform::PathExists(target)) return -1;
+  if (target.empty() || !platform::PathExists(target)) {
+    LogLine("\r\nCInstallHandler::saveInstallTool() - the folder to save to does not exist: ", target.c_str());
+    return -1;
+  }
   std::string destinationFolder = platform::IsDirectory(target) ? target : platform::DirectoryOf(target);
   std::string destination = platform::JoinPath(destinationFolder, platform::FileNameOf(source));
 
   std::uint64_t size = 0;
-  if (!platform::FileSize(source, &size)) return -29;
+  if (!platform::FileSize(source, &size)) {
+    LogLine("\r\nCInstallHandler::saveInstallTool() - the tool's file is not on the medium: ", source.c_str());
+    return -29;
+  }
   // Only files of the medium may be copied out: "..\\" or a link must not lead elsewhere.
   const std::string canonicalSource = platform::FullPath(source);
   if (!platform::LiesInside(canonicalSource, platform::FullPath(mediaFolder.empty() ? "." : mediaFolder))) {
@@ -292,7 +298,10 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
         canonicalSource.c_str());
     return -39;
   }
-  if (!platform::IsRegularFile(source)) return -39;
+  if (!platform::IsRegularFile(source)) {
+    LogLine("\r\nCInstallHandler::saveInstallTool() - the tool's file is not a regular file: ", source.c_str());
+    return -39;
+  }
 
   LogLine("CInstallHandler::saveInstallTool:", destination.c_str());
   std::uint64_t copied = 0;
