@@ -261,11 +261,17 @@ int CInstallHandler::executeInstall(const CountedString& mediaDirectory, Counted
   LogLine("\r\nCInstallHandler::executeInstall() Return code - ", CountedString(result));
   if (result > 0) {
     LogLine("\r\nCInstallHandler::executeInstall() - Install done");
-    CountedString installedVersion;
-    CountedString productCode;
-    for (int i = 0; installedVersion.length == 0 && productCodes.Token(productCode, ",", i) >= 0; ++i)
-      result = checkInstalledVersion(productCode, expectedVersion, installedVersion);
+    result = checkInstalledProduct(productCodes, expectedVersion);
   }
+  return result;
+}
+
+int CInstallHandler::checkInstalledProduct(const CountedString& productCodes, const CountedString& expectedVersion) {
+  int result = 3;
+  CountedString installedVersion;
+  CountedString productCode;
+  for (int i = 0; installedVersion.length == 0 && productCodes.Token(productCode, ",", i) >= 0; ++i)
+    result = checkInstalledVersion(productCode, expectedVersion, installedVersion);
   return result;
 }
 
