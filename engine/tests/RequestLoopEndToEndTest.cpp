@@ -634,6 +634,26 @@ TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct)
   EXPECT_FALSE(RunOnceValueExists());
 }
 
+// A resumed run lists the tools of every product only until a product is
+// chosen in it: a product without tools chosen on the welcome screen is then
+// installed, not answered with the other products' tools.
+TEST_F(RequestLoopEndToEndTest, ProductChosenAfterAResumeListsItsOwnTools) {
+  InstallerWaitsForRelease("analyzer.msi");
+  KillEngineDuringInstall({{"InitializeUI", kInitialized},
+                           {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                           {"ToolDisplay", ToolChoice("QMANALYZER", "")}});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string back = UiReplyText::ProductSelection(UiReplyText::EchoElement("CodeName", "QMSTUDIO")).CStr();
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized},
+                           {"ToolDisplay", back},
+                           {"ProductDisplay", ProductChoice("QMDESIGNER")},
+                           {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nToolDisplay\nProductDisplay\nProductInstallationStart\nProductDisplay\n",
+            Requests("record2"));
+  EXPECT_TRUE(Installed(kDesignerCode));
+  EXPECT_NE(std::string::npos, Request(5, "ProductDisplay", "record2").find("<Event>Finish</Event>"));
+}
+
 // Two restarts in a row: the resumed run installs the next tool, and the
 // machine restarts again during that install. The resumed run marks its own
 // install as the first run did, so the second restart resumes as well; the
