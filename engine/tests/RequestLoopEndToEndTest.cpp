@@ -309,6 +309,9 @@ std::string ProductDisplayText(const std::string& message, const std::string& ev
          "\r\n</ProductConfiguration>\r\n</Request>";
 }
 const char kWelcome[] = "Thank you for your interest in Quenmark:  \r\n Please click the Next button to start the installation.";
+// Back on the tool screen: the product's own elements, no Product element.
+const std::string kBackFromStudioTools =
+    UiReplyText::ProductSelection(UiReplyText::EchoElement("CodeName", "QMSTUDIO")).CStr();
 const char kComplete[] =
     "Installation is complete: \r\nThank you for using Quenmark, tools for improving application performance.";
 
@@ -488,10 +491,9 @@ TEST_F(RequestLoopEndToEndTest, SaveIntoAFolderThatIsNotThereGivesToolSaveError)
 }
 
 TEST_F(RequestLoopEndToEndTest, BackFromTheToolScreenGivesTheWelcomeScreen) {
-  const std::string back = UiReplyText::ProductSelection(UiReplyText::EchoElement("CodeName", "QMSTUDIO")).CStr();
   EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
                           {"ProductDisplay", ProductChoice("QMSTUDIO")},
-                          {"ToolDisplay", back},
+                          {"ToolDisplay", kBackFromStudioTools},
                           {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nProductDisplay\n", Requests());
   EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(4, "ProductDisplay"));
@@ -618,40 +620,30 @@ TEST_F(RequestLoopEndToEndTest, ToolSaveErrorOkAndRepeatedInitializeUIAreAnswere
   EXPECT_NE(std::string::npos, Request(7, "ToolDisplay").find("Please click the Install button"));
 }
 
+// The resumed tool screen lists the tools of every product, but only until a
+// product is chosen in the resumed run: a product without tools chosen on the
+// welcome screen (after Back) is then installed, not answered with the other
+// products' tools.
 TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct) {
   InstallerWaitsForRelease("analyzer.msi");
   KillEngineDuringInstall({{"InitializeUI", kInitialized},
                            {"ProductDisplay", ProductChoice("QMSTUDIO")},
                            {"ToolDisplay", ToolChoice("QMANALYZER", "")}});
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ToolDisplay", kShutdown}}));
-  EXPECT_EQ("InitializeUI\nToolDisplay\n", Requests("record2"));
-  const std::string tools = Request(2, "ToolDisplay", "record2");
-  EXPECT_NE(std::string::npos, tools.find("Please click the Install button")) << tools;
-  EXPECT_NE(std::string::npos, tools.find("<CodeName>QMSTUDIO</CodeName>"));
-  EXPECT_NE(std::string::npos, tools.find("<CodeName>QMDESIGNER</CodeName>"));  // every product after a resume
-  EXPECT_FALSE(fs::exists(stateFile()));
-  EXPECT_FALSE(RunOnceValueExists());
-}
-
-// A resumed run lists the tools of every product only until a product is
-// chosen in it: a product without tools chosen on the welcome screen is then
-// installed, not answered with the other products' tools.
-TEST_F(RequestLoopEndToEndTest, ProductChosenAfterAResumeListsItsOwnTools) {
-  InstallerWaitsForRelease("analyzer.msi");
-  KillEngineDuringInstall({{"InitializeUI", kInitialized},
-                           {"ProductDisplay", ProductChoice("QMSTUDIO")},
-                           {"ToolDisplay", ToolChoice("QMANALYZER", "")}});
-  ASSERT_FALSE(HasFatalFailure());
-  const std::string back = UiReplyText::ProductSelection(UiReplyText::EchoElement("CodeName", "QMSTUDIO")).CStr();
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized},
-                           {"ToolDisplay", back},
+                           {"ToolDisplay", kBackFromStudioTools},
                            {"ProductDisplay", ProductChoice("QMDESIGNER")},
                            {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nToolDisplay\nProductDisplay\nProductInstallationStart\nProductDisplay\n",
             Requests("record2"));
+  const std::string tools = Request(2, "ToolDisplay", "record2");
+  EXPECT_NE(std::string::npos, tools.find("Please click the Install button")) << tools;
+  EXPECT_NE(std::string::npos, tools.find("<CodeName>QMSTUDIO</CodeName>"));
+  EXPECT_NE(std::string::npos, tools.find("<CodeName>QMDESIGNER</CodeName>"));  // every product after a resume
   EXPECT_TRUE(Installed(kDesignerCode));
   EXPECT_NE(std::string::npos, Request(5, "ProductDisplay", "record2").find("<Event>Finish</Event>"));
+  EXPECT_FALSE(fs::exists(stateFile()));
+  EXPECT_FALSE(RunOnceValueExists());
 }
 
 // Two restarts in a row: the resumed run installs the next tool, and the
