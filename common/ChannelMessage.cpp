@@ -123,7 +123,10 @@ int ChannelMessage::Init(const CountedString& configuration) {
   try {
     DomHelper file;
     DomDocument document = file.ParseFile(path.CStr());
-    if (!document) return -1;
+    if (!document) {
+      LogLine("\r\nChannelMessage::Init: Config file cannot be read : ", path);
+      return -1;
+    }
     if (globalLog.IsOpen())
       LogLine("\r\nChannelMessage::Init: read config file = ", path, "\r\n", file.NodeToText(document.get()));
     ReadConfiguration(document.get(), true);

@@ -261,11 +261,17 @@ int CInstallHandler::executeInstall(const CountedString& mediaDirectory, Counted
   LogLine("\r\nCInstallHandler::executeInstall() Return code - ", CountedString(result));
   if (result > 0) {
     LogLine("\r\nCInstallHandler::executeInstall() - Install done");
-    CountedString installedVersion;
-    CountedString productCode;
-    for (int i = 0; installedVersion.length == 0 && productCodes.Token(productCode, ",", i) >= 0; ++i)
-      result = checkInstalledVersion(productCode, expectedVersion, installedVersion);
+    result = checkInstalledProduct(productCodes, expectedVersion);
   }
+  return result;
+}
+
+int CInstallHandler::checkInstalledProduct(const CountedString& productCodes, const CountedString& expectedVersion) {
+  int result = 3;
+  CountedString installedVersion;
+  CountedString productCode;
+  for (int i = 0; installedVersion.length == 0 && productCodes.Token(productCode, ",", i) >= 0; ++i)
+    result = checkInstalledVersion(productCode, expectedVersion, installedVersion);
   return result;
 }
 
@@ -279,12 +285,18 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
   std::string mediaFolder = platform::NativePath(mediaDirectory.CStr());
   std::string source = platform::JoinPath(mediaFolder, platform::NativePath(file.CStr()));
   std::string target = platform::NativePath(targetPath.CStr());
-  if (target.empty() || !platform::PathExists(target)) return -1;
+  if (target.empty() || !platform::PathExists(target)) {
+    LogLine("\r\nCInstallHandler::saveInstallTool() - the folder to save to does not exist: ", target.c_str());
+    return -1;
+  }
   std::string destinationFolder = platform::IsDirectory(target) ? target : platform::DirectoryOf(target);
   std::string destination = platform::JoinPath(destinationFolder, platform::FileNameOf(source));
 
   std::uint64_t size = 0;
-  if (!platform::FileSize(source, &size)) return -29;
+  if (!platform::FileSize(source, &size)) {
+    LogLine("\r\nCInstallHandler::saveInstallTool() - the tool's file is not on the medium: ", source.c_str());
+    return -29;
+  }
   // Only files of the medium may be copied out: "..\\" or a link must not lead elsewhere.
   const std::string canonicalSource = platform::FullPath(source);
   if (!platform::LiesInside(canonicalSource, platform::FullPath(mediaFolder.empty() ? "." : mediaFolder))) {
@@ -292,7 +304,10 @@ int CInstallHandler::saveInstallTool(const CountedString& mediaDirectory, const 
         canonicalSource.c_str());
     return -39;
   }
-  if (!platform::IsRegularFile(source)) return -39;
+  if (!platform::IsRegularFile(source)) {
+    LogLine("\r\nCInstallHandler::saveInstallTool() - the tool's file is not a regular file: ", source.c_str());
+    return -39;
+  }
 
   LogLine("CInstallHandler::saveInstallTool:", destination.c_str());
   std::uint64_t copied = 0;

@@ -29,6 +29,9 @@ class CInstallHandler {
   // the installer runtime could be loaded.
   int checkInstalledVersion(const CountedString& productCode, const CountedString& expectedVersion,
                             CountedString& installedVersion);
+  // The check of the first of the product codes (separated by ",") that is
+  // installed: 0 at the expected version, 1 older, 2 newer; 3 none is.
+  int checkInstalledProduct(const CountedString& productCodes, const CountedString& expectedVersion);
   // Runs the installer command from the media directory and checks the product
   // codes (separated by ",") afterwards: -1 not started, else the check of the
   // first installed code (0, 1, 2) or 3. The silent and record file names are

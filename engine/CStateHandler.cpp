@@ -12,7 +12,6 @@
 const char* const CStateHandler::kStateFileName = "StateDetail.info";
 const char* const CStateHandler::kToolWakeState = "ToolDisplay";
 const char* const CStateHandler::kProductWakeState = "ProductDisplay";
-const char* const CStateHandler::kProductInstallDetail = "Test";
 
 
 CStateHandler::CStateHandler() : stateLoaded(false) { globalLog.WriteLine("\r\nStateHandler - constructed", true); }

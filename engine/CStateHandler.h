@@ -16,7 +16,6 @@ class CStateHandler {
   static const char* const kStateFileName;      // "StateDetail.info"
   static const char* const kToolWakeState;      // "ToolDisplay": resume at the tool screen
   static const char* const kProductWakeState;   // "ProductDisplay": resume at the finish screen
-  static const char* const kProductInstallDetail;  // "Test": the detail saved before a product install
 
   CStateHandler();
   ~CStateHandler();

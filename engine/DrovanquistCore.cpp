@@ -428,8 +428,12 @@ int DrovanquistCore::addTempPathToRegistry() {
 
 int DrovanquistCore::sendInitializeUI() {
   // A user interface started without its first request would wait for ever.
-  if (!trySend(uimsg::kInitializeUI, " <Request name=\"InitializeUI\" type=\"DvUiCommunication\"> </Request>"))
+  if (!trySend(uimsg::kInitializeUI, " <Request name=\"InitializeUI\" type=\"DvUiCommunication\"> </Request>")) {
+    // No wizard comes up to say so: the person who started setup reads it here.
+    Print("Setup cannot start: its message channel cannot be opened; the medium's channel configuration "
+          "\"dvapp.config\" may be missing or damaged.\n");
     return kRequestNotSent;
+  }
   return uiAdapter.startUI(silentMode, silentFile, recordMode, recordFile, textUiPathOption);
 }
 

@@ -149,9 +149,16 @@ class DrovanquistCore {
   int generateToolInstallMsg(CountedString& out);
 
   // Continues at the screen that the saved state names ("ProductDisplay": the
-  // finish screen; "ToolDisplay": the tool screen of every product); any other
+  // finish screen, or LaunchError when the product it names is not installed
+  // at its version; "ToolDisplay": the tool screen of every product); any other
   // state changes nothing. The state file is deleted in every case. Returns 0.
   int resumeSavedState();
+  // True in a resumed run until a product is chosen in it: the tool list and
+  // the tools that may be chosen are those of every product.
+  bool listsEveryProduct() const;
+  // True when the saved state names a product whose install was cut off and
+  // that is not installed at its version now (logged).
+  bool interruptedProductInstallFailed();
 
   // The media configuration, read from the current directory.
   static constexpr const char* kMediaConfigPath = "./mediaconfig.xml";

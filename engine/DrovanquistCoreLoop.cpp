@@ -90,7 +90,9 @@ void DrovanquistCore::installProduct() {
   CountedString notice;
   generateProdInstallMsg(notice);
   sendRequest(uimsg::kProductInstallationStart, notice);
-  const int result = runInstaller(CStateHandler::kProductWakeState, CStateHandler::kProductInstallDetail, productCodes,
+  // The state names the product, so that a resume can tell whether its
+  // install was finished.
+  const int result = runInstaller(CStateHandler::kProductWakeState, selectedProductCodeName, productCodes,
                                   productVersion);
   LogLine("\r\nDrovanquistCore.work() - ", CountedString(result));
   if (installSucceeded(result, productCodes, productVersion))

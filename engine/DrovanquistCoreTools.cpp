@@ -22,6 +22,12 @@ bool CanOpenForReading(const char* path) {
 
 }  // namespace
 
+bool DrovanquistCore::listsEveryProduct() const {
+  // A resumed run does not know the interrupted run's selection: it lists
+  // every product until a product is chosen in this run.
+  return !firstScreenPending && selectedProductCodeName.length == 0;
+}
+
 int DrovanquistCore::productHasTools() {
   if (!CanOpenForReading(kMediaConfigPath)) {
     globalLog.WriteLine(CountedString("\r\nDrovanquistCore::productHasTools() - Failed to open mediaconfig file : ") +
@@ -29,9 +35,8 @@ int DrovanquistCore::productHasTools() {
                         true);
     return -1;
   }
-  // A resumed run does not know the interrupted run's selection: it lists every product.
   return ToolList::Build(
-      mediaConfigText, selectedProductCodeName, !firstScreenPending,
+      mediaConfigText, selectedProductCodeName, listsEveryProduct(),
       [this](const CountedString& name, const CountedString& codes, const CountedString& version,
              CountedString& out) { return getInstalledInfoTag(name, codes, version, out); },
       toolList, hasTools);
@@ -69,7 +74,7 @@ int DrovanquistCore::processToolSelection() {
   if (hasSavePath) toolSavePath = savePath;
   MediaTool tool;
   if (codeName.length == 0 ||
-      MediaCatalog::FindTool(mediaConfigText, selectedProductCodeName, !firstScreenPending, codeName, tool) !=
+      MediaCatalog::FindTool(mediaConfigText, selectedProductCodeName, listsEveryProduct(), codeName, tool) !=
           MediaCatalog::kFound) {
     globalLog.WriteLine("\r\nDrovanquistCore::processToolSelection() - Refused: the media configuration has no tool "
                         "of the code name \"" +

@@ -61,7 +61,7 @@ TEST_F(WakeOnRebootTest, RunOnceValueAndStateFileLiveExactlyAroundTheInstall) {
   // The order of the request loop around an installer run.
   ASSERT_EQ(0, system->SetWakeOnReboot("pranzel"));
   state.SetWakeupState(CStateHandler::kProductWakeState);
-  ASSERT_EQ(0, state.SaveState(CStateHandler::kProductInstallDetail));
+  ASSERT_EQ(0, state.SaveState("QMDESIGNER"));
 
   std::string data;
   ASSERT_EQ(0, RunOnceValue(&data));

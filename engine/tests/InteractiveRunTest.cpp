@@ -150,9 +150,16 @@ TEST_F(InteractiveRunTest, FirstRequestThatCannotBeSentStartsNoWizard) {
   PlacePeer("brimlake");
   fs::remove(scratch / "media/dvapp.config");
   run.arguments = {"--launch"};
-  EXPECT_EQ(256 - 2, run.Run().exitStatus);
+  const testsupport::ProgramResult result = run.Run();
+  EXPECT_EQ(256 - 2, result.exitStatus);
   EXPECT_FALSE(fs::exists(record()));
+  // No screen comes up: the console and the log say why.
+  EXPECT_NE(std::string::npos, result.output.find("Setup cannot start: its message channel cannot be opened; the "
+                                                  "medium's channel configuration \"dvapp.config\" may be missing "
+                                                  "or damaged.\n"))
+      << result.output;
   const std::string text = log();
+  EXPECT_NE(std::string::npos, text.find("ChannelMessage::Init: Config file cannot be read : .//dvapp.config")) << text;
   EXPECT_NE(std::string::npos,
             text.find("DrovanquistCore::work() - Request could not be sent to the user interface: InitializeUI"))
       << text;

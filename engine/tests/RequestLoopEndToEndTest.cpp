@@ -203,10 +203,12 @@ class RequestLoopEndToEndTest : public ::testing::Test {
   }
 
   // The product whose installer is this package now installs with a test
-  // installer that waits until KillEngineDuringInstall releases it; that
-  // installer's command line.
-  std::string InstallerWaitsForRelease(const std::string& package) {
-    const std::string installer = "bin/test-installer --wait-for " + ReleaseFile() + " 60000";
+  // installer that waits until KillEngineDuringInstall releases it (after it
+  // registered the product, when registration is given: code, name, version);
+  // that installer's command line.
+  std::string InstallerWaitsForRelease(const std::string& package, const std::string& registration = "") {
+    const std::string registers = registration.empty() ? "" : "--register " + registration + " ";
+    const std::string installer = "bin/test-installer " + registers + "--wait-for " + ReleaseFile() + " 60000";
     EditMedia("<Installer>Msiexec /qn /i ..\\products\\" + package + "</Installer>",
               "<Installer>" + installer + "</Installer>");
     return installer;
@@ -290,6 +292,16 @@ std::string DesignerBlockWithInstaller(const std::string& installer) {
   return block.replace(block.find(original), original.size(), installer);
 }
 
+// A product block as the product list carries it once the product is installed.
+std::string InstalledAt(std::string block, const std::string& version) {
+  return block.insert(block.rfind("</Product>"), "<InstalledInfo><Version>" + version +
+                                                     "</Version><SupportType></SupportType><SupportStatus>"
+                                                     "</SupportStatus></InstalledInfo>");
+}
+
+// The registration of the designer at the medium's version, for test-installer.
+const std::string kDesignerRegistration = std::string(kDesignerCode) + " Designer 1.5.2";
+
 std::string ProductDisplayText(const std::string& message, const std::string& event,
                                const std::string& designerBlock = kDesignerBlock) {
   return "\r\n<Request name=\"ProductDisplay\" type=\"DvUiCommunication\">\r\n<ProductConfiguration>\r\n<Message>" +
@@ -297,6 +309,9 @@ std::string ProductDisplayText(const std::string& message, const std::string& ev
          "\r\n</ProductConfiguration>\r\n</Request>";
 }
 const char kWelcome[] = "Thank you for your interest in Quenmark:  \r\n Please click the Next button to start the installation.";
+// Back on the tool screen: the product's own elements, no Product element.
+const std::string kBackFromStudioTools =
+    UiReplyText::ProductSelection(UiReplyText::EchoElement("CodeName", "QMSTUDIO")).CStr();
 const char kComplete[] =
     "Installation is complete: \r\nThank you for using Quenmark, tools for improving application performance.";
 
@@ -476,10 +491,9 @@ TEST_F(RequestLoopEndToEndTest, SaveIntoAFolderThatIsNotThereGivesToolSaveError)
 }
 
 TEST_F(RequestLoopEndToEndTest, BackFromTheToolScreenGivesTheWelcomeScreen) {
-  const std::string back = UiReplyText::ProductSelection(UiReplyText::EchoElement("CodeName", "QMSTUDIO")).CStr();
   EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
                           {"ProductDisplay", ProductChoice("QMSTUDIO")},
-                          {"ToolDisplay", back},
+                          {"ToolDisplay", kBackFromStudioTools},
                           {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nProductDisplay\n", Requests());
   EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(4, "ProductDisplay"));
@@ -500,14 +514,15 @@ TEST_F(RequestLoopEndToEndTest, UnknownCodeNameIsRefusedAndNothingRuns) {
 }
 
 TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall) {
-  const std::string installer = InstallerWaitsForRelease("designer.msi");
+  // The installer had registered the product when the machine went down.
+  const std::string installer = InstallerWaitsForRelease("designer.msi", kDesignerRegistration);
   KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}});
   ASSERT_FALSE(HasFatalFailure());
   // The killed engine's run lock went with it: the next engine is not refused.
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}));
   // The resumed finish screen follows InitializeUI; the InitializeUI answer gets no reply.
   EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record2"));
-  const std::string designer = DesignerBlockWithInstaller(installer);
+  const std::string designer = InstalledAt(DesignerBlockWithInstaller(installer), "1.5.2");
   EXPECT_EQ(Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>", designer)),
             Request(2, "ProductDisplay", "record2"));
   EXPECT_FALSE(fs::exists(stateFile()));
@@ -518,7 +533,7 @@ TEST_F(RequestLoopEndToEndTest, RunResumesAfterTheEngineWasKilledDuringAnInstall
 // A restart during an install: the next log-on starts the run-once entry's
 // command, the medium's launcher, from wherever it is, and setup goes on.
 TEST_F(RequestLoopEndToEndTest, RunOnceEntryStartsTheMediumsLauncherWhichResumesTheRun) {
-  InstallerWaitsForRelease("designer.msi");
+  InstallerWaitsForRelease("designer.msi", kDesignerRegistration);
   KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}});
   ASSERT_FALSE(HasFatalFailure());
   std::string command;
@@ -536,16 +551,42 @@ TEST_F(RequestLoopEndToEndTest, RunOnceEntryStartsTheMediumsLauncherWhichResumes
   EXPECT_FALSE(RunOnceValueExists());
 }
 
+// An install cut off before the installer registered the product did not
+// finish: the resumed run says so with LaunchError instead of the finish
+// screen, and Back leads to the welcome screen. A state file of an older
+// engine names no product ("Test"): its finish screen follows as before.
+TEST_F(RequestLoopEndToEndTest, ResumeOfAnInstallThatDidNotFinishGivesLaunchError) {
+  InstallerWaitsForRelease("designer.msi");
+  KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}});
+  ASSERT_FALSE(HasFatalFailure());
+  // The cut-off run's state names the product being installed.
+  EXPECT_NE(std::string::npos, ReadFile(stateFile()).find("<StateDetail>\r\nQMDESIGNER\r\n</StateDetail>"));
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"LaunchError", kInstallExitedOk}, {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nLaunchError\nProductDisplay\n", Requests("record2"));
+  EXPECT_NE(std::string::npos, Request(3, "ProductDisplay", "record2").find("Please click the Next button"));
+  EXPECT_EQ(std::string::npos, Request(3, "ProductDisplay", "record2").find("<Event>Finish</Event>"));
+  EXPECT_FALSE(Installed(kDesignerCode));
+  EXPECT_NE(std::string::npos, EngineLog().find("the install of QMDESIGNER was cut off and did not finish"));
+  EXPECT_FALSE(fs::exists(stateFile()));
+  EXPECT_FALSE(RunOnceValueExists());
+
+  WriteFile(stateFile(), "<SavedState>\r\n\r\n<WakeupState>ProductDisplay</WakeupState>\r\n<StateDetail>\r\nTest"
+                         "\r\n</StateDetail>\r\n</SavedState>");
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}, "record3"));
+  EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record3"));
+  EXPECT_NE(std::string::npos, Request(2, "ProductDisplay", "record3").find("<Event>Finish</Event>"));
+}
+
 // After a resume the first screen is no longer pending: the wizard's
 // "InitializeUI" answer gets no reply, so the next request is the answer to
 // the message after it.
 TEST_F(RequestLoopEndToEndTest, ResumedRunGivesNoReplyToTheInitializeUIAnswer) {
-  const std::string installer = InstallerWaitsForRelease("designer.msi");
+  const std::string installer = InstallerWaitsForRelease("designer.msi", kDesignerRegistration);
   KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}});
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kDone}, {"ProductDisplay", kShutdown}}));
   EXPECT_EQ("InitializeUI\nProductDisplay\nProductDisplay\n", Requests("record2"));
-  const std::string designer = DesignerBlockWithInstaller(installer);
+  const std::string designer = InstalledAt(DesignerBlockWithInstaller(installer), "1.5.2");
   const std::string finish = Canonical(ProductDisplayText(kComplete, "<Event>Finish</Event>", designer));
   EXPECT_EQ(finish, Request(2, "ProductDisplay", "record2"));
   EXPECT_EQ(finish, Request(3, "ProductDisplay", "record2"));
@@ -579,18 +620,28 @@ TEST_F(RequestLoopEndToEndTest, ToolSaveErrorOkAndRepeatedInitializeUIAreAnswere
   EXPECT_NE(std::string::npos, Request(7, "ToolDisplay").find("Please click the Install button"));
 }
 
+// The resumed tool screen lists the tools of every product, but only until a
+// product is chosen in the resumed run: a product without tools chosen on the
+// welcome screen (after Back) is then installed, not answered with the other
+// products' tools.
 TEST_F(RequestLoopEndToEndTest, ToolInstallResumesAtTheToolScreenOfEveryProduct) {
   InstallerWaitsForRelease("analyzer.msi");
   KillEngineDuringInstall({{"InitializeUI", kInitialized},
                            {"ProductDisplay", ProductChoice("QMSTUDIO")},
                            {"ToolDisplay", ToolChoice("QMANALYZER", "")}});
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ToolDisplay", kShutdown}}));
-  EXPECT_EQ("InitializeUI\nToolDisplay\n", Requests("record2"));
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized},
+                           {"ToolDisplay", kBackFromStudioTools},
+                           {"ProductDisplay", ProductChoice("QMDESIGNER")},
+                           {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nToolDisplay\nProductDisplay\nProductInstallationStart\nProductDisplay\n",
+            Requests("record2"));
   const std::string tools = Request(2, "ToolDisplay", "record2");
   EXPECT_NE(std::string::npos, tools.find("Please click the Install button")) << tools;
   EXPECT_NE(std::string::npos, tools.find("<CodeName>QMSTUDIO</CodeName>"));
   EXPECT_NE(std::string::npos, tools.find("<CodeName>QMDESIGNER</CodeName>"));  // every product after a resume
+  EXPECT_TRUE(Installed(kDesignerCode));
+  EXPECT_NE(std::string::npos, Request(5, "ProductDisplay", "record2").find("<Event>Finish</Event>"));
   EXPECT_FALSE(fs::exists(stateFile()));
   EXPECT_FALSE(RunOnceValueExists());
 }

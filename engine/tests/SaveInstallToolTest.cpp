@@ -79,30 +79,37 @@ TEST_F(SaveInstallToolTest, ReplacesALinkNotTheFileItPointsTo) {
   EXPECT_EQ("new", testsupport::ReadFile(scratch / "out/new.zip"));
 }
 
+// Each failure names its cause in the log: the person is shown only that the
+// file could not be written to the folder, whatever went wrong.
 TEST_F(SaveInstallToolTest, ReportsEachFailureWithoutWritingAnything) {
   testsupport::WriteFile(scratch / "media/tools/new.zip", "new");
   testsupport::WriteFile(scratch / "secret.txt", "secret");
   std::filesystem::create_symlink(scratch / "secret.txt", scratch / "media/tools/link.zip");
+  const std::string noFolder = "the folder to save to does not exist: ";
+  const std::string notOnMedium = "the tool's file is not on the medium: ";
+  const std::string outside = "source lies outside the media directory: ";
   const struct {
     std::string command;
     std::string target;
     int result;
+    std::string logged;
   } cases[] = {
-      {"tools\\new.zip", scratch / "no-such-folder", -1},
-      {"tools\\new.zip", scratch / "no-such-folder/file.zip", -1},
-      {"tools\\missing.zip", scratch / "out", -29},
-      {"..\\secret.txt", scratch / "out", -39},
-      {"tools\\..\\..\\secret.txt", scratch / "out", -39},
-      {"tools\\link.zip", scratch / "out", -39},
+      {"tools\\new.zip", scratch / "no-such-folder", -1, noFolder + (scratch / "no-such-folder")},
+      {"tools\\new.zip", scratch / "no-such-folder/file.zip", -1, noFolder + (scratch / "no-such-folder/file.zip")},
+      {"tools\\missing.zip", scratch / "out", -29, notOnMedium + (scratch / "media/tools/missing.zip")},
+      {"..\\secret.txt", scratch / "out", -39, outside + (scratch / "secret.txt")},
+      {"tools\\..\\..\\secret.txt", scratch / "out", -39, outside + (scratch / "secret.txt")},
+      {"tools\\link.zip", scratch / "out", -39, outside + (scratch / "secret.txt")},
       // The file is always taken under the media directory, even when absolute.
-      {"\"" + (scratch / "secret.txt") + "\"", scratch / "out", -29},
-      {"tools", scratch / "out", -39},
+      {"\"" + (scratch / "secret.txt") + "\"", scratch / "out", -29,
+       notOnMedium + (scratch / "media") + (scratch / "secret.txt")},
+      {"tools", scratch / "out", -39, "the tool's file is not a regular file: " + (scratch / "media/tools")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.result, Save(c.command, c.target)) << c.command << " to " << c.target;
     EXPECT_TRUE(NamesIn(scratch / "out").empty()) << c.command;
+    EXPECT_TRUE(LogHas("CInstallHandler::saveInstallTool() - " + c.logged)) << c.command << "\n" << LogText();
   }
-  EXPECT_TRUE(LogHas("source lies outside the media directory: " + (scratch / "secret.txt")));
 }
 
 TEST_F(SaveInstallToolTest, AnUnwritableTargetLeavesNothingBehind) {
