@@ -20,4 +20,14 @@ bool IsBracedGuid(const std::string& text) {
   return true;
 }
 
+bool IsSameGuid(const std::string& a, const std::string& b) {
+  if (!IsBracedGuid(a) || !IsBracedGuid(b)) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    // Both are hexadecimal digits or the same punctuation here; setting the
+    // bit 0x20 puts a letter in lower case and leaves digits and "{-}" alone.
+    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -8,4 +8,8 @@ namespace platform {
 // hexadecimal digits of either case, and nothing around it.
 bool IsBracedGuid(const std::string& text);
 
+// True when both are braced GUIDs that differ at most in the case of their
+// letters: the installer takes "{abc...}" and "{ABC...}" for the same code.
+bool IsSameGuid(const std::string& a, const std::string& b);
+
 }  // namespace platform
