@@ -20,14 +20,18 @@ bool IsBracedGuid(const std::string& text) {
   return true;
 }
 
-bool IsSameGuid(const std::string& a, const std::string& b) {
-  if (!IsBracedGuid(a) || !IsBracedGuid(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    // Both are hexadecimal digits or the same punctuation here; setting the
-    // bit 0x20 puts a letter in lower case and leaves digits and "{-}" alone.
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+std::string NormalizedGuid(const std::string& text) {
+  if (!IsBracedGuid(text)) return std::string();
+  std::string code = text;
+  for (char& c : code) {
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');  // a braced GUID has no other letters
   }
-  return true;
+  return code;
+}
+
+bool IsSameGuid(const std::string& a, const std::string& b) {
+  const std::string code = NormalizedGuid(a);
+  return !code.empty() && code == NormalizedGuid(b);
 }
 
 }  // namespace platform
