@@ -11,6 +11,7 @@
 #include "coexistence/RuleAttributes.h"
 #include "coexistence/RuleEvaluation.h"
 #include "coexistence/SourceFile.h"
+#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -20,7 +21,20 @@ const char* const kRowStems[] = {"COEXRemoveName",     "COEXRemoveID",    "COEXR
                                  "COEXRemoveRequired", "COEXRemoveLabel", "COEXRemoveDepends"};
 
 // The product codes listed so far, shared by the silent list and the rows.
-using SeenIds = std::set<std::string>;
+// A code is kept in one letter case: rules that write one product's code in
+// two cases name the same installed product, which is listed once.
+class SeenIds {
+ public:
+  bool Insert(const std::string& id) { return ids_.insert(Key(id)).second; }
+  bool Contains(const std::string& id) const { return ids_.count(Key(id)) != 0; }
+
+ private:
+  static std::string Key(const std::string& id) {
+    const std::string code = platform::NormalizedGuid(id);
+    return code.empty() ? id : code;
+  }
+  std::set<std::string> ids_;
+};
 
 // Row-group flags of "COEXISTENCESHOWTEXT".
 constexpr int kRequiredRows = 1;
@@ -31,7 +45,7 @@ void FillSilentList(const msistd::CSession& session, const RuleNode& tree, SeenI
   std::vector<std::string> ids;
   for (const RuleNode& node : tree.SelectNodes("//product[@relation=\"incompatible\" and @remove=\"silent\"]")) {
     const std::string id = attr(node, "id");
-    if (seen.insert(id).second) ids.push_back(id);
+    if (seen.Insert(id)) ids.push_back(id);
   }
   const std::string list = Joined(ids, ";");
   if (list.empty()) {
@@ -74,7 +88,7 @@ void DropWithdrawnOffers(const msistd::CSession& session, const std::vector<std:
   std::vector<std::string> dropped;
   for (const std::string& code : session.GetInstaller().Split(session.Property("COEXUPGRADE").Value(), ";")) {
     const bool withdrawn =
-        listed.count(code) == 0 && std::find(earlierRows.begin(), earlierRows.end(), code) != earlierRows.end();
+        !listed.Contains(code) && std::find(earlierRows.begin(), earlierRows.end(), code) != earlierRows.end();
     (withdrawn ? dropped : kept).push_back(code);
   }
   if (dropped.empty()) return;
@@ -92,7 +106,7 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
   // list stop at the first row without one), so an empty name counts as none.
   auto offered = [&](const RuleNode& node) {
     const std::string id = attr(node, "id");
-    return !attr(node, "name").empty() && seen.count(id) == 0 && CheckNodeVersion(session, node);
+    return !attr(node, "name").empty() && !seen.Contains(id) && CheckNodeVersion(session, node);
   };
   // One row: a required one starts selected and marked required ("1"), an
   // optional one neither ("").
@@ -101,7 +115,7 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& se
     session.Property(RowProperty("COEXRemoveID", row)).Value(attr(node, "id"));
     session.Property(RowProperty("COEXRemoveSelected", row)).Value(required);
     session.Property(RowProperty("COEXRemoveRequired", row)).Value(required);
-    seen.insert(attr(node, "id"));
+    seen.Insert(attr(node, "id"));
     session.Property("COEXRemoveDialog").Value(1);
     ++row;
   };

@@ -161,10 +161,12 @@ bool GetProductInfo(const msistd::CSession& session, RuleNode node) {
 
 RuleNode FilterProduct(RuleNode tree, const std::string& productCode, bool keepEvaluated) {
   // The code is compared here rather than written into the expression, so no
-  // text of the package can change what the expression selects.
+  // text of the package can change what the expression selects. A rule that
+  // writes the code in other letter case names the same installed product (the
+  // installer's queries ignore case), so it is the same product here too.
   if (!platform::IsBracedGuid(productCode)) return tree;
   for (RuleNode node : tree.SelectNodes("//product[@id]")) {
-    if (attr(node, "id") != productCode) continue;
+    if (!platform::IsSameGuid(attr(node, "id"), productCode)) continue;
     if (!keepEvaluated || attr(node, "result").empty()) {
       RuleNode parent = node.Parent();
       if (parent) parent.RemoveChild(node);

@@ -1,5 +1,6 @@
 #include "engine/CInstallHandler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -30,25 +31,34 @@ const int kEventPollMilliseconds = 50;
 // decimal number, and what follows the second "." (when there is one).
 struct VersionStep {
   double value = 0;
+  std::string whole;     // the digits before the decimal point
+  std::string fraction;  // the digits after it
   bool hasRest = false;
   std::string rest;
 };
 
+// The digits at pos, which moves past them.
+std::string TakeDigits(const std::string& text, std::size_t& pos) {
+  const std::size_t start = pos;
+  while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) ++pos;
+  return text.substr(start, pos - start);
+}
+
 // The decimal number at the start of text, as the C runtime's atof reads it
 // for version texts (blanks, a sign, digits, a decimal point, digits); 0 when
 // there is none. Read in the classic locale, so the decimal point is ".".
-double LeadingDecimal(const std::string& text) {
+// The step receives the value and the digits on either side of the point.
+double LeadingDecimal(const std::string& text, VersionStep& step) {
   std::size_t pos = 0;
   while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
   std::size_t start = pos;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-  std::size_t digits = 0;
-  while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) ++pos, ++digits;
+  step.whole = TakeDigits(text, pos);
   if (pos < text.size() && text[pos] == '.') {
     ++pos;
-    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) ++pos, ++digits;
+    step.fraction = TakeDigits(text, pos);
   }
-  if (digits == 0) return 0;
+  if (step.whole.empty() && step.fraction.empty()) return 0;
   std::istringstream in(text.substr(start, pos - start));
   in.imbue(std::locale::classic());
   double value = 0;
@@ -67,8 +77,27 @@ VersionStep TakeVersionStep(const char* text) {
     step.rest = side.substr(second + 1);
     side.erase(second);
   }
-  step.value = LeadingDecimal(side);
+  step.value = LeadingDecimal(side, step);
   return step;
+}
+
+// Two runs of digits compared as whole numbers of any length: -1, 0 or 1.
+int CompareWholeNumbers(const std::string& a, const std::string& b) {
+  const std::size_t aStart = std::min(a.find_first_not_of('0'), a.size());
+  const std::size_t bStart = std::min(b.find_first_not_of('0'), b.size());
+  const std::size_t aLength = a.size() - aStart;
+  const std::size_t bLength = b.size() - bStart;
+  if (aLength != bLength) return aLength < bLength ? -1 : 1;
+  const int order = a.compare(aStart, aLength, b, bStart, bLength);
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+// Two steps whose decimal values are equal still name other versions when
+// their components differ as numbers: 9.1 and 9.10 (minor version 1 and 10),
+// or numbers too long for the decimal reading to tell apart.
+int CompareComponents(const VersionStep& a, const VersionStep& b) {
+  const int whole = CompareWholeNumbers(a.whole, b.whole);
+  return whole != 0 ? whole : CompareWholeNumbers(a.fraction, b.fraction);
 }
 
 // The program path of a command line as the launch reads it: between the first
@@ -143,6 +172,9 @@ int CInstallHandler::compareVersions(const char* expected, const char* installed
     VersionStep i = TakeVersionStep(installed);
     if (e.value < i.value) return 2;
     if (e.value > i.value) return 1;
+    const int components = CompareComponents(e, i);
+    if (components < 0) return 2;
+    if (components > 0) return 1;
     expectedRest = e.rest;
     installedRest = i.rest;
     expected = e.hasRest ? expectedRest.c_str() : nullptr;

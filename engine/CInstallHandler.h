@@ -14,7 +14,9 @@ class CInstallHandler {
 
   // 0 equal, 1 installed is older than expected, 2 installed is newer. The
   // components are compared in pairs, each pair read as one decimal number
-  // (9.1 equals 9.10; 9.2 is newer than 9.10). Either text may be null.
+  // (9.2 is newer than 9.10); a pair whose decimals are equal but whose
+  // components differ as numbers is decided by them (9.10 is newer than 9.1),
+  // so only the same version is ever equal. Either text may be null.
   int compareVersions(const char* expected, const char* installed);
   // The program path of an installer command (quoted or up to the first blank); returns 0.
   int getExecutablePath(CountedString command, CountedString& path);

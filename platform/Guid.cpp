@@ -20,4 +20,18 @@ bool IsBracedGuid(const std::string& text) {
   return true;
 }
 
+std::string NormalizedGuid(const std::string& text) {
+  if (!IsBracedGuid(text)) return std::string();
+  std::string code = text;
+  for (char& c : code) {
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');  // a braced GUID has no other letters
+  }
+  return code;
+}
+
+bool IsSameGuid(const std::string& a, const std::string& b) {
+  const std::string code = NormalizedGuid(a);
+  return !code.empty() && code == NormalizedGuid(b);
+}
+
 }  // namespace platform

@@ -42,7 +42,8 @@
 // or 1603 from an action, 1603 a condition or a table of the package (the
 // sequence, custom actions, components) that cannot be read, the store
 // cannot be read or written, the package cannot be copied to the temporary
-// folder, the package has no product code or a component
+// folder, the package has no product code or no ProductVersion (neither its
+// own nor one on the command line), or a component
 // has no valid ComponentId (checked before any action runs), 1605 the product to
 // remove is not installed, 1612 its cached package is missing, cannot be
 // read or is another product's, 1618 another
@@ -233,6 +234,15 @@ class Run {
     MsiCloseHandle(record);
   }
 
+  // The version the product is registered with: the command line's
+  // ProductVersion when it names one, else the package's.
+  std::string VersionToRegister() const {
+    std::string version = hosttext::Property(session_, "ProductVersion");
+    for (const auto& property : options_.properties) {
+      if (property.first == "ProductVersion") version = property.second;
+    }
+    return version;
+  }
   void ApplyCommandLineProperties() {
     for (const auto& property : options_.properties) {
       MsiSetPropertyA(session_, property.first.c_str(), property.second.c_str());
@@ -469,6 +479,10 @@ int Run::Install() {
   if (!installer::InstalledStore::IsValidCode(product)) {
     return Fail(ERROR_INSTALL_FAILURE, "the package has no valid ProductCode");
   }
+  // Every reader of the installed products (the setup engine, the rule
+  // checks) takes a product without a version for one that is not installed,
+  // so such a registration would hide an installed product from them.
+  if (VersionToRegister().empty()) return Fail(ERROR_INSTALL_FAILURE, "the package has no ProductVersion");
   installer::InstalledStore store;
   // A store that cannot be read stops the run before any action runs or the
   // cached package of an installed product is replaced.

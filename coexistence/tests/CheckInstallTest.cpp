@@ -1,6 +1,7 @@
 // The install check on packages with rule streams: blocked with the key error
 // message and the blocking names, or allowed with the remove list, the remove
 // dialog's properties and the properties and directories from key paths.
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -261,6 +262,44 @@ TEST_F(CheckInstallTest, EachProductIsListedOnceAndTheSilentListComesFirst) {
   EXPECT_EQ(Property("COEXRemoveName1"), "");  // B is installed outside the rule's range: no row
   EXPECT_EQ(Property("COEXISTENCESHOWTEXT"), "1");
   EXPECT_TRUE(HasLinesInOrder(LogLines(), {"CheckInstall: Products to remove:" + kProductA + ";" + kProductC}));
+}
+
+// Rules that write one product's code in two letter cases name one installed
+// product: it is listed once, so a dialog row never offers to keep a product
+// that the silent list removes anyway.
+TEST_F(CheckInstallTest, ACodeInOtherLetterCaseIsListedOnce) {
+  auto lower = [](std::string code) {
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return code;
+  };
+  struct Case {
+    const char* what;
+    std::string rules;
+    std::string silent;   // "COEXUPGRADE"
+    std::string firstRow;  // the code of row 0, "" for no row
+  };
+  const std::vector<Case> cases = {
+      {"silent in lower case, optional ask in upper case",
+       "<product relation=\"incompatible\" remove=\"silent\"" + Id(lower(kProductA)) + "/>"
+       "<product relation=\"incompatible\" remove=\"ask\" optional=\"true\"" + Id(kProductA) + " name=\"A\"/>",
+       lower(kProductA), ""},
+      {"silent twice, in both cases",
+       "<product relation=\"incompatible\" remove=\"silent\"" + Id(kProductA) + "/>"
+       "<product relation=\"incompatible\" remove=\"silent\"" + Id(lower(kProductA)) + "/>",
+       kProductA, ""},
+      {"asked twice, in both cases",
+       "<product relation=\"incompatible\" remove=\"ask\"" + Id(lower(kProductD)) + " name=\"D\"/>"
+       "<product relation=\"incompatible\" remove=\"ask\" optional=\"true\"" + Id(kProductD) + " name=\"D\"/>",
+       "", lower(kProductD)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Check("<and>" + c.rules + "</and>"), 0u);
+    EXPECT_EQ(Property("COEXUPGRADE"), c.silent);
+    EXPECT_EQ(Property("COEXRemoveID0"), c.firstRow);
+    EXPECT_EQ(Property("COEXRemoveName1"), "");
+    Reset();
+  }
 }
 
 TEST_F(CheckInstallTest, RowsOfAnEarlierCheckBeyondTheNewCountAreCleared) {

@@ -1,5 +1,6 @@
 // The asked product's side of a dependency question: the rundll32 entry that
 // opens it, and the check that answers by its rules.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace {
 class DependencyCheckTest : public CoexistenceTest {};
 
 std::string Rules(const std::string& inner) { return "<and>" + inner + "</and>"; }
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 // A is the product being removed; B is installed beside it, D is not installed.
 TEST_F(DependencyCheckTest, DependentWhenTheRulesHoldOnlyWhileTheTargetIsInstalled) {
@@ -32,6 +38,12 @@ TEST_F(DependencyCheckTest, DependentWhenTheRulesHoldOnlyWhileTheTargetIsInstall
       {"depend on a component only the target uses",
        Rules("<component relation=\"depend\" id=\"" + kComponent + "\"/>"), kProductA, 1603,
        "CheckDependency: Detected dependency"},
+      // The installer takes a code in other letter case for the same product:
+      // the rule holds while A is installed, and fails once A is taken away.
+      {"depend on the target written in lower case", Rules(ProductRule("depend", LowerCase(kProductA))), kProductA,
+       1603, "CheckDependency: Detected dependency"},
+      {"depend on the target, asked in lower case", Rules(ProductRule("depend", kProductA)), LowerCase(kProductA),
+       1603, "CheckDependency: Detected dependency"},
       {"depend on another product", Rules(ProductRule("depend", kProductB)), kProductA, 0,
        "CheckDependency: Dependency not detected"},
       {"incompatible with the target, removal allowed",

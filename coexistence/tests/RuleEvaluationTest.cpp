@@ -1,6 +1,7 @@
 // Rule evaluation against an installed-products store: product and component
 // rules, groups, version ranges, the package's own product and the key error
 // node.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,17 @@ TEST_F(RuleEvaluationTest, FilterProductTakesOutThePackagesOwnProduct) {
   RuleNode marked = coexistence::FilterProduct(ParseTree(Rules(rules)), kProductA, true);
   EXPECT_EQ(marked.SelectNodes("//product").size(), 2u);  // only the one with a result is kept
   EXPECT_EQ(attr(marked.SelectSingleNode("//or/product"), "forcefalse"), "true");
+
+  // The same code in other letter case names the same product.
+  std::string lower = kProductA;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string& code : {lower, kProductA}) {
+    const std::string mixed = "<and><product id=\"" + lower + "\"/><product id=\"" + kProductA +
+                              "\"/><product id=\"" + kProductB + "\"/></and>";
+    RuleNode tree = coexistence::FilterProduct(ParseTree(Rules(mixed)), code, false);
+    ASSERT_EQ(tree.SelectNodes("//product").size(), 1u) << code;
+    EXPECT_EQ(attr(tree.SelectSingleNode("//product"), "id"), kProductB);
+  }
 
   // A code that is not a braced GUID names nothing, quotes and all.
   for (const std::string& code : {std::string("\"] | //*[\""), std::string(""), kProductA + " "}) {

@@ -21,7 +21,18 @@ TEST(CompareVersionsTest, ReadsEachPairOfComponentsAsOneDecimal) {
   } cases[] = {
       {nullptr, nullptr, 0},
       {"9.1", "9.1", 0},
-      {"9.1", "9.10", 0},
+      // Equal decimals, other components: the numbers decide, so a failed
+      // upgrade from 9.1 to 9.10 is never taken for the version expected.
+      {"9.1", "9.10", 2},
+      {"9.10", "9.1", 1},
+      {"9.1.5", "9.10.2", 2},
+      {"9.1.0.2", "9.1.0.20", 2},
+      {"9.10", "9.100", 2},
+      {"09.1", "9.1", 0},
+      {"9.", "9.0", 0},
+      {"9.00", "9", 0},
+      {"1.18446744073709551616", "1.18446744073709551615", 1},
+      {"18446744073709551617", "18446744073709551616.0", 1},
       {"10.0", "9.99", 1},
       {"9.1", "9.1.0.5", 2},
       {"9.1.0.5", "9.1", 1},

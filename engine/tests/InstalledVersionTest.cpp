@@ -45,7 +45,9 @@ TEST_F(InstalledVersionTest, ReportsTheRegisteredVersionAndNothingAfterRemoval) 
     const char* expected;
     int result;
   } cases[] = {
-      {"9.10", "9.1", 0},
+      {"9.1", "9.1", 0},
+      {"9.10", "9.1", 2},
+      {"9.1", "9.10", 1},  // an upgrade to 9.10 that left 9.1 in place
       {"9.0.5", "9.1", 1},
       {"9.2", "9.10", 2},
   };

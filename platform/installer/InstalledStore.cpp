@@ -202,14 +202,7 @@ const InstalledStore& InstalledStore::Current() {
 
 bool InstalledStore::IsValidCode(const std::string& text) { return platform::IsBracedGuid(text); }
 
-std::string InstalledStore::NormalizeCode(const std::string& text) {
-  if (!IsValidCode(text)) return std::string();
-  std::string code = text;
-  for (char& c : code) {
-    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');  // a valid code has no other letters
-  }
-  return code;
-}
+std::string InstalledStore::NormalizeCode(const std::string& text) { return platform::NormalizedGuid(text); }
 
 bool InstalledStore::IsValidPropertyName(const std::string& name) {
   if (name.empty()) return false;

@@ -271,7 +271,8 @@ TEST_F(MsiexecTest, ATableThatCannotBeReadStopsTheRun) {
     std::vector<TableText> tables = {sequence, actions, components};
     tables[c.renamed].columns[c.column] = c.name;
     PackageBuilder builder(Folder());
-    builder.AddProperties({{"ProductCode", kProduct}, {"ProductName", "Odd Product"}, {"RESULT", "0"}});
+    builder.AddProperties(
+        {{"ProductCode", kProduct}, {"ProductName", "Odd Product"}, {"ProductVersion", "1.0"}, {"RESULT", "0"}});
     builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}});
     for (const TableText& table : tables) builder.AddTable(table);
     builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
@@ -420,6 +421,54 @@ TEST_F(MsiexecTest, APackageNeverTakesAProductBackToAnOlderVersion) {
           << text;
     }
     ASSERT_EQ(RunTool("msireg", {"remove", kProduct}), 0) << c.installed;
+  }
+}
+
+// A product registered without a version reads as not installed to the
+// setup engine and the rule checks, while the store holds it: such a package
+// is refused before it runs, and an installed product keeps its version.
+TEST_F(MsiexecTest, APackageWithoutAVersionIsRefusedBeforeItRuns) {
+  PackageBuilder builder(Folder());
+  builder.AddProperties({{"ProductCode", kProduct}, {"ProductName", "Sequence Product"}});
+  builder.AddCustomActions({{"LogOnInstall", "1", "TestActions", "LogState"}});
+  builder.AddExecuteSequence({{"LogOnInstall", "", "300"}});
+  builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
+  const std::string unversioned = builder.Build("unversioned.msi");
+  struct Case {
+    const char* label;
+    std::string package;
+    std::vector<std::string> properties;  // on the command line
+    const char* installedBefore;          // "" for none
+    int exitCode;
+    const char* versionAfter;             // "" for not installed
+  };
+  const std::vector<Case> cases = {
+      {"no version", unversioned, {}, "", 1603, ""},
+      {"no version over an installed one", unversioned, {}, "5.0", 1603, "5.0"},
+      {"an empty version on the command line", package_, {"ProductVersion="}, "", 1603, ""},
+      {"the command line gives the version", unversioned, {"ProductVersion=2.0"}, "", 0, "2.0"},
+      {"the package's own version", package_, {}, "", 0, "4.0.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (*c.installedBefore) {
+      ASSERT_EQ(RunTool("msireg", {"register", kProduct, "Sequence Product", c.installedBefore}), 0);
+    }
+    const std::string log = PathIn("unversioned.log");
+    std::vector<std::string> arguments = {"/i", c.package, "/qn", "/l*v", log};
+    arguments.insert(arguments.end(), c.properties.begin(), c.properties.end());
+    EXPECT_EQ(Msiexec(arguments), c.exitCode);
+    char version[64] = "";
+    DWORD length = sizeof version;
+    const UINT found = MsiGetProductInfoA(kProduct, "VersionString", version, &length);
+    EXPECT_EQ(found == ERROR_SUCCESS, *c.versionAfter != '\0');
+    EXPECT_STREQ(version, c.versionAfter);
+    if (c.exitCode == 1603) {
+      const std::string text = ReadFile(log);
+      EXPECT_EQ(text.find("Action start:"), std::string::npos) << text;  // nothing ran
+      EXPECT_NE(text.find("the package has no ProductVersion"), std::string::npos) << text;
+    }
+    if (found == ERROR_SUCCESS) ASSERT_EQ(RunTool("msireg", {"remove", kProduct}), 0);
   }
 }
 
