@@ -9,8 +9,8 @@
 
 #include "common/LogFile.h"
 #include "engine/CInstallHandler.h"
-#include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
 class InstallHandlerTest : public ::testing::Test {
@@ -22,8 +22,8 @@ class InstallHandlerTest : public ::testing::Test {
     platform::CreateDirectories(scratch / "machine");
     platform::CreateDirectories(scratch / "temp");
     platform::CreateDirectories(scratch / "media");
-    platform::SetEnv("QUENMARK_MACHINE_ROOT", scratch / "machine");
-    platform::SetEnv("TEMP", scratch / "temp");
+    environment.Set("QUENMARK_MACHINE_ROOT", scratch / "machine");
+    environment.Set("TEMP", scratch / "temp");
     globalLog.Open((scratch / "engine.log").c_str(), 0, false);
   }
 
@@ -41,5 +41,8 @@ class InstallHandlerTest : public ::testing::Test {
   bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
 
   testsupport::ScratchFolder scratch;
+  // Restores TEMP after the test, whose folder goes with the scratch folder:
+  // the next test's scratch folder is made below the temporary folder.
+  testsupport::ScopedEnvironment environment;
   CInstallHandler handler;
 };
