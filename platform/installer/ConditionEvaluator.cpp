@@ -230,7 +230,7 @@ class Parser {
         operand.isInteger = ReadInteger(operand.text, &operand.integer);
         break;
       case Token::Kind::Environment:
-        if (!platform::GetEnv(current_.text, &operand.text)) operand.text.clear();
+        if (!platform::GetEnvIgnoringCase(current_.text, &operand.text)) operand.text.clear();
         operand.isInteger = ReadInteger(operand.text, &operand.integer);
         break;
       case Token::Kind::End:

@@ -216,7 +216,8 @@ RecordFormatter::Outcome RecordFormatter::Resolve(const std::string& reference, 
   }
   if (AllDigits(reference)) return FieldValue(reference, value) ? Outcome::Value : Outcome::Missing;
   if (reference[0] == '%') {
-    return platform::GetEnv(reference.substr(1), value) && !value->empty() ? Outcome::Value : Outcome::Missing;
+    const bool set = platform::GetEnvIgnoringCase(reference.substr(1), value);
+    return set && !value->empty() ? Outcome::Value : Outcome::Missing;
   }
   if (!session_) return Outcome::AsWritten;
   if (reference[0] == '#' || reference[0] == '!') {

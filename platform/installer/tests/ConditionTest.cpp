@@ -59,7 +59,10 @@ TEST_F(ConditionTest, ValuesStandAlone) {
          {"1", T},
          {"0", F},
          {"%QM_CONDITION_TEST", T},
-         {"%QM_CONDITION_UNSET", F}});
+         {"%QM_CONDITION_UNSET", F},
+         // Variable names ignore case, as Windows reads them.
+         {"%qm_condition_test", T},
+         {"%Qm_Condition_Unset", F}});
 }
 
 TEST_F(ConditionTest, ComparisonsOfTextsAndIntegers) {
@@ -79,7 +82,9 @@ TEST_F(ConditionTest, ComparisonsOfTextsAndIntegers) {
          {"NOTSET = 0", F},
          {"\"b\" > \"a\"", T},
          {"\"abc\" <= \"abd\"", T},
-         {"%QM_CONDITION_TEST = \"Linux\"", T}});
+         {"%QM_CONDITION_TEST = \"Linux\"", T},
+         {"%qm_Condition_Test = \"Linux\"", T},
+         {"%qm_condition_test ~<< \"LIN\"", T}});
 }
 
 TEST_F(ConditionTest, SubstringAndBitwiseForms) {

@@ -160,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NullCharacter", "a[~]b", {}, std::string("a\0b", 3)},
         FormatCase{"Environment", "[%QM_FORMAT_TEST]", {}, "from-env"},
         FormatCase{"EnvironmentUnset", "<[%QM_FORMAT_UNSET]>", {}, "<>"},
+        FormatCase{"EnvironmentNameInAnyCase", "[%qm_Format_Test]", {}, "from-env"},
+        FormatCase{"EnvironmentNameInAnyCaseInAGroup", "{<[%Qm_Format_Test]>}", {}, "<from-env>"},
         FormatCase{"NestedBrackets", "[[POINTER]]", {}, "Session Product"},
         FormatCase{"ThreeLevels", "[[[POINTER2]]]", {}, "Session Product"},
         FormatCase{"NestedNameMissing", "<[[NOPE]]>", {}, "<>"},
