@@ -61,16 +61,28 @@ bool HasParameterMarker(const std::string& query) {
   return false;
 }
 
-// Whether the query is a statement that changes a database: its first word
-// (in any letter case) is INSERT, UPDATE, DELETE, CREATE, DROP or ALTER.
-bool ChangesDatabase(const std::string& query) {
-  std::size_t i = query.find_first_not_of(" \t\r\n");
+// The word of letters that starts at i, in upper case.
+std::string UpperWordAt(const std::string& query, std::size_t i) {
   std::string word;
   for (; i < query.size() && std::isalpha(static_cast<unsigned char>(query[i])); ++i) {
     word += static_cast<char>(std::toupper(static_cast<unsigned char>(query[i])));
   }
-  for (const char* statement : {"INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER"}) {
-    if (word == statement) return true;
+  return word;
+}
+
+// Whether the query is a statement that changes a database: its first word
+// (in any letter case) is INSERT, UPDATE, DELETE, CREATE, DROP or ALTER. An
+// INSERT whose last word is TEMPORARY adds a row for this session only, which
+// a custom action may do to a read-only package: libmsi keeps it in memory.
+bool ChangesDatabase(const std::string& query) {
+  const std::string first = UpperWordAt(query, query.find_first_not_of(" \t\r\n"));
+  if (first == "INSERT") {
+    const std::size_t end = query.find_last_not_of(" \t\r\n");
+    const std::size_t start = query.find_last_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", end);
+    return end == std::string::npos || UpperWordAt(query, start == std::string::npos ? 0 : start + 1) != "TEMPORARY";
+  }
+  for (const char* statement : {"UPDATE", "DELETE", "CREATE", "DROP", "ALTER"}) {
+    if (first == statement) return true;
   }
   return false;
 }

@@ -156,7 +156,7 @@ TEST_F(DatabaseTest, StatementsThatWouldChangeThePackageFail) {
       "DELETE FROM `Property` WHERE `Property` = 'ProductVersion'",
       "UPDATE `Property` SET `Value` = '9.9' WHERE `Property` = 'ProductVersion'",
       "INSERT INTO `Property` (`Property`, `Value`) VALUES ('Added', 'x')",
-      "INSERT INTO `Property` (`Property`, `Value`) VALUES ('Added', 'x') TEMPORARY",
+      "INSERT INTO `Property` (`Property`, `Value`) VALUES ('Added', 'TEMPORARY')",
       "CREATE TABLE `Extra` (`Key` CHAR(72) NOT NULL PRIMARY KEY `Key`)",
       "DROP TABLE `Property`",
       "ALTER TABLE `Property` HOLD",
@@ -186,6 +186,29 @@ TEST_F(DatabaseTest, StatementsThatWouldChangeThePackageFail) {
   // Reading queries in any letter case still run.
   EXPECT_EQ(Rows("  select `Value` FROM `Property` WHERE `Property` = 'ProductVersion'"),
             std::vector<std::string>{"6.1.20"});
+}
+
+// A custom action may add rows for its session only: an INSERT ending in
+// TEMPORARY runs, the row is there for the queries of this handle, and the
+// package keeps its own rows.
+TEST_F(DatabaseTest, TemporaryRowsAreAddedForTheSessionOnly) {
+  const std::vector<std::string> package = MsiinfoRows("Property");
+  std::string outcome;
+  EXPECT_TRUE(testsupport::CheckInChild(
+      [&] {
+        MSIHANDLE view = 0;
+        if (MsiDatabaseOpenViewA(database_,
+                                 "insert INTO `Property` (`Property`, `Value`) VALUES ('Added', 'x') temporary ",
+                                 &view) != ERROR_SUCCESS)
+          return false;
+        const UINT executed = MsiViewExecute(view, 0);
+        MsiCloseHandle(view);
+        return executed == ERROR_SUCCESS &&
+               Rows("SELECT `Value` FROM `Property` WHERE `Property` = 'Added'") == std::vector<std::string>{"x"};
+      },
+      &outcome))
+      << outcome;
+  EXPECT_EQ(MsiinfoRows("Property"), package);
 }
 
 TEST_F(DatabaseTest, FetchEndsWith259AndAgainAfterTheEnd) {
