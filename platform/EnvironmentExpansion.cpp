@@ -1,30 +1,8 @@
 #include "platform/EnvironmentExpansion.h"
 
-#include <strings.h>
-
-#include <cstring>
-
 #include "platform/Environment.h"
 
-extern char** environ;
-
 namespace platform {
-namespace {
-
-bool LookUp(const std::string& name, std::string* value) {
-  if (GetEnv(name, value)) return true;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const char* equals = std::strchr(*entry, '=');
-    if (equals == nullptr || static_cast<std::size_t>(equals - *entry) != name.size()) continue;
-    if (::strncasecmp(*entry, name.c_str(), name.size()) == 0) {
-      *value = equals + 1;
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 std::string ExpandEnvironmentStrings(const std::string& text) {
   std::string out;
@@ -37,7 +15,7 @@ std::string ExpandEnvironmentStrings(const std::string& text) {
     out.append(text, pos, open - pos);
     std::string name = text.substr(open + 1, close - open - 1);
     std::string value;
-    if (!name.empty() && LookUp(name, &value)) {
+    if (!name.empty() && GetEnvIgnoringCase(name, &value)) {
       out += value;
       pos = close + 1;
     } else {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Environment.h"
+#include "platform/TextCase.h"
 
 namespace installer {
 namespace {
@@ -230,7 +231,7 @@ class Parser {
         operand.isInteger = ReadInteger(operand.text, &operand.integer);
         break;
       case Token::Kind::Environment:
-        if (!platform::GetEnv(current_.text, &operand.text)) operand.text.clear();
+        if (!platform::GetEnvIgnoringCase(current_.text, &operand.text)) operand.text.clear();
         operand.isInteger = ReadInteger(operand.text, &operand.integer);
         break;
       case Token::Kind::End:
@@ -263,8 +264,8 @@ class Parser {
 
   static bool CompareTexts(std::string left, const Token& op, std::string right) {
     if (op.ignoreCase) {
-      left = Upper(left);
-      right = Upper(right);
+      left = platform::UpperCaseText(left);
+      right = platform::UpperCaseText(right);
     }
     const int order = left.compare(right);
     if (op.text == "=") return order == 0;

@@ -28,6 +28,21 @@ std::size_t EscapeEnd(const std::string& text, std::size_t open) {
   return text.find(']', open + 3);
 }
 
+// The length in bytes of the UTF-8 character that starts at `at` and ends
+// before `end`: 1 for a byte that begins no whole character.
+std::size_t CharacterLength(const std::string& text, std::size_t at, std::size_t end) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  if (length == 1 || length > end - at) return 1;
+  for (std::size_t i = at + 1; i < at + length; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
+  }
+  return length;
+}
+
 // The text being built by step 2. Every character carries a flag: a group
 // that keeps its text but loses its braces marks its "{" as gone instead of
 // erasing it, so that no closing group moves the text after it.
@@ -145,8 +160,9 @@ std::string RecordFormatter::ResolveReferences(const std::string& text) const {
     if (c == '[') {
       const std::size_t escapeEnd = EscapeEnd(text, i);
       if (escapeEnd != std::string::npos) {
-        // "[\x...]": only the first character after the backslash is kept.
-        out.Append(text[i + 2]);
+        // "[\x...]": only the first character after the backslash is kept,
+        // all of its bytes.
+        out.Append(text.substr(i + 2, CharacterLength(text, i + 2, escapeEnd)));
         stack[groupOfTop()].sawReference = true;
         i = escapeEnd + 1;
         continue;
@@ -216,7 +232,8 @@ RecordFormatter::Outcome RecordFormatter::Resolve(const std::string& reference, 
   }
   if (AllDigits(reference)) return FieldValue(reference, value) ? Outcome::Value : Outcome::Missing;
   if (reference[0] == '%') {
-    return platform::GetEnv(reference.substr(1), value) && !value->empty() ? Outcome::Value : Outcome::Missing;
+    const bool set = platform::GetEnvIgnoringCase(reference.substr(1), value);
+    return set && !value->empty() ? Outcome::Value : Outcome::Missing;
   }
   if (!session_) return Outcome::AsWritten;
   if (reference[0] == '#' || reference[0] == '!') {

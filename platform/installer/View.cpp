@@ -2,6 +2,8 @@
 
 #include <libmsi.h>
 
+#include <cctype>
+
 namespace installer {
 namespace {
 
@@ -59,10 +61,46 @@ bool HasParameterMarker(const std::string& query) {
   return false;
 }
 
+// The word of letters that starts at i, in upper case.
+std::string UpperWordAt(const std::string& query, std::size_t i) {
+  std::string word;
+  for (; i < query.size() && std::isalpha(static_cast<unsigned char>(query[i])); ++i) {
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(query[i])));
+  }
+  return word;
+}
+
+// Whether the query is a statement that changes a database: its first word
+// (in any letter case) is INSERT, UPDATE, DELETE, CREATE, DROP or ALTER. An
+// INSERT whose last word is TEMPORARY adds a row for this session only, which
+// a custom action may do to a read-only package: libmsi keeps it in memory.
+bool ChangesDatabase(const std::string& query) {
+  const std::string first = UpperWordAt(query, query.find_first_not_of(" \t\r\n"));
+  if (first == "INSERT") {
+    const std::size_t end = query.find_last_not_of(" \t\r\n");
+    const std::size_t start = query.find_last_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", end);
+    return end == std::string::npos || UpperWordAt(query, start == std::string::npos ? 0 : start + 1) != "TEMPORARY";
+  }
+  for (const char* statement : {"UPDATE", "DELETE", "CREATE", "DROP", "ALTER"}) {
+    if (first == statement) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<View> View::Open(std::shared_ptr<Database> database, const std::string& query,
                                  UINT* error) {
+  // Packages are opened read-only, so a statement that would change one
+  // fails when it is executed, and never reaches libmsi: libmsi crashed while
+  // preparing some of them and changed the tables it holds in memory for the
+  // others.
+  if (ChangesDatabase(query)) {
+    *error = ERROR_SUCCESS;
+    std::shared_ptr<View> refused(new View(std::move(database), nullptr));
+    refused->changesDatabase_ = true;
+    return refused;
+  }
   ErrorHolder failure;
   // libmsi's reader runs past the end of a text whose last character opens a
   // quoted name or text ("... = '"). A blank after the query changes nothing
@@ -85,7 +123,7 @@ View::View(std::shared_ptr<Database> database, LibmsiQuery* native)
 
 View::~View() {
   if (executed_) libmsi_query_close(native_, nullptr);
-  g_object_unref(native_);
+  if (native_) g_object_unref(native_);
 }
 
 void View::ReadColumnKinds() {
@@ -113,6 +151,7 @@ UINT View::Execute(const Record* parameters) {
     libmsi_query_close(native_, nullptr);
     executed_ = false;
   }
+  if (changesDatabase_) return ERROR_FUNCTION_FAILED;  // a read-only package
   // libmsi reads the markers' values from the record without looking whether
   // there is one, and crashed.
   if (hasMarkers_ && parameters == nullptr) return ERROR_FUNCTION_FAILED;

@@ -15,7 +15,10 @@ namespace installer {
 
 class View : public HandleObject {
  public:
-  // Prepares query; null with *error = 1615 when libmsi rejects it.
+  // Prepares query; null with *error = 1615 when libmsi rejects it. A
+  // statement that would change the database (INSERT, UPDATE, DELETE, CREATE,
+  // DROP, ALTER) is not prepared: the package is read-only, and executing it
+  // fails (1627).
   static std::shared_ptr<View> Open(std::shared_ptr<Database> database, const std::string& query,
                                     UINT* error);
   ~View() override;
@@ -24,7 +27,8 @@ class View : public HandleObject {
   View& operator=(const View&) = delete;
 
   // Runs the query; parameters (may be null) fill the '?' markers in order.
-  // A query with markers and no record fails (1627).
+  // A query with markers and no record fails (1627), as does one that would
+  // change the database.
   UINT Execute(const Record* parameters);
   // The next row, or null with *error = 259 at the end (1609 before Execute).
   std::shared_ptr<Record> Fetch(UINT* error);
@@ -38,6 +42,7 @@ class View : public HandleObject {
   LibmsiQuery* native_;
   bool executed_ = false;
   bool hasMarkers_ = false;  // a '?' outside quotes
+  bool changesDatabase_ = false;  // never run on a read-only package
   std::vector<Record::Kind> columnKinds_;  // by column, from the column types
 };
 

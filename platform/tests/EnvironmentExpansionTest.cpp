@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Environment.h"
+
 #include "tests/support/ScopedEnvironment.h"
 
 namespace {
@@ -36,6 +38,29 @@ TEST_F(EnvironmentExpansionTest, ReplacesSetVariablesAndKeepsTheRest) {
       {"%QM_EXPAND_ONE%%", "1st%"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.expanded, platform::ExpandEnvironmentStrings(c.text)) << c.text;
+}
+
+// The lookup that the expansion, the installer's conditions and its formatted
+// texts share: the name as written wins over a name that differs in case.
+TEST_F(EnvironmentExpansionTest, NamesAreLookedUpAsWrittenThenInAnyCase) {
+  environment_.Set("QM_EXPAND_TWICE", "upper");
+  environment_.Set("qm_expand_twice", "lower");
+  const struct {
+    const char* name;
+    bool found;
+    const char* value;
+  } cases[] = {
+      {"QM_EXPAND_TWICE", true, "upper"}, {"qm_expand_twice", true, "lower"},
+      {"qm_expand_one", true, "1st"},     {"Qm_Expand_Empty", true, ""},
+      {"qm_expand_unset", false, ""},     {"QM_EXPAND_ON", false, ""},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string value;
+    EXPECT_EQ(c.found, platform::GetEnvIgnoringCase(c.name, &value)) << c.name;
+    EXPECT_EQ(c.value, value) << c.name;
+  }
+  EXPECT_TRUE(platform::GetEnvIgnoringCase("qm_expand_one", nullptr));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class ConditionTest : public InstallerTest {
     MsiSetPropertyA(session_, "NAME", "Quenmark Tools");
     MsiSetPropertyA(session_, "MASK", "196612");  // 0x00030004
     MsiSetPropertyA(session_, "NEGATIVE", "-4");
+    MsiSetPropertyA(session_, "ACCENTED", "\xC3\xA9t\xC3\xA9 \xCE\xB1");  // "été α"
     setenv("QM_CONDITION_TEST", "Linux", 1);
     unsetenv("QM_CONDITION_UNSET");
   }
@@ -59,7 +60,10 @@ TEST_F(ConditionTest, ValuesStandAlone) {
          {"1", T},
          {"0", F},
          {"%QM_CONDITION_TEST", T},
-         {"%QM_CONDITION_UNSET", F}});
+         {"%QM_CONDITION_UNSET", F},
+         // Variable names ignore case, as Windows reads them.
+         {"%qm_condition_test", T},
+         {"%Qm_Condition_Unset", F}});
 }
 
 TEST_F(ConditionTest, ComparisonsOfTextsAndIntegers) {
@@ -79,7 +83,9 @@ TEST_F(ConditionTest, ComparisonsOfTextsAndIntegers) {
          {"NOTSET = 0", F},
          {"\"b\" > \"a\"", T},
          {"\"abc\" <= \"abd\"", T},
-         {"%QM_CONDITION_TEST = \"Linux\"", T}});
+         {"%QM_CONDITION_TEST = \"Linux\"", T},
+         {"%qm_Condition_Test = \"Linux\"", T},
+         {"%qm_condition_test ~<< \"LIN\"", T}});
 }
 
 TEST_F(ConditionTest, SubstringAndBitwiseForms) {
@@ -89,6 +95,14 @@ TEST_F(ConditionTest, SubstringAndBitwiseForms) {
          {"NAME << \"Quen\"", T},
          {"NAME >> \"Tools\"", T},
          {"NAME ~>> \"TOOLS\"", T},
+         // "~" ignores the case of every letter, not only of ASCII ones.
+         {"ACCENTED ~= \"\xC3\x89T\xC3\x89 \xCE\x91\"", T},
+         {"ACCENTED = \"\xC3\x89T\xC3\x89 \xCE\x91\"", F},
+         {"ACCENTED ~<< \"\xC3\x89t\"", T},
+         {"ACCENTED ~>< \"T\xC3\x89 \"", T},
+         {"ACCENTED ~>> \"\xCE\x91\"", T},
+         {"ACCENTED ~<> \"\xC3\x89t\xC3\xA9 \xCE\x91\"", F},
+         {"ACCENTED ~= \"ETE A\"", F},
          {"NAME >> \"Quen\"", F},
          {"MASK >< 4", T},   // bitwise and
          {"MASK >< 8", F},

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "InstallerTestSupport.h"
+#include "tests/support/ChildCheck.h"
 
 namespace installer_test {
 namespace {
@@ -145,6 +146,69 @@ TEST_F(DatabaseTest, ParametersAreBoundFromTheExecuteRecord) {
     EXPECT_EQ(MsiViewExecute(view, 0), c.result) << c.query;
     MsiCloseHandle(view);
   }
+}
+
+// Packages are read-only: a statement that would change one is prepared but
+// fails when executed, and the tables stay as the package has them. Each runs
+// in a child, since one that crashes must not end the test's process.
+TEST_F(DatabaseTest, StatementsThatWouldChangeThePackageFail) {
+  const char* const statements[] = {
+      "DELETE FROM `Property` WHERE `Property` = 'ProductVersion'",
+      "UPDATE `Property` SET `Value` = '9.9' WHERE `Property` = 'ProductVersion'",
+      "INSERT INTO `Property` (`Property`, `Value`) VALUES ('Added', 'x')",
+      "INSERT INTO `Property` (`Property`, `Value`) VALUES ('Added', 'TEMPORARY')",
+      "CREATE TABLE `Extra` (`Key` CHAR(72) NOT NULL PRIMARY KEY `Key`)",
+      "DROP TABLE `Property`",
+      "ALTER TABLE `Property` HOLD",
+      "  delete FROM `Property`",
+  };
+  auto sorted = [](std::vector<std::string> rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  const std::vector<std::string> package = sorted(MsiinfoRows("Property"));
+  ASSERT_FALSE(package.empty());
+  auto failsAndChangesNothing = [&](const char* statement) {
+    MSIHANDLE view = 0;
+    if (MsiDatabaseOpenViewA(database_, statement, &view) != ERROR_SUCCESS) return false;
+    const UINT executed = MsiViewExecute(view, 0);
+    MSIHANDLE record = 0;
+    const UINT fetched = MsiViewFetch(view, &record);
+    MsiCloseHandle(view);
+    return executed == ERROR_FUNCTION_FAILED && fetched == ERROR_INVALID_HANDLE_STATE &&
+           sorted(Rows("SELECT `Property`, `Value` FROM `Property`")) == package;
+  };
+  for (const char* statement : statements) {
+    std::string outcome;
+    EXPECT_TRUE(testsupport::CheckInChild([&] { return failsAndChangesNothing(statement); }, &outcome))
+        << statement << ": " << outcome;
+  }
+  // Reading queries in any letter case still run.
+  EXPECT_EQ(Rows("  select `Value` FROM `Property` WHERE `Property` = 'ProductVersion'"),
+            std::vector<std::string>{"6.1.20"});
+}
+
+// A custom action may add rows for its session only: an INSERT ending in
+// TEMPORARY runs, the row is there for the queries of this handle, and the
+// package keeps its own rows.
+TEST_F(DatabaseTest, TemporaryRowsAreAddedForTheSessionOnly) {
+  const std::vector<std::string> package = MsiinfoRows("Property");
+  std::string outcome;
+  EXPECT_TRUE(testsupport::CheckInChild(
+      [&] {
+        MSIHANDLE view = 0;
+        if (MsiDatabaseOpenViewA(database_,
+                                 "insert INTO `Property` (`Property`, `Value`) VALUES ('Added', 'x') temporary ",
+                                 &view) != ERROR_SUCCESS)
+          return false;
+        const UINT executed = MsiViewExecute(view, 0);
+        MsiCloseHandle(view);
+        return executed == ERROR_SUCCESS &&
+               Rows("SELECT `Value` FROM `Property` WHERE `Property` = 'Added'") == std::vector<std::string>{"x"};
+      },
+      &outcome))
+      << outcome;
+  EXPECT_EQ(MsiinfoRows("Property"), package);
 }
 
 TEST_F(DatabaseTest, FetchEndsWith259AndAgainAfterTheEnd) {

@@ -157,9 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Escape", "[\\[]ProductName[\\]]", {}, "[ProductName]"},
         FormatCase{"EscapeKeepsOnlyItsFirstCharacter", "<[\\abc]>", {}, "<a>"},
         FormatCase{"EscapedBracketsAroundAReference", "[\\[][ProductName][\\]]", {}, "[Session Product]"},
+        // The one character kept is a whole character, whatever its length in UTF-8.
+        FormatCase{"EscapeOfATwoByteCharacter", "<[\\\xC3\xA9]>", {}, "<\xC3\xA9>"},
+        FormatCase{"EscapeOfAThreeByteCharacterDropsTheRest", "<[\\\xE2\x82\xACuro]>", {}, "<\xE2\x82\xAC>"},
+        FormatCase{"EscapeOfAFourByteCharacter", "<[\\\xF0\x9F\x98\x80]>", {}, "<\xF0\x9F\x98\x80>"},
+        FormatCase{"EscapeOfACharacterInAGroup", "{<[\\\xC3\x89]>}", {}, "<\xC3\x89>"},
+        FormatCase{"EscapeOfAStrayByte", "<[\\\xA9\xA9]>", {}, "<\xA9>"},
         FormatCase{"NullCharacter", "a[~]b", {}, std::string("a\0b", 3)},
         FormatCase{"Environment", "[%QM_FORMAT_TEST]", {}, "from-env"},
         FormatCase{"EnvironmentUnset", "<[%QM_FORMAT_UNSET]>", {}, "<>"},
+        FormatCase{"EnvironmentNameInAnyCase", "[%qm_Format_Test]", {}, "from-env"},
+        FormatCase{"EnvironmentNameInAnyCaseInAGroup", "{<[%Qm_Format_Test]>}", {}, "<from-env>"},
         FormatCase{"NestedBrackets", "[[POINTER]]", {}, "Session Product"},
         FormatCase{"ThreeLevels", "[[[POINTER2]]]", {}, "Session Product"},
         FormatCase{"NestedNameMissing", "<[[NOPE]]>", {}, "<>"},
@@ -231,6 +239,10 @@ TEST_F(SessionTest, WideFormsOpenAndFormat) {
   length = 32;
   EXPECT_EQ(MsiFormatRecordW(session_, record, text, &length), ERROR_SUCCESS);
   EXPECT_EQ(std::u16string(text), u"Session Product{\u00e9\u00fc{!}");
+  MsiRecordSetStringW(record, 0, u"<[\\\u20ac]>");
+  length = 32;
+  EXPECT_EQ(MsiFormatRecordW(session_, record, text, &length), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(text), u"<\u20ac>");
   MsiCloseHandle(record);
   MSIHANDLE product = 0;
   EXPECT_EQ(MsiOpenProductW(u"{6A3B1C2D-0002-4A5B-8C9D-0E1F2A3B4C5D}", &product), ERROR_UNKNOWN_PRODUCT);
@@ -239,6 +251,7 @@ TEST_F(SessionTest, WideFormsOpenAndFormat) {
 TEST_F(SessionTest, FormatWithoutASessionLeavesPropertiesAsWritten) {
   EXPECT_EQ(Format("[ProductName] [1]", {"f"}), "[ProductName] f");
   EXPECT_EQ(Format("[[1]] {[X]} [#File] [\\[]", {"NAME"}), "[NAME] [X] [#File] [");
+  EXPECT_EQ(Format("[\\\xC3\xA9]"), "\xC3\xA9");
   EXPECT_EQ(Format("{a [2]}", {"f"}), "");
 }
 
