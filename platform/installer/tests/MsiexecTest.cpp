@@ -468,7 +468,9 @@ TEST_F(MsiexecTest, APackageWithoutAVersionIsRefusedBeforeItRuns) {
       EXPECT_EQ(text.find("Action start:"), std::string::npos) << text;  // nothing ran
       EXPECT_NE(text.find("the package has no ProductVersion"), std::string::npos) << text;
     }
-    if (found == ERROR_SUCCESS) ASSERT_EQ(RunTool("msireg", {"remove", kProduct}), 0);
+    if (found == ERROR_SUCCESS) {
+      ASSERT_EQ(RunTool("msireg", {"remove", kProduct}), 0);
+    }
   }
 }
 
