@@ -190,8 +190,13 @@ class DrovanquistCore {
   // tool element cannot be read; -11 the silent configuration file cannot be
   // opened; -12 it is not well-formed; -13 it names no tool (no Tool with a
   // DisplayName). Each name it gives that is no tool of the first product is
-  // printed and counted in silentUnknownTools.
+  // printed and counted in silentUnknownTools. A named silent file is read
+  // also when the media configuration gives no list (-1, -2): then its
+  // result (-11, -12, -13) comes first.
   int ReadSilentConfiguration();
+  // Reads the named silent file and selects the entries it names (the
+  // second half of ReadSilentConfiguration): 0, -11, -12 or -13.
+  int ApplySilentFile(const std::vector<CountedString>& leftOut);
   // Tells what the silent file's names selected: -13 (printed) when nothing
   // and no unknown name; otherwise prints each name that matched no entry,
   // counting those that are no tool of the first product at all; 0.

@@ -92,9 +92,15 @@ int DrovanquistCore::ReadSilentConfiguration() {
   silentUnknownTools = 0;
   std::vector<CountedString> leftOut;
   const int toolsResult = SilentConfiguration::ReadTools(mediaConfigText, currentArchitecture, installList, &leftOut);
-  if (toolsResult != SilentConfiguration::kDone) return toolsResult;
-  if (silentFile.length == 0) return SilentConfiguration::kDone;
+  if (silentFile.length == 0) return toolsResult;
+  // A media configuration without a product (or whose tools could not all be
+  // read) still has the silent file read: a file that cannot be read, or
+  // names that select nothing, must not end as a finished setup.
+  const int selectionResult = ApplySilentFile(leftOut);
+  return selectionResult == SilentConfiguration::kDone ? toolsResult : selectionResult;
+}
 
+int DrovanquistCore::ApplySilentFile(const std::vector<CountedString>& leftOut) {
   std::string content;
   if (!platform::ReadWholeFile(platform::NativePath(silentFile.CStr()), &content)) {
     LogLine("\r\nDrovanquistCore::ReadSilentConfiguration: Failed to open silent config file : ", silentFile);

@@ -247,6 +247,43 @@ TEST_F(SilentRunTest, AMissingMediaConfigurationEndsTheRun) {
   EXPECT_EQ(result.output, silentLog());
 }
 
+// A media configuration without a product (a misspelt Product) offers no
+// tool, but a silent file named with it is still read: its faults and its
+// names end the run as they do on a medium with tools, never as a finished
+// setup.
+TEST_F(SilentRunTest, ASilentFileIsJudgedAlsoWhenTheMediumOffersNoProduct) {
+  WriteFile(medium() + "/mediaconfig.xml",
+            "<M><MediaMessage>m</MediaMessage><Products><Prodcut><CodeName>P</CodeName>"
+            "<Tool><DisplayName>Quenmark Profiler</DisplayName><Installer>t</Installer></Tool>"
+            "</Prodcut></Products></M>");
+  const struct {
+    const char* content;  // null: no file
+    int exitStatus;
+    std::string output;
+  } cases[] = {
+      {"<c><Tool><DisplayName>Quenmark Profiler</DisplayName></Tool></c>", 1,
+       "Silent config file names an unknown tool : Quenmark Profiler\nNo installs specifed to be installed\n"},
+      {nullptr, 256 - 31, "Failed to open silent config file : ../choice.xml\n"},
+      {"<c><Tool>", 256 - 32, "Silent config file is not well-formed : ../choice.xml : "},
+      {"<c><Tols/></c>", 256 - 33, "Silent config file names no tool : ../choice.xml\n"},
+      // An empty file names nothing: there is nothing to install.
+      {"", 0, "No installs specifed to be installed\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(scratch / "choice.xml");
+    if (c.content != nullptr) WriteFile(scratch / "choice.xml", c.content);
+    const ProgramResult result = Run({"--silent", "../choice.xml"});
+    const std::string label = c.content == nullptr ? "(no file)" : c.content;
+    EXPECT_EQ(c.exitStatus, result.exitStatus) << label;
+    EXPECT_EQ(c.output, result.output.substr(0, c.output.size())) << label << "\n" << result.output;
+    EXPECT_EQ(result.output, silentLog()) << label;
+  }
+  // Without a silent file there is nothing to install, as before.
+  const ProgramResult plain = Run({"--silent"});
+  EXPECT_EQ(0, plain.exitStatus);
+  EXPECT_EQ("No installs specifed to be installed\n", plain.output);
+}
+
 // TEMP may be shared by every user: a link that another user put under the
 // log's name is not written through; the run reports to the console only.
 TEST_F(SilentRunTest, ALinkUnderTheSilentLogsNameIsNotFollowed) {
