@@ -1,6 +1,7 @@
 #include "coexistence/RemoveDialog.h"
 
 #include "coexistence/RowProperty.h"
+#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -16,6 +17,11 @@ long RemoveDialog::ListLength(const msistd::CSession& session) {
   long rows = 0;
   while (!session.Property(RowProperty("COEXRemoveName", rows)).IsEmpty()) ++rows;
   return rows;
+}
+
+std::string RemoveDialog::CodeKey(const std::string& code) {
+  const std::string normal = platform::NormalizedGuid(code);
+  return normal.empty() ? code : normal;
 }
 
 void RemoveDialog::ExportPage(const msistd::CSession& session, long first) {

@@ -4,6 +4,8 @@
 // rows into the dialog's properties and back.
 #pragma once
 
+#include <string>
+
 #include "lib/msistd.h"
 
 namespace coexistence {
@@ -20,6 +22,9 @@ class RemoveDialog {
   // The number of rows of the remove list, which ends at the first row
   // without a name.
   static long ListLength(const msistd::CSession& session);
+  // The form in which the list compares product codes: a code in any letter
+  // case names the same product (upper case); other text stands as it is.
+  static std::string CodeKey(const std::string& code);
 
   // Shows list rows first to first + 6 in dialog rows 0 to 6; dialog rows
   // past the end of the list come out blank and unchecked.

@@ -1,6 +1,7 @@
 #include "coexistence/RemoveDialogActions.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,15 +125,22 @@ void FillUpgradeList(const msistd::CSession& session) {
   session.Log("Filling COEXUPGRADE property");
   session.Log("Initial value: [COEXUPGRADE]");
   const long rows = RemoveDialog::ListLength(session);
+  // A code in other letter case names the same product: its row decides on
+  // it, and it is listed once.
   std::vector<std::string> rowCodes;
-  for (long i = 0; i < rows; ++i) rowCodes.push_back(session.Property(RowProperty("COEXRemoveID", i)).Value());
+  std::set<std::string> rowKeys;
+  for (long i = 0; i < rows; ++i) {
+    rowCodes.push_back(session.Property(RowProperty("COEXRemoveID", i)).Value());
+    rowKeys.insert(RemoveDialog::CodeKey(rowCodes.back()));
+  }
 
   std::vector<std::string> codes;
-  auto add = [&codes](const std::string& code) {
-    if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+  std::set<std::string> listed;
+  auto add = [&codes, &listed](const std::string& code) {
+    if (!code.empty() && listed.insert(RemoveDialog::CodeKey(code)).second) codes.push_back(code);
   };
   for (const std::string& code : session.GetInstaller().Split(session.Property("COEXUPGRADE").Value(), ";")) {
-    if (std::find(rowCodes.begin(), rowCodes.end(), code) == rowCodes.end()) add(code);
+    if (rowKeys.count(RemoveDialog::CodeKey(code)) == 0) add(code);
   }
   for (long i = 0; i < rows; ++i) {
     const std::string name = RowProperty("COEXRemoveName", i);

@@ -11,7 +11,6 @@
 #include "coexistence/RuleAttributes.h"
 #include "coexistence/RuleEvaluation.h"
 #include "coexistence/SourceFile.h"
-#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -25,14 +24,10 @@ const char* const kRowStems[] = {"COEXRemoveName",     "COEXRemoveID",    "COEXR
 // two cases name the same installed product, which is listed once.
 class SeenIds {
  public:
-  bool Insert(const std::string& id) { return ids_.insert(Key(id)).second; }
-  bool Contains(const std::string& id) const { return ids_.count(Key(id)) != 0; }
+  bool Insert(const std::string& id) { return ids_.insert(RemoveDialog::CodeKey(id)).second; }
+  bool Contains(const std::string& id) const { return ids_.count(RemoveDialog::CodeKey(id)) != 0; }
 
  private:
-  static std::string Key(const std::string& id) {
-    const std::string code = platform::NormalizedGuid(id);
-    return code.empty() ? id : code;
-  }
   std::set<std::string> ids_;
 };
 
