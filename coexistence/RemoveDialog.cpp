@@ -19,6 +19,13 @@ long RemoveDialog::ListLength(const msistd::CSession& session) {
   return rows;
 }
 
+std::vector<std::string> RemoveDialog::ListCodes(const msistd::CSession& session) {
+  std::vector<std::string> codes;
+  const long rows = ListLength(session);
+  for (long row = 0; row < rows; ++row) codes.push_back(session.Property(RowProperty("COEXRemoveID", row)).Value());
+  return codes;
+}
+
 std::string RemoveDialog::CodeKey(const std::string& code) {
   const std::string normal = platform::NormalizedGuid(code);
   return normal.empty() ? code : normal;

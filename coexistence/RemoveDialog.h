@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lib/msistd.h"
 
@@ -22,6 +23,8 @@ class RemoveDialog {
   // The number of rows of the remove list, which ends at the first row
   // without a name.
   static long ListLength(const msistd::CSession& session);
+  // The product codes of the list's rows ("COEXRemoveID"), in row order.
+  static std::vector<std::string> ListCodes(const msistd::CSession& session);
   // The form in which the list compares product codes: a code in any letter
   // case names the same product (upper case); other text stands as it is.
   static std::string CodeKey(const std::string& code);

@@ -124,15 +124,12 @@ void UpdateRelatedRows(const msistd::CSession& session) {
 void FillUpgradeList(const msistd::CSession& session) {
   session.Log("Filling COEXUPGRADE property");
   session.Log("Initial value: [COEXUPGRADE]");
-  const long rows = RemoveDialog::ListLength(session);
   // A code in other letter case names the same product: its row decides on
   // it, and it is listed once.
-  std::vector<std::string> rowCodes;
+  const std::vector<std::string> rowCodes = RemoveDialog::ListCodes(session);
+  const long rows = static_cast<long>(rowCodes.size());
   std::set<std::string> rowKeys;
-  for (long i = 0; i < rows; ++i) {
-    rowCodes.push_back(session.Property(RowProperty("COEXRemoveID", i)).Value());
-    rowKeys.insert(RemoveDialog::CodeKey(rowCodes.back()));
-  }
+  for (const std::string& code : rowCodes) rowKeys.insert(RemoveDialog::CodeKey(code));
 
   std::vector<std::string> codes;
   std::set<std::string> listed;

@@ -65,14 +65,6 @@ void ClearRowsFrom(const msistd::CSession& session, long first) {
   }
 }
 
-// The product codes of the rows that an earlier check in this session left.
-std::vector<std::string> EarlierRowCodes(const msistd::CSession& session) {
-  std::vector<std::string> codes;
-  const long rows = RemoveDialog::ListLength(session);
-  for (long row = 0; row < rows; ++row) codes.push_back(session.Property(RowProperty("COEXRemoveID", row)).Value());
-  return codes;
-}
-
 // The remove dialog of an earlier check puts the products the user kept
 // ticked into "COEXUPGRADE". A product that this check no longer lists (it
 // went, or its version left the rule's range) is taken off again: the rules
@@ -171,7 +163,8 @@ void FillKeyPaths(const msistd::CSession& session, const RuleNode& tree) {
 }  // namespace
 
 void FillRemoveList(const msistd::CSession& session, const RuleNode& tree) {
-  const std::vector<std::string> earlierRows = EarlierRowCodes(session);
+  // The codes of the rows that an earlier check in this session left.
+  const std::vector<std::string> earlierRows = RemoveDialog::ListCodes(session);
   SeenIds seen;
   FillSilentList(session, tree, seen);
   int flags = 0;
