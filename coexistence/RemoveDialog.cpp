@@ -1,7 +1,6 @@
 #include "coexistence/RemoveDialog.h"
 
 #include "coexistence/RowProperty.h"
-#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -24,11 +23,6 @@ std::vector<std::string> RemoveDialog::ListCodes(const msistd::CSession& session
   const long rows = ListLength(session);
   for (long row = 0; row < rows; ++row) codes.push_back(session.Property(RowProperty("COEXRemoveID", row)).Value());
   return codes;
-}
-
-std::string RemoveDialog::CodeKey(const std::string& code) {
-  const std::string normal = platform::NormalizedGuid(code);
-  return normal.empty() ? code : normal;
 }
 
 void RemoveDialog::ExportPage(const msistd::CSession& session, long first) {

@@ -25,9 +25,6 @@ class RemoveDialog {
   static long ListLength(const msistd::CSession& session);
   // The product codes of the list's rows ("COEXRemoveID"), in row order.
   static std::vector<std::string> ListCodes(const msistd::CSession& session);
-  // The form in which the list compares product codes: a code in any letter
-  // case names the same product (upper case); other text stands as it is.
-  static std::string CodeKey(const std::string& code);
 
   // Shows list rows first to first + 6 in dialog rows 0 to 6; dialog rows
   // past the end of the list come out blank and unchecked.

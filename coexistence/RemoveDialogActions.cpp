@@ -12,6 +12,7 @@
 #include "coexistence/RunAction.h"
 #include "lib/DecimalText.h"
 #include "lib/msistd.h"
+#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -129,15 +130,15 @@ void FillUpgradeList(const msistd::CSession& session) {
   const std::vector<std::string> rowCodes = RemoveDialog::ListCodes(session);
   const long rows = static_cast<long>(rowCodes.size());
   std::set<std::string> rowKeys;
-  for (const std::string& code : rowCodes) rowKeys.insert(RemoveDialog::CodeKey(code));
+  for (const std::string& code : rowCodes) rowKeys.insert(platform::GuidKey(code));
 
   std::vector<std::string> codes;
   std::set<std::string> listed;
   auto add = [&codes, &listed](const std::string& code) {
-    if (!code.empty() && listed.insert(RemoveDialog::CodeKey(code)).second) codes.push_back(code);
+    if (!code.empty() && listed.insert(platform::GuidKey(code)).second) codes.push_back(code);
   };
   for (const std::string& code : session.GetInstaller().Split(session.Property("COEXUPGRADE").Value(), ";")) {
-    if (rowKeys.count(RemoveDialog::CodeKey(code)) == 0) add(code);
+    if (rowKeys.count(platform::GuidKey(code)) == 0) add(code);
   }
   for (long i = 0; i < rows; ++i) {
     const std::string name = RowProperty("COEXRemoveName", i);

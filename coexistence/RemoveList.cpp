@@ -11,6 +11,7 @@
 #include "coexistence/RuleAttributes.h"
 #include "coexistence/RuleEvaluation.h"
 #include "coexistence/SourceFile.h"
+#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -24,8 +25,8 @@ const char* const kRowStems[] = {"COEXRemoveName",     "COEXRemoveID",    "COEXR
 // two cases name the same installed product, which is listed once.
 class SeenIds {
  public:
-  bool Insert(const std::string& id) { return ids_.insert(RemoveDialog::CodeKey(id)).second; }
-  bool Contains(const std::string& id) const { return ids_.count(RemoveDialog::CodeKey(id)) != 0; }
+  bool Insert(const std::string& id) { return ids_.insert(platform::GuidKey(id)).second; }
+  bool Contains(const std::string& id) const { return ids_.count(platform::GuidKey(id)) != 0; }
 
  private:
   std::set<std::string> ids_;
