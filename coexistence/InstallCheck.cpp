@@ -14,6 +14,7 @@
 #include "coexistence/RuleTree.h"
 #include "coexistence/RunAction.h"
 #include "lib/msistd.h"
+#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -56,13 +57,13 @@ void RemoveNodes(const RuleNode& tree, const std::string& xpath) {
 }
 
 // The root lists the names of the blocking products in the tree, each product
-// once.
+// once, also when its rules write its code in two letter cases.
 void ListIncompatibleNames(const msistd::CSession& session, const RuleNode& tree) {
   session.Log("Creating incompatible product list");
   std::set<std::string> seen;
   std::vector<std::string> names;
   for (const RuleNode& product : tree.SelectNodes(".//product[@relation=\"incompatible\" and not(@remove)]")) {
-    if (seen.insert(attr(product, "id")).second) names.push_back(attr(product, "name"));
+    if (seen.insert(platform::GuidKey(attr(product, "id"))).second) names.push_back(attr(product, "name"));
   }
   setattr(Joined(names, ", "), tree, "incompatible");
 }

@@ -18,6 +18,13 @@ long RemoveDialog::ListLength(const msistd::CSession& session) {
   return rows;
 }
 
+std::vector<std::string> RemoveDialog::ListCodes(const msistd::CSession& session) {
+  std::vector<std::string> codes;
+  const long rows = ListLength(session);
+  for (long row = 0; row < rows; ++row) codes.push_back(session.Property(RowProperty("COEXRemoveID", row)).Value());
+  return codes;
+}
+
 void RemoveDialog::ExportPage(const msistd::CSession& session, long first) {
   for (long r = 0; r < kPageSize; ++r) {
     CopyProperty(session, RowProperty("CoExProductName", r), RowProperty("COEXRemoveName", first + r));

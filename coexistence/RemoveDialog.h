@@ -4,6 +4,9 @@
 // rows into the dialog's properties and back.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "lib/msistd.h"
 
 namespace coexistence {
@@ -20,6 +23,8 @@ class RemoveDialog {
   // The number of rows of the remove list, which ends at the first row
   // without a name.
   static long ListLength(const msistd::CSession& session);
+  // The product codes of the list's rows ("COEXRemoveID"), in row order.
+  static std::vector<std::string> ListCodes(const msistd::CSession& session);
 
   // Shows list rows first to first + 6 in dialog rows 0 to 6; dialog rows
   // past the end of the list come out blank and unchecked.

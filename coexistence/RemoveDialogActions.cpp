@@ -1,6 +1,7 @@
 #include "coexistence/RemoveDialogActions.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "coexistence/RunAction.h"
 #include "lib/DecimalText.h"
 #include "lib/msistd.h"
+#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -123,16 +125,20 @@ void UpdateRelatedRows(const msistd::CSession& session) {
 void FillUpgradeList(const msistd::CSession& session) {
   session.Log("Filling COEXUPGRADE property");
   session.Log("Initial value: [COEXUPGRADE]");
-  const long rows = RemoveDialog::ListLength(session);
-  std::vector<std::string> rowCodes;
-  for (long i = 0; i < rows; ++i) rowCodes.push_back(session.Property(RowProperty("COEXRemoveID", i)).Value());
+  // A code in other letter case names the same product: its row decides on
+  // it, and it is listed once.
+  const std::vector<std::string> rowCodes = RemoveDialog::ListCodes(session);
+  const long rows = static_cast<long>(rowCodes.size());
+  std::set<std::string> rowKeys;
+  for (const std::string& code : rowCodes) rowKeys.insert(platform::GuidKey(code));
 
   std::vector<std::string> codes;
-  auto add = [&codes](const std::string& code) {
-    if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+  std::set<std::string> listed;
+  auto add = [&codes, &listed](const std::string& code) {
+    if (!code.empty() && listed.insert(platform::GuidKey(code)).second) codes.push_back(code);
   };
   for (const std::string& code : session.GetInstaller().Split(session.Property("COEXUPGRADE").Value(), ";")) {
-    if (std::find(rowCodes.begin(), rowCodes.end(), code) == rowCodes.end()) add(code);
+    if (rowKeys.count(platform::GuidKey(code)) == 0) add(code);
   }
   for (long i = 0; i < rows; ++i) {
     const std::string name = RowProperty("COEXRemoveName", i);

@@ -25,14 +25,10 @@ const char* const kRowStems[] = {"COEXRemoveName",     "COEXRemoveID",    "COEXR
 // two cases name the same installed product, which is listed once.
 class SeenIds {
  public:
-  bool Insert(const std::string& id) { return ids_.insert(Key(id)).second; }
-  bool Contains(const std::string& id) const { return ids_.count(Key(id)) != 0; }
+  bool Insert(const std::string& id) { return ids_.insert(platform::GuidKey(id)).second; }
+  bool Contains(const std::string& id) const { return ids_.count(platform::GuidKey(id)) != 0; }
 
  private:
-  static std::string Key(const std::string& id) {
-    const std::string code = platform::NormalizedGuid(id);
-    return code.empty() ? id : code;
-  }
   std::set<std::string> ids_;
 };
 
@@ -68,14 +64,6 @@ void ClearRowsFrom(const msistd::CSession& session, long first) {
   for (long row = first; !session.Property(RowProperty("COEXRemoveName", row)).Value().empty(); ++row) {
     for (const char* stem : kRowStems) ClearRowProperty(session, stem, row);
   }
-}
-
-// The product codes of the rows that an earlier check in this session left.
-std::vector<std::string> EarlierRowCodes(const msistd::CSession& session) {
-  std::vector<std::string> codes;
-  const long rows = RemoveDialog::ListLength(session);
-  for (long row = 0; row < rows; ++row) codes.push_back(session.Property(RowProperty("COEXRemoveID", row)).Value());
-  return codes;
 }
 
 // The remove dialog of an earlier check puts the products the user kept
@@ -176,7 +164,8 @@ void FillKeyPaths(const msistd::CSession& session, const RuleNode& tree) {
 }  // namespace
 
 void FillRemoveList(const msistd::CSession& session, const RuleNode& tree) {
-  const std::vector<std::string> earlierRows = EarlierRowCodes(session);
+  // The codes of the rows that an earlier check in this session left.
+  const std::vector<std::string> earlierRows = RemoveDialog::ListCodes(session);
   SeenIds seen;
   FillSilentList(session, tree, seen);
   int flags = 0;

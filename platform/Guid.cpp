@@ -29,6 +29,11 @@ std::string NormalizedGuid(const std::string& text) {
   return code;
 }
 
+std::string GuidKey(const std::string& text) {
+  const std::string code = NormalizedGuid(text);
+  return code.empty() ? text : code;
+}
+
 bool IsSameGuid(const std::string& a, const std::string& b) {
   const std::string code = NormalizedGuid(a);
   return !code.empty() && code == NormalizedGuid(b);

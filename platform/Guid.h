@@ -16,4 +16,8 @@ std::string NormalizedGuid(const std::string& text);
 // letters: the installer takes "{abc...}" and "{ABC...}" for the same code.
 bool IsSameGuid(const std::string& a, const std::string& b);
 
+// The text to compare codes by: a braced GUID in its normal form (as
+// NormalizedGuid), any other text as it stands.
+std::string GuidKey(const std::string& text);
+
 }  // namespace platform

@@ -43,8 +43,8 @@
 // sequence, custom actions, components) that cannot be read, the store
 // cannot be read or written, the package cannot be copied to the temporary
 // folder, the package has no product code or no ProductVersion (neither its
-// own nor one on the command line), or a component
-// has no valid ComponentId (checked before any action runs), 1605 the product to
+// own nor one on the command line, or an empty one on the command line), or a
+// component has no valid ComponentId (checked before any action runs), 1605 the product to
 // remove is not installed, 1612 its cached package is missing, cannot be
 // read or is another product's, 1618 another
 // Msiexec run of the machine has not ended (one runs at a time), 1619 the

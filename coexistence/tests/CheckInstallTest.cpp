@@ -26,6 +26,11 @@ class CheckInstallTest : public CoexistenceTest {
 
   // The rule attribute id="..." of a product code.
   static std::string Id(const std::string& code) { return " id=\"" + code + "\""; }
+  // A code with its letters in lower case.
+  static std::string Lower(std::string code) {
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return code;
+  }
 };
 
 TEST_F(CheckInstallTest, APackageWithoutRulesPassesAndWritesNothing) {
@@ -46,7 +51,9 @@ TEST_F(CheckInstallTest, IncompatibleProductsBlockWithTheirNamesAndTheKeyMessage
                             "<product relation=\"incompatible\"" + Id(kProductA) + "/>"
                             "<or><product relation=\"incompatible\"" + Id(kProductB) + "/>"
                             "<product relation=\"incompatible\"" + Id(kProductA) + "/></or>"
+                            "<product relation=\"incompatible\"" + Id(Lower(kProductA)) + "/>"
                             "<product relation=\"depend\"" + Id(kProductB) + "/></and>";
+  // A product whose rules write its code in two letter cases is named once.
   EXPECT_EQ(Check(rules), 1603u);
   EXPECT_EQ(Property("COEXIncompatibleNames"), "Product A, Product B");
   const std::vector<std::string> lines = LogLines();
@@ -268,10 +275,6 @@ TEST_F(CheckInstallTest, EachProductIsListedOnceAndTheSilentListComesFirst) {
 // product: it is listed once, so a dialog row never offers to keep a product
 // that the silent list removes anyway.
 TEST_F(CheckInstallTest, ACodeInOtherLetterCaseIsListedOnce) {
-  auto lower = [](std::string code) {
-    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return code;
-  };
   struct Case {
     const char* what;
     std::string rules;
@@ -280,17 +283,17 @@ TEST_F(CheckInstallTest, ACodeInOtherLetterCaseIsListedOnce) {
   };
   const std::vector<Case> cases = {
       {"silent in lower case, optional ask in upper case",
-       "<product relation=\"incompatible\" remove=\"silent\"" + Id(lower(kProductA)) + "/>"
+       "<product relation=\"incompatible\" remove=\"silent\"" + Id(Lower(kProductA)) + "/>"
        "<product relation=\"incompatible\" remove=\"ask\" optional=\"true\"" + Id(kProductA) + " name=\"A\"/>",
-       lower(kProductA), ""},
+       Lower(kProductA), ""},
       {"silent twice, in both cases",
        "<product relation=\"incompatible\" remove=\"silent\"" + Id(kProductA) + "/>"
-       "<product relation=\"incompatible\" remove=\"silent\"" + Id(lower(kProductA)) + "/>",
+       "<product relation=\"incompatible\" remove=\"silent\"" + Id(Lower(kProductA)) + "/>",
        kProductA, ""},
       {"asked twice, in both cases",
-       "<product relation=\"incompatible\" remove=\"ask\"" + Id(lower(kProductD)) + " name=\"D\"/>"
+       "<product relation=\"incompatible\" remove=\"ask\"" + Id(Lower(kProductD)) + " name=\"D\"/>"
        "<product relation=\"incompatible\" remove=\"ask\" optional=\"true\"" + Id(kProductD) + " name=\"D\"/>",
-       "", lower(kProductD)},
+       "", Lower(kProductD)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 // The remove dialog's actions on a remove list in the session: paging with
 // the visible checkboxes saved, one checkbox change carried to dependent rows,
 // and the final list of products to remove.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,34 @@ TEST_F(RemoveDialogTest, TheFinalListHoldsTheSilentCodesAndTheSelectedRowsOnce) 
                      "FillUninstallProperty: Checking for COEXRemoveName2",
                      std::string("FillUninstallProperty: Final value: ") + c.upgradeAfter}));
     // A second run gives the same list.
+    EXPECT_EQ(coexistence::FillUninstallProperty(session_), 0u);
+    EXPECT_EQ(Property("COEXUPGRADE"), c.upgradeAfter);
+  }
+}
+
+// A row decides on its product also when "COEXUPGRADE" writes the code in
+// other letter case (the same installed product): unchecked, the product
+// comes off the list; checked, it stands there once.
+TEST_F(RemoveDialogTest, ARowDecidesOnItsCodeInAnyLetterCase) {
+  std::string lowerA = kProductA;
+  for (char& c : lowerA) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const struct {
+    const char* label;
+    std::string upgradeBefore;
+    const char* selected;
+    std::string upgradeAfter;
+  } cases[] = {
+      {"unchecked", "{B};" + lowerA, "", "{B}"},
+      {"checked", lowerA + ";{B}", "1", "{B};" + kProductA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Reset();
+    OpenPackage({});
+    FillList(1);
+    SetProperty("COEXRemoveID0", kProductA);
+    SetProperty("COEXRemoveSelected0", c.selected);
+    SetProperty("COEXUPGRADE", c.upgradeBefore);
     EXPECT_EQ(coexistence::FillUninstallProperty(session_), 0u);
     EXPECT_EQ(Property("COEXUPGRADE"), c.upgradeAfter);
   }

@@ -75,9 +75,11 @@ std::string UpperWordAt(const std::string& query, std::size_t i) {
 // INSERT whose last word is TEMPORARY adds a row for this session only, which
 // a custom action may do to a read-only package: libmsi keeps it in memory.
 bool ChangesDatabase(const std::string& query) {
-  const std::string first = UpperWordAt(query, query.find_first_not_of(" \t\r\n"));
+  // libmsi's reader takes a form feed for a blank too.
+  const char* const blanks = " \t\r\n\f\v";
+  const std::string first = UpperWordAt(query, query.find_first_not_of(blanks));
   if (first == "INSERT") {
-    const std::size_t end = query.find_last_not_of(" \t\r\n");
+    const std::size_t end = query.find_last_not_of(blanks);
     const std::size_t start = query.find_last_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", end);
     return end == std::string::npos || UpperWordAt(query, start == std::string::npos ? 0 : start + 1) != "TEMPORARY";
   }

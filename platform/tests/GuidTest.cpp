@@ -43,6 +43,11 @@ TEST(GuidTest, CodesThatDifferOnlyInLetterCaseAreTheSame) {
     EXPECT_EQ(c.same, platform::IsSameGuid(code, c.other)) << c.other;
     EXPECT_EQ(c.same, platform::IsSameGuid(c.other, code)) << c.other;
   }
+  // The key to compare by: one form of a code, any other text as it stands.
+  EXPECT_EQ(platform::GuidKey("{12345678-9abc-def0-1234-56789abcdef0}"), code);
+  EXPECT_EQ(platform::GuidKey(code), code);
+  EXPECT_EQ(platform::GuidKey("{abc}"), "{abc}");
+  EXPECT_EQ(platform::GuidKey(""), "");
   // Texts that are not codes are never the same code, not even as themselves.
   EXPECT_FALSE(platform::IsSameGuid("{A}", "{A}"));
   EXPECT_FALSE(platform::IsSameGuid("", ""));

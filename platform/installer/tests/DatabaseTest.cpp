@@ -161,6 +161,8 @@ TEST_F(DatabaseTest, StatementsThatWouldChangeThePackageFail) {
       "DROP TABLE `Property`",
       "ALTER TABLE `Property` HOLD",
       "  delete FROM `Property`",
+      "\fDROP TABLE `Property`",
+      "\f\fDELETE FROM `Property`",
   };
   auto sorted = [](std::vector<std::string> rows) {
     std::sort(rows.begin(), rows.end());
