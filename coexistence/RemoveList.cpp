@@ -69,7 +69,9 @@ void ClearRowsFrom(const msistd::CSession& session, long first) {
 // The remove dialog of an earlier check puts the products the user kept
 // ticked into "COEXUPGRADE". A product that this check no longer lists (it
 // went, or its version left the rule's range) is taken off again: the rules
-// no longer offer it for removal. The package's own codes stay.
+// no longer offer it for removal. The package's own codes stay, except one
+// that an earlier row showed too: the row decided on it, as in
+// FillUninstallProperty.
 void DropWithdrawnOffers(const msistd::CSession& session, const std::vector<std::string>& earlierRows,
                          const SeenIds& listed) {
   std::vector<std::string> kept;
