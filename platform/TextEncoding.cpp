@@ -135,6 +135,12 @@ bool Utf16ToUtf8Strict(const std::u16string& text, std::string* out) {
   return wellFormed;
 }
 
+std::size_t Utf8CharacterLength(const std::string& text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  std::size_t end = pos;
+  return DecodeUtf8Sequence(text, &end) == kMalformed ? 1 : end - pos;
+}
+
 std::size_t Utf16Length(const char16_t* text) {
   std::size_t length = 0;
   if (text)

@@ -24,6 +24,11 @@ std::string Utf16ToUtf8(const char16_t* text);
 bool Utf8ToUtf16Strict(const std::string& text, std::u16string* out);
 bool Utf16ToUtf8Strict(const std::u16string& text, std::string* out);
 
+// The number of bytes of the well-formed UTF-8 character that starts at
+// text[pos]; 1 for a byte that starts none (a stray or truncated piece), 0 at
+// or past the end.
+std::size_t Utf8CharacterLength(const std::string& text, std::size_t pos);
+
 // Length of a zero-terminated UTF-16 text, without the terminator; 0 for null.
 std::size_t Utf16Length(const char16_t* text);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Environment.h"
+#include "platform/TextEncoding.h"
 
 namespace installer {
 namespace {
@@ -26,21 +27,6 @@ bool AllDigits(const std::string& text) {
 std::size_t EscapeEnd(const std::string& text, std::size_t open) {
   if (open + 2 >= text.size() || text[open + 1] != '\\') return std::string::npos;
   return text.find(']', open + 3);
-}
-
-// The length in bytes of the UTF-8 character that starts at `at` and ends
-// before `end`: 1 for a byte that begins no whole character.
-std::size_t CharacterLength(const std::string& text, std::size_t at, std::size_t end) {
-  const unsigned char lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 1 || length > end - at) return 1;
-  for (std::size_t i = at + 1; i < at + length; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
-  }
-  return length;
 }
 
 // The text being built by step 2. Every character carries a flag: a group
@@ -162,7 +148,7 @@ std::string RecordFormatter::ResolveReferences(const std::string& text) const {
       if (escapeEnd != std::string::npos) {
         // "[\x...]": only the first character after the backslash is kept,
         // all of its bytes.
-        out.Append(text.substr(i + 2, CharacterLength(text, i + 2, escapeEnd)));
+        out.Append(text.substr(i + 2, platform::Utf8CharacterLength(text, i + 2)));
         stack[groupOfTop()].sawReference = true;
         i = escapeEnd + 1;
         continue;

@@ -51,4 +51,22 @@ TEST(TextEncodingTest, HandlesNullAndTerminatedPointers) {
   EXPECT_EQ("abc", platform::Utf16ToUtf8(u"abc"));
 }
 
+TEST(TextEncodingTest, MeasuresTheCharacterAtAPosition) {
+  const struct {
+    const char* text;
+    std::size_t pos;
+    std::size_t length;
+  } cases[] = {
+      {"a\xC3\xA9", 0, 1},
+      {"a\xC3\xA9", 1, 2},
+      {"\xE2\x82\xAC", 0, 3},
+      {"\xF0\x9F\x98\x80", 0, 4},
+      {"\xA9\xA9", 0, 1},  // a stray continuation byte
+      {"\xE2\x82", 0, 1},  // truncated
+      {"\xC0\x80", 0, 1},  // an overlong form
+      {"ab", 2, 0},          // the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::Utf8CharacterLength(c.text, c.pos), c.length) << c.text;
+}
+
 }  // namespace
