@@ -53,14 +53,7 @@ void SetError(std::string* error, const std::string& text) {
 void KeepLastWriteNotBefore(int fd, std::int64_t notBefore) {
   struct stat st;
   if (notBefore == INT64_MIN || ::fstat(fd, &st) != 0 || FileTimeNanoseconds(st.st_mtim) >= notBefore) return;
-  constexpr std::int64_t kPerSecond = 1000000000;
-  std::int64_t seconds = notBefore / kPerSecond;
-  std::int64_t nanoseconds = notBefore % kPerSecond;
-  if (nanoseconds < 0) {
-    nanoseconds += kPerSecond;
-    seconds -= 1;
-  }
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)}};
+  const struct timespec times[2] = {{0, UTIME_OMIT}, FileTimeOfNanoseconds(notBefore)};
   ::futimens(fd, times);
 }
 

@@ -167,12 +167,28 @@ bool LastWriteTime(const std::string& path, std::int64_t* nanoseconds) {
   return true;
 }
 
+namespace {
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+}  // namespace
+
 std::int64_t FileTimeNanoseconds(const struct timespec& time) {
-  constexpr std::int64_t kPerSecond = 1000000000;
   const std::int64_t seconds = static_cast<std::int64_t>(time.tv_sec);
-  if (seconds > INT64_MAX / kPerSecond - 1) return INT64_MAX;
-  if (seconds < INT64_MIN / kPerSecond + 1) return INT64_MIN;
-  return seconds * kPerSecond + time.tv_nsec;
+  if (seconds > INT64_MAX / kNanosecondsPerSecond - 1) return INT64_MAX;
+  if (seconds < INT64_MIN / kNanosecondsPerSecond + 1) return INT64_MIN;
+  return seconds * kNanosecondsPerSecond + time.tv_nsec;
+}
+
+struct timespec FileTimeOfNanoseconds(std::int64_t nanoseconds) {
+  std::int64_t seconds = nanoseconds / kNanosecondsPerSecond;
+  std::int64_t rest = nanoseconds % kNanosecondsPerSecond;
+  if (rest < 0) {  // before 1970: the nanoseconds of a file time are never negative
+    rest += kNanosecondsPerSecond;
+    seconds -= 1;
+  }
+  struct timespec time {};
+  time.tv_sec = static_cast<time_t>(seconds);
+  time.tv_nsec = static_cast<long>(rest);
+  return time;
 }
 
 AppendResult AppendToFile(const std::string& path, const std::string& bytes, std::uint64_t limit) {

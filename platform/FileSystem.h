@@ -62,6 +62,8 @@ bool LastWriteTime(const std::string& path, std::int64_t* nanoseconds);
 // bits of nanoseconds cannot count (before 1677, after 2262): those are held
 // at the first or last value, so they still come before or after every other.
 std::int64_t FileTimeNanoseconds(const struct timespec& time);
+// The other way: nanoseconds since the epoch as a file time.
+struct timespec FileTimeOfNanoseconds(std::int64_t nanoseconds);
 
 enum class AppendResult { Appended, Full, CannotOpen, WriteFailed };
 // Appends the bytes to the file, creating it (mode 0666 less the umask) when

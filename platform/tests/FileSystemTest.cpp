@@ -123,6 +123,27 @@ TEST(FolderReaderTest, KeepsTheOrderOfFileTimesOutsideTheNanosecondRange) {
   }
 }
 
+// A time in nanoseconds goes back to the same file time, also before 1970,
+// where the nanoseconds of a file time still count up from its second.
+TEST(FileSystemTest, FileTimesGoToNanosecondsAndBack) {
+  const struct {
+    std::int64_t nanoseconds;
+    std::int64_t seconds;
+    long nanosecondsOfSecond;
+  } cases[] = {
+      {0, 0, 0},
+      {1797300000123456789LL, 1797300000, 123456789},
+      {-1, -1, 999999999},
+      {-1893456000000000000LL, -1893456000, 0},
+  };
+  for (const auto& c : cases) {
+    const struct timespec time = platform::FileTimeOfNanoseconds(c.nanoseconds);
+    EXPECT_EQ(time.tv_sec, c.seconds) << c.nanoseconds;
+    EXPECT_EQ(time.tv_nsec, c.nanosecondsOfSecond) << c.nanoseconds;
+    EXPECT_EQ(platform::FileTimeNanoseconds(time), c.nanoseconds);
+  }
+}
+
 TEST(FolderReaderTest, TellsAMissingFolderFromAnUnreadableOne) {
   testsupport::ScratchFolder scratch;
   testsupport::WriteFile(scratch / "file", "x");
