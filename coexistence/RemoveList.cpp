@@ -1,6 +1,5 @@
 #include "coexistence/RemoveList.h"
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,11 +73,12 @@ void ClearRowsFrom(const msistd::CSession& session, long first) {
 // FillUninstallProperty.
 void DropWithdrawnOffers(const msistd::CSession& session, const std::vector<std::string>& earlierRows,
                          const SeenIds& listed) {
+  SeenIds shownEarlier;
+  for (const std::string& code : earlierRows) shownEarlier.Insert(code);
   std::vector<std::string> kept;
   std::vector<std::string> dropped;
   for (const std::string& code : session.GetInstaller().Split(session.Property("COEXUPGRADE").Value(), ";")) {
-    const bool withdrawn =
-        !listed.Contains(code) && std::find(earlierRows.begin(), earlierRows.end(), code) != earlierRows.end();
+    const bool withdrawn = !listed.Contains(code) && shownEarlier.Contains(code);
     (withdrawn ? dropped : kept).push_back(code);
   }
   if (dropped.empty()) return;

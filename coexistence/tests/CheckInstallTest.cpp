@@ -372,6 +372,20 @@ TEST_F(CheckInstallTest, AChoiceOfAnEarlierDialogGoesWithItsRow) {
   }
 }
 
+// The package's own list names B in other letter case than the row that
+// showed it: the row decided on B all the same, so B goes when the rules no
+// longer offer it.
+TEST_F(CheckInstallTest, APackageCodeInOtherCaseGoesWithTheRowThatShowedIt) {
+  const std::string rules = "<and><product relation=\"incompatible\" remove=\"ask\"" + Id(kProductB) +
+                            " maxver=\"2.0\"/></and>";
+  Install(kProductB, "Product B", "1.0");
+  EXPECT_EQ(Check(rules, {{"COEXUPGRADE", Lower(kProductB) + ";{kept}"}}), 0u);
+  ASSERT_EQ(Property("COEXRemoveID0"), kProductB);
+  Install(kProductB, "Product B", "3.0");
+  EXPECT_EQ(coexistence::CheckInstall(session_), 0u);
+  EXPECT_EQ(Property("COEXUPGRADE"), "{kept}");
+}
+
 TEST_F(CheckInstallTest, KeyPathsFillPropertiesAndDirectories) {
   Install(kProductA, "Product A", "5.0", "/opt/a/");
   AddClient(kComponent, kProductA, "/opt/a/lib/shared.so");
