@@ -204,23 +204,27 @@ class RequestLoopEndToEndTest : public ::testing::Test {
 
   // The product whose installer is this package now installs with a test
   // installer that waits until KillEngineDuringInstall releases it (after it
-  // registered the product, when registration is given: code, name, version);
-  // that installer's command line.
+  // registered the product, when registration is given: code, name, version,
+  // and then said that it waits); that installer's command line.
   std::string InstallerWaitsForRelease(const std::string& package, const std::string& registration = "") {
     const std::string registers = registration.empty() ? "" : "--register " + registration + " ";
-    const std::string installer = "bin/test-installer " + registers + "--wait-for " + ReleaseFile() + " 60000";
+    const std::string installer = "bin/test-installer " + registers + "--record " + InstallerWaitsFile() +
+                                  " --wait-for " + ReleaseFile() + " 60000";
     EditMedia("<Installer>Msiexec /qn /i ..\\products\\" + package + "</Installer>",
               "<Installer>" + installer + "</Installer>");
     return installer;
   }
 
   std::string ReleaseFile() const { return scratch / "release"; }
+  std::string InstallerWaitsFile() const { return scratch / "installer-waits"; }
 
-  // True once the state file stands (an installer runs), within 30 seconds.
-  bool StateFileAppears() const {
-    for (int i = 0; i < 3000 && !fs::exists(stateFile()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(stateFile());
+  // True once the file stands, within 30 seconds.
+  static bool FileAppears(const std::string& file) {
+    for (int i = 0; i < 3000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(file);
   }
+  // True once the state file stands (an installer runs), within 30 seconds.
+  bool StateFileAppears() const { return FileAppears(stateFile()); }
 
   // An engine started with these arguments in the medium and the test's
   // folders, its user interface answering InitializeUI with shut-down and
@@ -243,6 +247,10 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     const pid_t first = StartEngine(scratch / "script.txt", scratch / "record");
     ASSERT_TRUE(StateFileAppears());
     EXPECT_TRUE(RunOnceValueExists());
+    // The restart comes once the installer has done its work (the state file
+    // stands before the installer starts, and a slow start would otherwise
+    // register the product after the resumed engine looked for it).
+    ASSERT_TRUE(FileAppears(InstallerWaitsFile()));
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
     WriteFile(ReleaseFile(), "");
