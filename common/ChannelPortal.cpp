@@ -8,11 +8,16 @@ namespace {
 
 const char buildVersion[] = "1.4.0 $Name:  $ Built: Jul 30 2007 21:18:25";
 
+// Constant-initialised, so that it may be set before static start-up.
+bool rotateStartLog = true;
+
 }  // namespace
+
+void ChannelPortal::AddStartLinesToEarlierLog() { rotateStartLog = false; }
 
 ChannelPortal::ChannelPortal() : channelMessage(new ChannelMessage) {
   if (!globalLog.IsOpen()) {
-    if (globalLog.Open(CountedString(".") + "/" + "WorkArea/channelportal.log", 1000, true) == 1)
+    if (globalLog.Open(CountedString(".") + "/" + "WorkArea/channelportal.log", 1000, rotateStartLog) == 1)
       LogLine("ChannelPortal v1.0 Log Start");
   }
   LogLine("\r\n### ChannelPortal Build Version : ", (buildVersion[0] != '\0' ? buildVersion : "0.0.0.0"));

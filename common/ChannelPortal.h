@@ -20,6 +20,14 @@ class ChannelPortal {
   virtual int GetArchiveDirectory(char* buffer, int length);
   virtual ~ChannelPortal();
 
+  // The first portal opens "WorkArea/channelportal.log" below the working
+  // folder and moves an earlier file of that name to ".prev". That file is the
+  // wizard's log; the engine, whose own log replaces it at once, calls this
+  // before static start-up so that its first lines are added to the file
+  // instead, and the wizard's logs (of a wizard still running, and the one
+  // kept from the run before) stay where they are.
+  static void AddStartLinesToEarlierLog();
+
  private:
   ChannelMessage* channelMessage;
 };

@@ -1,4 +1,5 @@
 // The engine program pranzel.
+#include "common/ChannelPortal.h"
 #include "engine/DrovanquistCore.h"
 #include "engine/ProgramEntry.h"
 #include "platform/Console.h"
@@ -6,9 +7,11 @@
 
 namespace {
 // Before the static objects are made: the channel's portal writes its log as
-// it is made.
-[[gnu::constructor(101)]] void FailWritesPastTheFileSizeLimitFromTheStart() {
+// it is made. That log, below the working folder, is the wizard's: the
+// engine's first lines are added to it, never moving it aside.
+[[gnu::constructor(101)]] void PrepareTheStartLogFromTheStart() {
   platform::FailWritesPastTheFileSizeLimit();
+  ChannelPortal::AddStartLinesToEarlierLog();
 }
 }  // namespace
 

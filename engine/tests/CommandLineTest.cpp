@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/EngineVersion.h"
+#include "platform/FileLock.h"
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
@@ -261,6 +263,48 @@ TEST(CommandLineTest, SecondRunKeepsTheFirstLogAsPrev) {
   engine.Run({"-h"});
   EXPECT_EQ(std::vector<std::string>({"--launch", "-v"}), CheckedArguments(ReadFile(engine.logPath() + ".prev")));
   EXPECT_EQ(std::vector<std::string>({"-h"}), CheckedArguments(engine.log()));
+}
+
+// "WorkArea/channelportal.log" of the working folder (the medium's root) is
+// the wizard's log. The engine's start writes its first lines there before
+// its own log replaces it, and must neither move the wizard's log aside nor
+// delete the one kept from the run before: whether it ends at once, starts a
+// run of its own or is refused because another setup (whose wizard writes
+// that log) is running.
+TEST(CommandLineTest, EngineStartKeepsTheWizardLogsOfItsWorkingFolder) {
+  struct StartCase {
+    std::vector<std::string> arguments;
+    bool anotherSetupRuns;
+    int exitStatus;
+  };
+  const StartCase cases[] = {
+      {{"-v"}, false, 0},
+      {{"--bogus"}, false, 1},
+      {{"--silent"}, false, kNoMediaConfigStatus},
+      {{"--launch"}, false, 255},  // no wizard to start
+      {{"--launch"}, true, 231},   // -25, refused
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.arguments.at(0) + (c.anotherSetupRuns ? " while another setup runs" : ""));
+    EngineRun engine;
+    const std::string workArea = engine.folder / "cwd/WorkArea";
+    std::filesystem::create_directories(workArea);
+    WriteFile(workArea + "/channelportal.log", "the running wizard's lines\r\n");
+    WriteFile(workArea + "/channelportal.log.prev", "the last wizard's lines\r\n");
+    const std::string channel = engine.folder / "temp/vexla/dv/channel";
+    std::filesystem::create_directories(channel);
+    std::unique_ptr<platform::FileLock> otherRun;
+    if (c.anotherSetupRuns) {
+      otherRun = std::make_unique<platform::FileLock>(channel + "/pranzel.lock", platform::FileLock::Mode::Exclusive);
+      ASSERT_TRUE(otherRun->IsLocked());
+    }
+    EXPECT_EQ(c.exitStatus, engine.Run(c.arguments).exitStatus);
+    const std::string log = ReadFile(workArea + "/channelportal.log");
+    EXPECT_EQ(0u, log.find("the running wizard's lines\r\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("ChannelPortal v1.0 Log Start")) << log;
+    EXPECT_EQ("the last wizard's lines\r\n", ReadFile(workArea + "/channelportal.log.prev"));
+    EXPECT_NE(std::string::npos, engine.log().find("Drovanquist Core Log Start")) << engine.log();
+  }
 }
 
 TEST(CommandLineTest, LogFolderFollowsChannelInstallDir) {
