@@ -25,8 +25,12 @@ namespace {
 // Environment values are read as into a buffer of 1024 bytes.
 constexpr std::size_t kValueBuffer = 1023;
 
+// A value longer than the buffer gives no text, as a read that does not fit
+// gives none: the next source is asked. A value cut at the buffer's end would
+// name a folder that does not exist, where the wizard and the engine would
+// wait for each other for ever.
 std::string Limited(std::string value) {
-  if (value.size() > kValueBuffer) value.resize(kValueBuffer);
+  if (value.size() > kValueBuffer) value.clear();
   return value;
 }
 

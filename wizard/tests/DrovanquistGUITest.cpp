@@ -47,6 +47,23 @@ TEST_F(DrovanquistGUITest, ChannelDirectoryComesFromTheFirstSourceThatGivesOne) 
   EXPECT_STREQ("/from/registry/msg", DrovanquistGUI::FindChannelDirectory().CStr());
 }
 
+// A channel folder longer than the wizard reads (a long TEMP) is not cut to
+// a folder that does not exist: the next source that gives one whole is used,
+// in the end the engine's own folder below TEMP.
+TEST_F(DrovanquistGUITest, ChannelDirectoryLongerThanTheBufferIsNotCut) {
+  const std::string fallback = platform::TempDirectory() + "/vexla/dv/channel/msg";
+  const std::string tooLong = "/" + std::string(1100, 'd') + "/msg";
+  environment.Set("CHANNEL_PATH", tooLong);
+  EXPECT_STREQ(fallback.c_str(), DrovanquistGUI::FindChannelDirectory().CStr());
+  SetRegistryValue(tooLong);
+  EXPECT_STREQ(fallback.c_str(), DrovanquistGUI::FindChannelDirectory().CStr());
+  SetRegistryValue("/from/registry/msg");
+  EXPECT_STREQ("/from/registry/msg", DrovanquistGUI::FindChannelDirectory().CStr());
+  const std::string fits = "/" + std::string(1018, 'd') + "/msg";  // 1023 characters
+  environment.Set("CHANNEL_PATH", fits);
+  EXPECT_STREQ(fits.c_str(), DrovanquistGUI::FindChannelDirectory().CStr());
+}
+
 TEST_F(DrovanquistGUITest, LoopAnswersByExactNameAndEndsWithTheEmptyReply) {
   Drive("screen 103 cancel\nbox yes");
   SendToWizard("<Request name=\"InitializeUI\" type=\"DvUiCommunication\"> </Request>");
