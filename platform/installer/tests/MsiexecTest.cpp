@@ -48,6 +48,7 @@ class MsiexecTest : public InstallerTest {
                               {"EndProcess", "1", "TestActions", "EndTheProcess"},
                               {"Ask", "1", "TestActions", "AskToContinue"},
                               {"SwapPackage", "1", "TestActions", "SwapOriginalPackage"},
+                              {"RunScript", "1", "TestActions", "RunScript"},
                               {"SetSomething", "51", "SOMETHING", "value"},
                               {"UndoHello", "1281", "TestActions", "LogRunModes"},    // rollback
                               {"CommitHello", "1537", "TestActions", "LogRunModes"}});  // commit
@@ -422,6 +423,30 @@ TEST_F(MsiexecTest, APackageNeverTakesAProductBackToAnOlderVersion) {
     }
     ASSERT_EQ(RunTool("msireg", {"remove", kProduct}), 0) << c.installed;
   }
+}
+
+// A newer version registered while this package's actions run (another
+// install at the same time) stays: the older package ends with 1638, says
+// which of its actions ran, and registers nothing, instead of taking the
+// product back.
+TEST_F(MsiexecTest, ANewerVersionRegisteredWhileThePackageRunsStays) {
+  const std::string script = PathIn("register-newer.sh");
+  testsupport::WriteFile(script, "exec \"" + BinDir() + "/msireg\" register " + kProduct + " Newer 4.0.2\n");
+  const std::string package = BuildPackage("older.msi", {{"RunScript", "RUNSCRIPT", "800"}});
+  std::string out;
+  std::string err;
+  EXPECT_EQ(MsiexecOutput("/i \"" + package + "\" /qn RUNSCRIPT=\"" + script + "\"", &out, &err), 1638 & 0xFF);
+  EXPECT_NE(err.find("another version of this product is already installed: " + std::string(kProduct) +
+                     " 4.0.2, newer than this package's 4.0.1; the product was not installed; not undone: the "
+                     "changes of SayHello, LogOnInstall, RunScript, which ran before it\n"),
+            std::string::npos)
+      << err;
+  char version[64];
+  DWORD length = sizeof version;
+  ASSERT_EQ(MsiGetProductInfoA(kProduct, "VersionString", version, &length), 0u);
+  EXPECT_STREQ(version, "4.0.2");
+  EXPECT_TRUE(CachedPackageNames().empty()) << "the older package was cached";
+  ExpectNothingLeftInTemp();
 }
 
 // A product registered without a version reads as not installed to the
