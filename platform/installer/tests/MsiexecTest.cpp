@@ -449,6 +449,33 @@ TEST_F(MsiexecTest, ANewerVersionRegisteredWhileThePackageRunsStays) {
   ExpectNothingLeftInTemp();
 }
 
+// A product is registered under its ProductCode: a package whose code is
+// missing or is not a braced GUID is refused (1603) before anything runs, and
+// nothing is registered or cached.
+TEST_F(MsiexecTest, APackageWithoutAValidProductCodeIsRefusedBeforeItRuns) {
+  for (const char* code : {"", "QMPRODUCT", "6A3B1C2D-0007-4A5B-8C9D-0E1F2A3B4C5D"}) {
+    SCOPED_TRACE(code);
+    PackageBuilder builder(Folder());
+    if (*code) {
+      builder.AddProperties({{"ProductCode", code}, {"ProductName", "No Code"}, {"ProductVersion", "1.0"}});
+    } else {
+      builder.AddProperties({{"ProductName", "No Code"}, {"ProductVersion", "1.0"}});
+    }
+    builder.AddCustomActions({{"LogOnInstall", "1", "TestActions", "LogState"}});
+    builder.AddExecuteSequence({{"LogOnInstall", "", "300"}});
+    builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
+    const std::string package = builder.Build("nocode.msi");
+    const std::string log = PathIn("nocode.log");
+    EXPECT_EQ(Msiexec({"/i", package, "/qn", "/l*v", log}), 1603);
+    const std::string text = ReadFile(log);
+    EXPECT_EQ(text.find("Action start:"), std::string::npos) << text;  // nothing ran
+    EXPECT_NE(text.find("the package has no valid ProductCode"), std::string::npos) << text;
+    EXPECT_TRUE(CachedPackageNames().empty());
+    EXPECT_FALSE(Installed()) << "registered under the braced form of its code";
+    ExpectNothingLeftInTemp();
+  }
+}
+
 // A product registered without a version reads as not installed to the
 // setup engine and the rule checks, while the store holds it: such a package
 // is refused before it runs, and an installed product keeps its version.
