@@ -483,6 +483,13 @@ TEST_F(CDialogHandlerTest, ToolSaveErrorShowsTheErrorThenGoesOnWithTheNextTool) 
   EXPECT_STREQ("Failed to write file", data.GetScreenTitle().CStr());
   ASSERT_EQ(3u, Record().size());
   EXPECT_TRUE(Contains(Record()[2], "screen 107")) << Record()[2];
+
+  // Cancel on that error screen asks, and ends the wizard like any other Cancel.
+  Drive("screen 107 cancel\nbox yes");
+  EXPECT_EQ(-1, handler.ToolSaveError(saveError.c_str(), request.c_str(), reply, name));
+  EXPECT_EQ(0, reply.length);
+  EXPECT_EQ(0, name.length);
+  EXPECT_TRUE(EngineToldOfShutdown());
 }
 
 TEST_F(CDialogHandlerTest, ToolsThatFailedAreNotCountedAsDone) {
