@@ -225,6 +225,30 @@ TEST_F(UninstallTest, AClientThatCannotBeOpenedIsNamed) {
 }
 
 // A question whose process is ended from outside has no answer.
+// A question whose process cannot be started (no "rundll32.exe" in the system
+// folder) has no answer: the client could not be asked, which "deny" counts
+// as dependence, and the product stays.
+TEST_F(UninstallTest, AQuestionThatCannotBeStartedCountsAsUnanswered) {
+  InstallProduct(a_);
+  InstallProduct(c_);
+  const std::string emptySystem = PathIn("empty-system");
+  platform::CreateDirectories(emptySystem);
+  testsupport::ScopedEnvironment environment;
+  environment.Set("QUENMARK_SYSTEM_DIR", emptySystem);
+  std::string log;
+  EXPECT_EQ(Remove(a_, "deny", "/qn", "", &log), 1603) << log;
+  EXPECT_TRUE(IsInstalled(kProductA));
+  EXPECT_TRUE(IsInstalled(kProductC));
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Can't create process"), 1) << log;
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Could not ask Product C; code: " + kProductC +
+                             "; its process could not be started: no runnable program at " + emptySystem +
+                             "/rundll32.exe"),
+            1)
+      << log;
+  EXPECT_EQ(CountOf(log, "Process id: "), 0) << log;
+  EXPECT_EQ(CountOf(log, "CheckUninstall: You should uninstall Product C before."), 1) << log;
+}
+
 TEST_F(UninstallTest, AQuestionEndedFromOutsideCountsAsUnanswered) {
   InstallProduct(a_);
   const std::string pidFile = PathIn("waiting.pid");

@@ -104,6 +104,41 @@ TEST_F(InstallHandlerTest, LaunchRunsInTheProgramsFolderAndWaitsForIt) {
   EXPECT_TRUE(LogHas("launchProcess() - installer exit code 0"));
 }
 
+// The launch starts the program path of its command line: the text between the
+// double quotes, or up to the first blank when there are none; a path longer
+// than 259 characters is refused and nothing starts.
+TEST_F(InstallHandlerTest, LaunchStartsTheProgramPathOfAtMost259Characters) {
+  const std::string media = scratch / "media";
+  ASSERT_EQ(std::string::npos, media.find(' '));
+  // A folder just long enough that programs of 259 and 260 characters fit in it.
+  const std::string folder = media + "/" + std::string(259 - media.size() - 1 - 9, 'd');
+  ASSERT_LE(folder.size() - media.size(), 256u) << "the scratch folder's path is too short";
+  platform::CreateDirectories(folder);
+  const std::string longest = folder + "/" + std::string(8, 'p');
+  const std::string tooLong = folder + "/" + std::string(9, 'p');
+  ASSERT_EQ(259u, longest.size());
+  ASSERT_EQ(260u, tooLong.size());
+  for (const std::string& program : {longest, tooLong})
+    std::filesystem::create_symlink(BinProgram("test-installer"), program);
+  const std::string record = scratch / "record.txt";
+  const std::string started = "cwd=" + platform::FullPath(folder) + "\narg=--record\narg=" + record + "\narg=/q\n";
+  const struct {
+    std::string line;
+    int result;
+  } cases[] = {
+      {Quoted(longest) + " --record " + Quoted(record) + " /q", 1},
+      {longest + " --record " + record + " /q", 1},
+      {Quoted(tooLong) + " --record " + Quoted(record) + " /q", -1},
+      {tooLong + " --record " + record + " /q", -1},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(record);
+    EXPECT_EQ(c.result, handler.launchProcess(c.line.c_str(), "")) << c.line;
+    EXPECT_EQ(c.result == 1 ? started : "", testsupport::ReadFile(record)) << c.line;
+  }
+  EXPECT_TRUE(LogHas("\r\nCInstallHandler::launchProcess() - program path longer than 259 characters: " + tooLong));
+}
+
 TEST_F(InstallHandlerTest, LaunchOfAMissingProgramFails) {
   std::string line = Quoted(scratch / "media/no-such-setup") + " /q";
   EXPECT_EQ(-1, handler.launchProcess(line.c_str(), ""));

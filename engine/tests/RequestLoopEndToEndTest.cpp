@@ -706,6 +706,25 @@ TEST_F(RequestLoopEndToEndTest, RequestThatCannotBeSentEndsTheRun) {
   EXPECT_NE(std::string::npos, log.find("DrovanquistCore::main() - Shuttingdown : -2"));
 }
 
+// The same for the first request of a resumed run (here the finish screen of
+// an older engine's state): the run ends with its own exit code, and the state
+// file goes all the same.
+TEST_F(RequestLoopEndToEndTest, ResumedRequestThatCannotBeSentEndsTheRun) {
+  EditMedia("<DetailDescription>docs\\designer.txt</DetailDescription>",
+            "<DetailDescription>" + std::string(5 * 1024 * 1024, 'd') + "</DetailDescription>");
+  fs::create_directories(scratch / "logbase/Logs");
+  fs::permissions(scratch / "logbase/Logs", fs::perms::owner_all);
+  WriteFile(stateFile(), "<SavedState>\r\n\r\n<WakeupState>ProductDisplay</WakeupState>\r\n<StateDetail>\r\nTest"
+                         "\r\n</StateDetail>\r\n</SavedState>");
+  EXPECT_EQ(254, RunEngine({{"InitializeUI", kInitialized}}));
+  EXPECT_EQ("InitializeUI\n", Requests());
+  const std::string log = EngineLog();
+  EXPECT_NE(std::string::npos, log.find("DrovanquistCore::work() - Request could not be sent to the user interface: "
+                                        "ProductDisplay"));
+  EXPECT_NE(std::string::npos, log.find("DrovanquistCore::main() - Shuttingdown : -2"));
+  EXPECT_FALSE(fs::exists(stateFile()));
+}
+
 TEST_F(RequestLoopEndToEndTest, UnusableStateFileGivesAFreshStartAndGoes) {
   fs::create_directories(scratch / "logbase/Logs");
   // The engine's own Logs folder, as it makes it, whatever the umask.

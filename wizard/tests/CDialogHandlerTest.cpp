@@ -4,6 +4,7 @@
 #include "wizard/CDialogHandler.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "common/UiReplyText.h"
 #include "platform/ShellOpen.h"
+#include "platform/ThisProcess.h"
 #include "wizard/CToolEntry.h"
 #include "wizard/CWizardData.h"
 #include "wizard/tests/ToolEcho.h"
@@ -165,6 +167,25 @@ TEST_F(CDialogHandlerTest, FinishEventInAnyCaseEndsTheWizardAndTellsTheEngine) {
     EXPECT_TRUE(EngineToldOfShutdown()) << event;
     EXPECT_TRUE(Contains(Record()[0], "next=1:&Finish back=0 cancel=0")) << Record()[0];
   }
+}
+
+// The finish request names the medium's own finish text, which lies beside the
+// wizard program (here the test program): the finish screen shows it.
+TEST_F(CDialogHandlerTest, FinishScreenShowsTheFinishTextTheRequestNames) {
+  const std::string finishName = "handler-finish-" + std::to_string(::getpid()) + ".txt";
+  const std::string finishFile = platform::ProgramDirectory() + "/" + finishName;
+  testsupport::WriteFile(finishFile, "Your tools are ready.");
+  Drive("screen 103 finish");
+  EXPECT_EQ(-1, handler.ProductDisplay(
+                    ProductDisplay(kDesigner, "<Event>Finish</Event>\r\n<FinishMessagePath>" + finishName +
+                                                  "</FinishMessagePath>")
+                        .c_str(),
+                    reply, name));
+  std::filesystem::remove(finishFile);
+  ASSERT_EQ(1u, Record().size());
+  EXPECT_TRUE(Contains(Record()[0], " description=Your tools are ready.")) << Record()[0];
+  EXPECT_TRUE(Contains(Record()[0], "next=1:&Finish")) << Record()[0];
+  EXPECT_TRUE(EngineToldOfShutdown());
 }
 
 TEST_F(CDialogHandlerTest, CancelAskedTwiceEndsOnlyOnYes) {
@@ -462,6 +483,13 @@ TEST_F(CDialogHandlerTest, ToolSaveErrorShowsTheErrorThenGoesOnWithTheNextTool) 
   EXPECT_STREQ("Failed to write file", data.GetScreenTitle().CStr());
   ASSERT_EQ(3u, Record().size());
   EXPECT_TRUE(Contains(Record()[2], "screen 107")) << Record()[2];
+
+  // Cancel on that error screen asks, and ends the wizard like any other Cancel.
+  Drive("screen 107 cancel\nbox yes");
+  EXPECT_EQ(-1, handler.ToolSaveError(saveError.c_str(), request.c_str(), reply, name));
+  EXPECT_EQ(0, reply.length);
+  EXPECT_EQ(0, name.length);
+  EXPECT_TRUE(EngineToldOfShutdown());
 }
 
 TEST_F(CDialogHandlerTest, ToolsThatFailedAreNotCountedAsDone) {

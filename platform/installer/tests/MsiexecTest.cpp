@@ -48,6 +48,7 @@ class MsiexecTest : public InstallerTest {
                               {"EndProcess", "1", "TestActions", "EndTheProcess"},
                               {"Ask", "1", "TestActions", "AskToContinue"},
                               {"SwapPackage", "1", "TestActions", "SwapOriginalPackage"},
+                              {"RunScript", "1", "TestActions", "RunScript"},
                               {"SetSomething", "51", "SOMETHING", "value"},
                               {"UndoHello", "1281", "TestActions", "LogRunModes"},    // rollback
                               {"CommitHello", "1537", "TestActions", "LogRunModes"}});  // commit
@@ -421,6 +422,57 @@ TEST_F(MsiexecTest, APackageNeverTakesAProductBackToAnOlderVersion) {
           << text;
     }
     ASSERT_EQ(RunTool("msireg", {"remove", kProduct}), 0) << c.installed;
+  }
+}
+
+// A newer version registered while this package's actions run (another
+// install at the same time) stays: the older package ends with 1638, says
+// which of its actions ran, and registers nothing, instead of taking the
+// product back.
+TEST_F(MsiexecTest, ANewerVersionRegisteredWhileThePackageRunsStays) {
+  const std::string script = PathIn("register-newer.sh");
+  testsupport::WriteFile(script, "exec \"" + BinDir() + "/msireg\" register " + kProduct + " Newer 4.0.2\n");
+  const std::string package = BuildPackage("older.msi", {{"RunScript", "RUNSCRIPT", "800"}});
+  std::string out;
+  std::string err;
+  EXPECT_EQ(MsiexecOutput("/i \"" + package + "\" /qn RUNSCRIPT=\"" + script + "\"", &out, &err), 1638 & 0xFF);
+  EXPECT_NE(err.find("another version of this product is already installed: " + std::string(kProduct) +
+                     " 4.0.2, newer than this package's 4.0.1; the product was not installed; not undone: the "
+                     "changes of SayHello, LogOnInstall, RunScript, which ran before it\n"),
+            std::string::npos)
+      << err;
+  char version[64];
+  DWORD length = sizeof version;
+  ASSERT_EQ(MsiGetProductInfoA(kProduct, "VersionString", version, &length), 0u);
+  EXPECT_STREQ(version, "4.0.2");
+  EXPECT_TRUE(CachedPackageNames().empty()) << "the older package was cached";
+  ExpectNothingLeftInTemp();
+}
+
+// A product is registered under its ProductCode: a package whose code is
+// missing or is not a braced GUID is refused (1603) before anything runs, and
+// nothing is registered or cached.
+TEST_F(MsiexecTest, APackageWithoutAValidProductCodeIsRefusedBeforeItRuns) {
+  for (const char* code : {"", "QMPRODUCT", "6A3B1C2D-0007-4A5B-8C9D-0E1F2A3B4C5D"}) {
+    SCOPED_TRACE(code);
+    PackageBuilder builder(Folder());
+    if (*code) {
+      builder.AddProperties({{"ProductCode", code}, {"ProductName", "No Code"}, {"ProductVersion", "1.0"}});
+    } else {
+      builder.AddProperties({{"ProductName", "No Code"}, {"ProductVersion", "1.0"}});
+    }
+    builder.AddCustomActions({{"LogOnInstall", "1", "TestActions", "LogState"}});
+    builder.AddExecuteSequence({{"LogOnInstall", "", "300"}});
+    builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
+    const std::string package = builder.Build("nocode.msi");
+    const std::string log = PathIn("nocode.log");
+    EXPECT_EQ(Msiexec({"/i", package, "/qn", "/l*v", log}), 1603);
+    const std::string text = ReadFile(log);
+    EXPECT_EQ(text.find("Action start:"), std::string::npos) << text;  // nothing ran
+    EXPECT_NE(text.find("the package has no valid ProductCode"), std::string::npos) << text;
+    EXPECT_TRUE(CachedPackageNames().empty());
+    EXPECT_FALSE(Installed()) << "registered under the braced form of its code";
+    ExpectNothingLeftInTemp();
   }
 }
 

@@ -133,6 +133,13 @@ TEST_ACTION UINT SwapOriginalPackage(MSIHANDLE session) {
   return ERROR_SUCCESS;
 }
 
+// Stands for another installer that changes the machine while this package
+// runs: runs the shell script RUNSCRIPT and succeeds when it ends with 0.
+TEST_ACTION UINT RunScript(MSIHANDLE session) {
+  return std::system(("/bin/sh \"" + Property(session, "RUNSCRIPT") + "\"").c_str()) == 0 ? ERROR_SUCCESS
+                                                                                         : ERROR_INSTALL_FAILURE;
+}
+
 // Asks whether to go on; "No" cancels the install (1602).
 TEST_ACTION UINT AskToContinue(MSIHANDLE session) {
   const INT answer = Send(session, static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_USER | MB_YESNO | MB_ICONQUESTION),
