@@ -76,7 +76,7 @@ int RunWizardProgram(DrovanquistGUI& app, int argc, char** argv, ModalDriver* dr
   SetModalDriver(driver);
   app.InitInstance();
   SetModalDriver(nullptr);
-  return 0;
+  return app.Failed() ? 1 : 0;
 }
 
 const char* WizardBuildVersion() { return "1.4.0 $Name:  $ Built: " __DATE__ " " __TIME__; }
@@ -96,6 +96,7 @@ bool DrovanquistGUI::InitInstance() {
     LogLine("Failed Xerces Init! Exception =\n\t" + CountedString(XmlPlatform::FailureText().c_str()));
     ShowMessageBox(nullptr, QStringLiteral("Internal Error - 200 : Failed to Initiate Component Drop"),
                    QStringLiteral("Fatal Error"), MB_ICONERROR);
+    failed = true;
     return false;
   }
   manage();
@@ -135,6 +136,7 @@ int DrovanquistGUI::manage() {
     ShowMessageBox(nullptr, QString::asprintf("Error %d", opened), QStringLiteral("Core Initialization Failed"),
                    MB_ICONERROR);
     LogLine("\nDrovanquistGUI::manage() - the channel could not be opened; the wizard ends");
+    failed = true;
     return 1;
   }
   // The wizard serves the engine that started it and ends with it.
@@ -181,6 +183,7 @@ int DrovanquistGUI::manage() {
     if (coreAdapter.SendCoreMessage(reply, replyName) < 0) {
       LogLine("\nDrovanquistGUI::manage() - the reply ", replyName,
               " could not be sent to the engine; the wizard ends");
+      failed = true;
       break;
     }
   }

@@ -28,10 +28,15 @@ class DrovanquistGUI {
 
   const CountedString& ChannelPath() const { return channelPath; }
   const CountedString& BasePath() const { return basePath; }
+  // True when the wizard ended because it could not talk to the engine (the
+  // XML parser or the channel could not be started, a reply could not be
+  // sent), not because the conversation was over.
+  bool Failed() const { return failed; }
 
  private:
   CountedString channelPath;  // the channel directory + "/..": the folder holding "msg"
   CountedString basePath;     // the working directory at start + "/"
+  bool failed = false;
   CCoreAdapter coreAdapter;
   int engineProcessId;
 };
@@ -40,7 +45,9 @@ class ModalDriver;
 
 // The program around the application object: the Qt application, the
 // wizard's message boxes, the modal driver (null: a real user answers), then
-// InitInstance. The exit code carries no meaning (the engine does not wait).
+// InitInstance. The exit code is 1 when the wizard failed (Failed()), else 0:
+// an engine that finds its wizard ended without the shut-down message takes
+// only a failed one as a run that did not finish.
 int RunWizardProgram(DrovanquistGUI& app, int argc, char** argv, ModalDriver* driver);
 
 // The wizard's build version text.

@@ -75,6 +75,7 @@ TEST_F(DrovanquistGUITest, LoopAnswersByExactNameAndEndsWithTheEmptyReply) {
                "<DisplayName>Quenmark Designer</DisplayName></Product></ProductConfiguration></Request>");
   DrovanquistGUI app;
   EXPECT_EQ(1, app.manage());
+  EXPECT_FALSE(app.Failed());
   EXPECT_STREQ((ChannelRoot() + "/msg/..").c_str(), app.ChannelPath().CStr());
   EXPECT_STREQ((std::filesystem::current_path().string() + "/").c_str(), app.BasePath().CStr());
 
@@ -147,6 +148,7 @@ TEST_F(DrovanquistGUITest, AReplyThatCannotBeSentEndsTheWizard) {
   DrovanquistGUI app;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(1, app.manage());
+  EXPECT_TRUE(app.Failed());
   ended = true;
   watchdog.join();
   SetModalDriver(nullptr);
@@ -161,6 +163,7 @@ TEST_F(DrovanquistGUITest, AChannelThatCannotBeOpenedIsReportedAndEndsTheWizard)
   Drive("");
   DrovanquistGUI app;
   EXPECT_EQ(1, app.manage());
+  EXPECT_TRUE(app.Failed());
   ASSERT_EQ(1u, Record().size());
   EXPECT_EQ("box caption=Core Initialization Failed text=Error -1 flags=0x10 answer=1", Record()[0]);
   EXPECT_TRUE(Contains(LogText(), "the channel could not be opened; the wizard ends"));

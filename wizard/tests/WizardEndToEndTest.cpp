@@ -95,4 +95,27 @@ TEST(WizardEndToEndTest, WizardEndsWhenTheEngineThatStartedItHasEnded) {
   EXPECT_TRUE(Contains(log, "has ended; the wizard ends")) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
 }
 
+// A wizard that cannot open its channel shows its box and ends with 1, so that
+// the engine that started it ends the run as one that did not finish (its
+// end without a shut-down message and with exit code 0 is taken as the user's
+// own end).
+TEST(WizardEndToEndTest, WizardThatCannotOpenItsChannelEndsWithAFailure) {
+  testsupport::ScratchFolder scratch;
+  wizardtest::MakeWizardFolders(scratch);
+  std::filesystem::remove(scratch / "work/dvapp.config");
+  testsupport::WriteFile(scratch / "script.txt", "box ok\n");
+  testsupport::ProgramRun wizard;
+  wizard.program = std::string(QUENMARK_BIN_DIR) + "/brimlake-driven";
+  wizard.workingFolder = scratch / "work";
+  wizard.environment = {{"CHANNEL_PATH", scratch / "channel/msg"},
+                        {"QT_QPA_PLATFORM", "offscreen"},
+                        {"TEMP", scratch / "temp"},
+                        {"QUENMARK_MACHINE_ROOT", scratch / "machine"},
+                        {"QUENMARK_WIZARD_SCRIPT", scratch / "script.txt"},
+                        {"QUENMARK_WIZARD_RECORD", scratch / "record.txt"}};
+  EXPECT_EQ(1, wizard.Run().exitStatus);
+  EXPECT_TRUE(Contains(testsupport::ReadFile(scratch / "record.txt"), "box caption=Core Initialization Failed"))
+      << testsupport::ReadFile(scratch / "record.txt");
+}
+
 }  // namespace
