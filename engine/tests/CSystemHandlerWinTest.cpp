@@ -1,7 +1,6 @@
 #include "engine/CSystemHandlerWin.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "engine/CStateHandler.h"
 #include "platform/Registry.h"
 #include "platform/ThisProcess.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -21,11 +21,10 @@ using platform::RegistryKey;
 class WakeOnRebootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("QUENMARK_MACHINE_ROOT", (scratch / "machine").c_str(), 1);
-    ::setenv("TEMP", scratch.Path().c_str(), 1);
+    environment.Set("QUENMARK_MACHINE_ROOT", scratch / "machine");
+    environment.Set("TEMP", scratch.Path().string());
     ASSERT_EQ(1, globalLog.Open((scratch / "dvcore.log").c_str(), 1000, true));
   }
-  void TearDown() override { ::unsetenv("QUENMARK_MACHINE_ROOT"); }
 
   // The run-once data, or "" when the value is not there.
   static long RunOnceValue(std::string* data) {
@@ -35,6 +34,7 @@ class WakeOnRebootTest : public ::testing::Test {
   }
 
   testsupport::ScratchFolder scratch;
+  testsupport::ScopedEnvironment environment;
 };
 
 TEST(LauncherCommandTest, FolderAboveTheEngineFolder) {
@@ -92,7 +92,7 @@ TEST_F(WakeOnRebootTest, RemovingTwiceLogsTheSystemErrorAndStillSucceeds) {
 
 TEST_F(WakeOnRebootTest, RefusedRegistryIsLoggedAndNotFatal) {
   // A file where the store's folder should be: every registry call fails.
-  ::setenv("QUENMARK_MACHINE_ROOT", (scratch / "dvcore.log").c_str(), 1);
+  environment.Set("QUENMARK_MACHINE_ROOT", scratch / "dvcore.log");
   CSystemHandlerWin system;
   EXPECT_EQ(0, system.SetWakeOnReboot("pranzel"));
   EXPECT_EQ(0, system.UnSetWakeOnReboot());

@@ -8,6 +8,7 @@
 #include "engine/DrovanquistCore.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
 // Reaches the engine object's conversation state for the tests.
@@ -70,9 +71,9 @@ class DrovanquistCoreRequestsTest : public ::testing::Test {
   void SetUp() override {
     platform::CreateDirectories(scratch / "machine");
     platform::CreateDirectories(scratch / "temp");
-    platform::SetEnv("QUENMARK_MACHINE_ROOT", scratch / "machine");
-    platform::SetEnv("TEMP", scratch / "temp");
-    platform::SetEnv("QUENMARK_LOG_BASE", scratch / "machine");
+    environment.Set("QUENMARK_MACHINE_ROOT", scratch / "machine");
+    environment.Set("TEMP", scratch / "temp");
+    environment.Set("QUENMARK_LOG_BASE", scratch / "machine");
     globalLog.Open((scratch / "engine.log").c_str(), 0, false);
     // The engine object is built here, on the test's own machine-state root.
     core = &Probe::Core();
@@ -94,6 +95,7 @@ class DrovanquistCoreRequestsTest : public ::testing::Test {
   }
 
   testsupport::ScratchFolder scratch;
+  testsupport::ScopedEnvironment environment;
   DrovanquistCore* core = nullptr;
 };
 
