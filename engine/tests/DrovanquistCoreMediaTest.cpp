@@ -9,42 +9,20 @@
 #include "common/LogFile.h"
 #include "engine/DrovanquistCore.h"
 #include "engine/tests/MediaConfigFixture.h"
-#include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
 
 using namespace mediafixture;
 
-// Sets an environment variable for one test and restores it afterwards, so
-// that later tests in the same process do not see a removed folder.
-class ScopedEnv {
- public:
-  ScopedEnv(const std::string& name, const std::string& value) : name(name) {
-    wasSet = platform::GetEnv(name, &previous);
-    platform::SetEnv(name, value);
-  }
-  ~ScopedEnv() {
-    if (wasSet) {
-      platform::SetEnv(name, previous);
-    } else {
-      platform::UnsetEnv(name);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name;
-  std::string previous;
-  bool wasSet = false;
-};
-
 class DrovanquistCoreMedia : public ::testing::Test {
  protected:
   void SetUp() override {
+    environment.Set("QUENMARK_MACHINE_ROOT", scratch / "machine");
+    environment.Set("TEMP", scratch / "temp");
     platform::CreateDirectories(scratch / "machine");
     platform::CreateDirectories(scratch / "temp");
     platform::CreateDirectories(scratch / "media");
@@ -70,8 +48,7 @@ class DrovanquistCoreMedia : public ::testing::Test {
   }
 
   testsupport::ScratchFolder scratch;
-  ScopedEnv machineRoot{"QUENMARK_MACHINE_ROOT", scratch / "machine"};
-  ScopedEnv temp{"TEMP", scratch / "temp"};
+  testsupport::ScopedEnvironment environment;
   std::string previousDirectory;
   DrovanquistCore& core = DrovanquistCore::getInstance();
 };
@@ -91,7 +68,7 @@ TEST_F(DrovanquistCoreMedia, ReadsTheProductListWithInstalledVersions) {
 TEST_F(DrovanquistCoreMedia, WithoutTheInstallerRuntimeNothingCountsAsInstalled) {
   Register(kViewerCode, "2.0");
   platform::CreateDirectories(scratch / "empty-system");
-  ScopedEnv systemFolder("QUENMARK_SYSTEM_DIR", scratch / "empty-system");
+  environment.Set("QUENMARK_SYSTEM_DIR", scratch / "empty-system");
   testsupport::WriteFile(scratch / "media/mediaconfig.xml", kTwoProducts);
   EXPECT_EQ(core.readMediaconfigFile(), 1);
   const std::string list = core.getProductList().CStr();
