@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -139,6 +140,7 @@ TEST_F(RegistryTest, KeyRemovedWhileOpenAndReadOnlyStore) {
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNoValue) {
   const int kWriters = 6, kValues = 15;
+  std::vector<pid_t> writers;
   for (int w = 0; w < kWriters; ++w) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -149,10 +151,13 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNoValue) {
         failures += key.SetString("w" + std::to_string(w) + "v" + std::to_string(v), std::to_string(v)) != err::kSuccess;
       ::_exit(failures == 0 ? 0 : 1);
     }
+    writers.push_back(pid);
   }
-  for (int w = 0; w < kWriters; ++w) {
+  // Each writer by its id: a child that an earlier test left would otherwise
+  // count as one of them, and the values read before the last writer ended.
+  for (pid_t writer : writers) {
     int status = 0;
-    ASSERT_GT(::wait(&status), 0);
+    ASSERT_EQ(writer, ::waitpid(writer, &status, 0));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   RegistryKey key;
