@@ -157,7 +157,8 @@ class DrovanquistCore {
   // the tools that may be chosen are those of every product.
   bool listsEveryProduct() const;
   // True when the saved state names a product whose install was cut off and
-  // that is not installed at its version now (logged).
+  // that is not installed at its version now, or is an older engine's state
+  // (naming no product) and no product of the medium is installed (logged).
   bool interruptedProductInstallFailed();
 
   // The media configuration, read from the current directory.

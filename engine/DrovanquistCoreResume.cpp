@@ -3,6 +3,11 @@
 #include "engine/DrovanquistCore.h"
 #include "engine/MediaCatalog.h"
 
+namespace {
+// The detail that older engines saved with the product-install wake state.
+const char* const kOlderProductInstallDetail = "Test";
+}  // namespace
+
 int DrovanquistCore::resumeSavedState() {
   CountedString wakeState;
   stateHandler.GetWakeupState(wakeState);
@@ -28,15 +33,33 @@ int DrovanquistCore::resumeSavedState() {
 
 bool DrovanquistCore::interruptedProductInstallFailed() {
   // The state of a product install names the product; an older engine's
-  // state names none, and its finish screen follows as before.
+  // state names none ("Test"), and its finish screen follows unless no
+  // product of the medium is installed at its version (which product was
+  // being installed is not known, but none of them was).
   CountedString codeName;
   if (stateHandler.GetTagValue("StateDetail", codeName) != 0) return false;
   // The detail stands on a line of its own.
   codeName.TrimLeft('\n').TrimRight('\n');
+  const auto installed = [this](const MediaProduct& product) {
+    const int result = installHandler.checkInstalledProduct(product.productCodes, product.version);
+    return installSucceeded(result, product.productCodes, product.version);
+  };
   MediaProduct product;
-  if (MediaCatalog::FindProduct(mediaConfigText, codeName.Trimmed(), product) != MediaCatalog::kFound) return false;
-  const int result = installHandler.checkInstalledProduct(product.productCodes, product.version);
-  if (installSucceeded(result, product.productCodes, product.version)) return false;
+  if (MediaCatalog::FindProduct(mediaConfigText, codeName.Trimmed(), product) != MediaCatalog::kFound) {
+    if (codeName.Trimmed() != kOlderProductInstallDetail) return false;
+    bool anyProduct = false;
+    const auto anyInstalled = [&](const MediaProduct& each) {
+      anyProduct = true;
+      return installed(each);
+    };
+    if (MediaCatalog::FindProduct(mediaConfigText, anyInstalled, product) != MediaCatalog::kUnknown || !anyProduct)
+      return false;
+    globalLog.WriteLine("\r\nDrovanquistCore::resumeSavedState() - the install of an older engine's state was cut "
+                        "off and did not finish: no product of the medium is installed",
+                        true);
+    return true;
+  }
+  if (installed(product)) return false;
   globalLog.WriteLine("\r\nDrovanquistCore::resumeSavedState() - the install of " + product.codeName +
                           " was cut off and did not finish",
                       true);

@@ -78,21 +78,41 @@ bool MediaCatalog::IsSaveTool(const CountedString& typeAttribute, CountedString 
   return toolType == "file";
 }
 
-int MediaCatalog::FindProduct(const CountedString& mediaConfigText, const CountedString& codeName,
-                              MediaProduct& out) {
+namespace {
+
+// MediaCatalog's result for the first product for which match(dom, product,
+// codeName) gives true.
+template <typename Match>
+int FindProductWhere(const CountedString& mediaConfigText, Match match) {
   try {
     DomHelper dom;
     DomDocument doc = dom.ParseText(mediaConfigText.CStr());
-    const bool found = ForEachProduct(dom, doc, [&](const DOMNode* product, const CountedString& name) {
-      if (name != codeName) return false;
-      ReadProduct(dom, product, out);
-      return true;
-    });
-    return found ? kFound : kUnknown;
+    const bool found = ForEachProduct(
+        dom, doc, [&](const DOMNode* product, const CountedString& name) { return match(dom, product, name); });
+    return found ? MediaCatalog::kFound : MediaCatalog::kUnknown;
   } catch (...) {
     globalLog.WriteLine("\r\nMediaCatalog::FindProduct() - media configuration not readable", true);
-    return kNotReadable;
+    return MediaCatalog::kNotReadable;
   }
+}
+
+}  // namespace
+
+int MediaCatalog::FindProduct(const CountedString& mediaConfigText, const CountedString& codeName,
+                              MediaProduct& out) {
+  return FindProductWhere(mediaConfigText, [&](DomHelper& dom, const DOMNode* product, const CountedString& name) {
+    if (name != codeName) return false;
+    ReadProduct(dom, product, out);
+    return true;
+  });
+}
+
+int MediaCatalog::FindProduct(const CountedString& mediaConfigText,
+                              const std::function<bool(const MediaProduct&)>& match, MediaProduct& out) {
+  return FindProductWhere(mediaConfigText, [&](DomHelper& dom, const DOMNode* product, const CountedString&) {
+    ReadProduct(dom, product, out);
+    return match(out);
+  });
 }
 
 int MediaCatalog::FindTool(const CountedString& mediaConfigText, const CountedString& productCodeName,

@@ -4,6 +4,8 @@
 // reply.
 #pragma once
 
+#include <functional>
+
 #include "common/CountedString.h"
 
 // What the engine needs of a product to install it.
@@ -42,6 +44,10 @@ class MediaCatalog {
   // element of the text and its following siblings are searched. A child that
   // stands twice gives its last value.
   static int FindProduct(const CountedString& mediaConfigText, const CountedString& codeName, MediaProduct& out);
+  // The first product for which match gives true, searched as above (out is
+  // that product only when it is found).
+  static int FindProduct(const CountedString& mediaConfigText, const std::function<bool(const MediaProduct&)>& match,
+                         MediaProduct& out);
   // The tool whose CodeName equals toolCodeName among the tools of the product
   // named productCodeName, or of every product when allProducts is true.
   static int FindTool(const CountedString& mediaConfigText, const CountedString& productCodeName, bool allProducts,

@@ -187,6 +187,15 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     return list.Run().output.find(std::string("product ") + code) != std::string::npos;
   }
 
+  // Registers the product in the test's machine as msireg does; its exit status.
+  int RegisterProduct(const char* code, const char* name, const std::string& version) {
+    testsupport::ProgramRun registration;
+    registration.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
+    registration.arguments = {"register", code, name, version};
+    registration.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
+    return registration.Run().exitStatus;
+  }
+
   bool RunOnceValueExists() {
     std::string value;
     return RunOnceValue(&value);
@@ -464,11 +473,7 @@ TEST_F(RequestLoopEndToEndTest, InstallThatLeavesAnotherVersionGivesLaunchError)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.installed);
     fs::remove_all(scratch / "record");
-    testsupport::ProgramRun registration;
-    registration.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
-    registration.arguments = {"register", kDesignerCode, "Quenmark Designer", c.installed};
-    registration.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
-    ASSERT_EQ(0, registration.Run().exitStatus);
+    ASSERT_EQ(0, RegisterProduct(kDesignerCode, "Quenmark Designer", c.installed));
     if (*c.installer != '\0') EditMedia(mediumInstaller, c.installer);
     EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
                             {"ProductDisplay", ProductChoice("QMDESIGNER")},
@@ -562,7 +567,9 @@ TEST_F(RequestLoopEndToEndTest, RunOnceEntryStartsTheMediumsLauncherWhichResumes
 // An install cut off before the installer registered the product did not
 // finish: the resumed run says so with LaunchError instead of the finish
 // screen, and Back leads to the welcome screen. A state file of an older
-// engine names no product ("Test"): its finish screen follows as before.
+// engine names no product ("Test"): where no product of the medium is
+// installed its install did not finish either; where one is (which one was
+// being installed is not known), its finish screen follows as before.
 TEST_F(RequestLoopEndToEndTest, ResumeOfAnInstallThatDidNotFinishGivesLaunchError) {
   InstallerWaitsForRelease("designer.msi");
   KillEngineDuringInstall({{"InitializeUI", kInitialized}, {"ProductDisplay", ProductChoice("QMDESIGNER")}});
@@ -578,11 +585,23 @@ TEST_F(RequestLoopEndToEndTest, ResumeOfAnInstallThatDidNotFinishGivesLaunchErro
   EXPECT_FALSE(fs::exists(stateFile()));
   EXPECT_FALSE(RunOnceValueExists());
 
-  WriteFile(stateFile(), "<SavedState>\r\n\r\n<WakeupState>ProductDisplay</WakeupState>\r\n<StateDetail>\r\nTest"
-                         "\r\n</StateDetail>\r\n</SavedState>");
-  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}, "record3"));
-  EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record3"));
-  EXPECT_NE(std::string::npos, Request(2, "ProductDisplay", "record3").find("<Event>Finish</Event>"));
+  const std::string olderState = "<SavedState>\r\n\r\n<WakeupState>ProductDisplay</WakeupState>\r\n<StateDetail>\r\nTest"
+                                 "\r\n</StateDetail>\r\n</SavedState>";
+  const char* const olderLog = "the install of an older engine's state was cut off and did not finish";
+  WriteFile(stateFile(), olderState);
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"LaunchError", kInstallExitedOk}, {"ProductDisplay", kShutdown}},
+                          "record3"));
+  EXPECT_EQ("InitializeUI\nLaunchError\nProductDisplay\n", Requests("record3"));
+  EXPECT_EQ(std::string::npos, Request(3, "ProductDisplay", "record3").find("<Event>Finish</Event>"));
+  EXPECT_NE(std::string::npos, EngineLog().find(olderLog));
+  EXPECT_FALSE(fs::exists(stateFile()));
+
+  ASSERT_EQ(0, RegisterProduct(kDesignerCode, "Quenmark Designer", "1.5.2"));
+  WriteFile(stateFile(), olderState);
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}, "record4"));
+  EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record4"));
+  EXPECT_NE(std::string::npos, Request(2, "ProductDisplay", "record4").find("<Event>Finish</Event>"));
+  EXPECT_FALSE(fs::exists(stateFile()));
 }
 
 // After a resume the first screen is no longer pending: the wizard's
@@ -707,9 +726,10 @@ TEST_F(RequestLoopEndToEndTest, RequestThatCannotBeSentEndsTheRun) {
 }
 
 // The same for the first request of a resumed run (here the finish screen of
-// an older engine's state): the run ends with its own exit code, and the state
-// file goes all the same.
+// an older engine's state, a product of the medium installed): the run ends
+// with its own exit code, and the state file goes all the same.
 TEST_F(RequestLoopEndToEndTest, ResumedRequestThatCannotBeSentEndsTheRun) {
+  ASSERT_EQ(0, RegisterProduct(kDesignerCode, "Quenmark Designer", "1.5.2"));
   EditMedia("<DetailDescription>docs\\designer.txt</DetailDescription>",
             "<DetailDescription>" + std::string(5 * 1024 * 1024, 'd') + "</DetailDescription>");
   fs::create_directories(scratch / "logbase/Logs");

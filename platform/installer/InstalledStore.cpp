@@ -351,7 +351,16 @@ void InstalledStore::SettleInterruptedInstall(const std::string& cached) const {
   // install on a machine with no state file yet) nothing was registered by it.
   const std::string earlier = cached + kEarlierSuffix;
   const std::string stateBefore = cached + kStateBeforeSuffix;
-  const bool stood = !platform::SameFile(stateBefore, statePath_);
+  bool stood = !platform::SameFile(stateBefore, statePath_);
+  // Earlier builds kept the earlier package's second name alone, without the
+  // state's. Their install replaced the cached package and then the state
+  // file, so a state file older than the cached package was never replaced by
+  // the install: its registration did not stand.
+  std::int64_t stateTime = 0;
+  std::int64_t packageTime = 0;
+  if (!platform::PathExists(stateBefore) && platform::LastWriteTime(statePath_, &stateTime) &&
+      platform::LastWriteTime(cached, &packageTime))
+    stood = stateTime >= packageTime;
   if (!stood && !platform::SameFile(earlier, cached))
     platform::RenameFile(earlier, cached);
   else

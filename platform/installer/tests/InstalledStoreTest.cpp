@@ -383,7 +383,9 @@ TEST_F(InstalledStoreTest, AFailedInstallNeverLeavesAnInstalledProductWithoutAPa
 // cached its package: the earlier package and the state as it stood under
 // second names, the new copy in the cache, and the state file replaced or not.
 // The next run (any change, or a removal about to open the package) finds the
-// cached package of the version the store names, and nothing left beside it.
+// cached package of the version the store names, and nothing left beside it;
+// also where an earlier build cut short left the earlier package's second name
+// without the state's.
 TEST_F(InstalledStoreTest, AnInstallCutShortLeavesTheCachedPackageOfTheRegisteredVersion) {
   struct Case {
     const char* name;
@@ -403,28 +405,30 @@ TEST_F(InstalledStoreTest, AnInstallCutShortLeavesTheCachedPackageOfTheRegistere
   };
   const std::string first = ScratchFolder() + "/1.0.msi";
   std::ofstream(first, std::ios::binary) << "1.0";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(StoreFolder());
-    InstalledStore store;
-    ASSERT_EQ(StoreResult::Ok, store.RegisterInstall(kProductA, first, Product("P", "1.0"), {}, nullptr));
-    const std::string cached = store.CachedPackagePath(kProductA);
-    const std::string state = store.StateFilePath();
-    installer_test::LeaveAnUpgradeCutShort(state, cached, "2.0");
-    if (c.registrationStood) {
-      std::string text = ReadFile(state);
-      text.replace(text.find("\t1.0"), 4, "\t2.0");
-      std::ofstream(state + ".new", std::ios::binary) << text;
-      std::filesystem::rename(state + ".new", state);
-    }
+  for (const bool earlierBuild : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (earlierBuild ? ", left by an earlier build" : ""));
+      std::filesystem::remove_all(StoreFolder());
+      InstalledStore store;
+      ASSERT_EQ(StoreResult::Ok, store.RegisterInstall(kProductA, first, Product("P", "1.0"), {}, nullptr));
+      const std::string cached = store.CachedPackagePath(kProductA);
+      const std::string state = store.StateFilePath();
+      installer_test::LeaveAnUpgradeCutShort(state, cached, "2.0", !earlierBuild);
+      if (c.registrationStood) {
+        std::string text = ReadFile(state);
+        text.replace(text.find("\t1.0"), 4, "\t2.0");
+        std::ofstream(state + ".new", std::ios::binary) << text;
+        std::filesystem::rename(state + ".new", state);
+      }
 
-    ASSERT_EQ(StoreResult::Ok, c.nextRun(store));
-    InstalledProduct product;
-    ASSERT_EQ(StoreResult::Ok, store.FindProduct(kProductA, &product));
-    EXPECT_EQ(c.expectedVersion, product.Property(installer::kVersionString));
-    EXPECT_EQ(c.expectedVersion, ReadFile(cached));
-    EXPECT_FALSE(std::filesystem::exists(cached + ".earlier"));
-    EXPECT_FALSE(std::filesystem::exists(cached + ".earlier-state"));
+      ASSERT_EQ(StoreResult::Ok, c.nextRun(store));
+      InstalledProduct product;
+      ASSERT_EQ(StoreResult::Ok, store.FindProduct(kProductA, &product));
+      EXPECT_EQ(c.expectedVersion, product.Property(installer::kVersionString));
+      EXPECT_EQ(c.expectedVersion, ReadFile(cached));
+      EXPECT_FALSE(std::filesystem::exists(cached + ".earlier"));
+      EXPECT_FALSE(std::filesystem::exists(cached + ".earlier-state"));
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -142,11 +143,17 @@ void MakeSparseFile(const std::string& path, std::size_t bytes) {
   std::filesystem::resize_file(path, bytes);
 }
 
-void LeaveAnUpgradeCutShort(const std::string& stateFile, const std::string& cached, const std::string& newPackage) {
-  std::filesystem::create_hard_link(stateFile, cached + ".earlier-state");
+void LeaveAnUpgradeCutShort(const std::string& stateFile, const std::string& cached, const std::string& newPackage,
+                            bool stateSecondName) {
+  if (stateSecondName) std::filesystem::create_hard_link(stateFile, cached + ".earlier-state");
   std::filesystem::create_hard_link(cached, cached + ".earlier");
   std::ofstream(cached + ".new", std::ios::binary) << newPackage;
   std::filesystem::rename(cached + ".new", cached);
+  // The state was written when the earlier version was installed, a while
+  // before the new copy (file times may be as coarse as a second).
+  if (!stateSecondName)
+    std::filesystem::last_write_time(stateFile,
+                                     std::filesystem::last_write_time(cached) - std::chrono::minutes(1));
 }
 
 void InstallerTest::SetUp() {

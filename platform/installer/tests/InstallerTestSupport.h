@@ -72,7 +72,10 @@ int RunForExitCode(const std::vector<std::string>& argv);
 // Leaves what an upgrade killed after it cached its new package leaves: second
 // names of the state file as it stood and of the earlier cached package, and
 // newPackage (bytes) in the cache. The state file is left as it is.
-void LeaveAnUpgradeCutShort(const std::string& stateFile, const std::string& cached, const std::string& newPackage);
+// Without stateSecondName, what earlier builds left: the earlier package's
+// second name alone, and a state file last written before the new copy.
+void LeaveAnUpgradeCutShort(const std::string& stateFile, const std::string& cached, const std::string& newPackage,
+                            bool stateSecondName = true);
 
 // Runs work in a child process whose address space allows only memoryLeft
 // bytes more than it uses at the start: success when work returns true there.

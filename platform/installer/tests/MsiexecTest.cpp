@@ -645,23 +645,27 @@ TEST_F(MsiexecTest, TheCachedPackageIsTheOneThatRanWhenTheMediumChangesDuringThe
 // An upgrade whose process was killed after it cached the new package but
 // before its registration stood leaves the store naming the installed version:
 // a removal then runs the actions of that version's package, not the new one's,
-// and leaves nothing in the package cache.
+// and leaves nothing in the package cache; also after such an upgrade of an
+// earlier build, which kept no second name of the state.
 TEST_F(MsiexecTest, ARemovalAfterAnUpgradeCutShortRunsTheRegisteredPackage) {
-  ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
-  std::string cached;
-  ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
   const std::string newer = BuildPackage("newer.msi", {{"Extra", "", "900"}});
-  LeaveAnUpgradeCutShort(StoreFolder() + "/installed.txt", cached, ReadFile(newer));
+  for (const bool earlierBuild : {false, true}) {
+    SCOPED_TRACE(earlierBuild ? "left by an earlier build" : "left by this build");
+    ASSERT_EQ(Msiexec({"/i", package_, "/qn"}), 0);
+    std::string cached;
+    ASSERT_TRUE(CachedPackageOf(kProduct, &cached));
+    LeaveAnUpgradeCutShort(StoreFolder() + "/installed.txt", cached, ReadFile(newer), !earlierBuild);
 
-  const std::string log = PathIn("remove.log");
-  ASSERT_EQ(Msiexec({"/x", kProduct, "/qn", "/l*v", log}), 0);
-  const std::string text = ReadFile(log);
-  EXPECT_NE(text.find("Action start: LogOnRemove."), std::string::npos) << text;
-  EXPECT_EQ(text.find("Extra"), std::string::npos) << "the new package's sequence ran:\n" << text;
-  EXPECT_FALSE(Installed());
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(StoreFolder() + "/packages"),
-                          std::filesystem::directory_iterator()),
-            0);
+    const std::string log = PathIn(earlierBuild ? "remove-earlier.log" : "remove.log");
+    ASSERT_EQ(Msiexec({"/x", kProduct, "/qn", "/l*v", log}), 0);
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find("Action start: LogOnRemove."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Extra"), std::string::npos) << "the new package's sequence ran:\n" << text;
+    EXPECT_FALSE(Installed());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(StoreFolder() + "/packages"),
+                            std::filesystem::directory_iterator()),
+              0);
+  }
 }
 
 // A store whose lock cannot be taken cannot be changed: a removal stops before
