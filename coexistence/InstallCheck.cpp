@@ -1,12 +1,12 @@
 #include "coexistence/InstallCheck.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "coexistence/ComponentClients.h"
 #include "coexistence/InstalledState.h"
 #include "coexistence/JoinedText.h"
+#include "coexistence/ProductCodeSet.h"
 #include "coexistence/RemoveList.h"
 #include "coexistence/RuleAttributes.h"
 #include "coexistence/RuleDocument.h"
@@ -14,7 +14,6 @@
 #include "coexistence/RuleTree.h"
 #include "coexistence/RunAction.h"
 #include "lib/msistd.h"
-#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -60,10 +59,10 @@ void RemoveNodes(const RuleNode& tree, const std::string& xpath) {
 // once, also when its rules write its code in two letter cases.
 void ListIncompatibleNames(const msistd::CSession& session, const RuleNode& tree) {
   session.Log("Creating incompatible product list");
-  std::set<std::string> seen;
+  ProductCodeSet seen;
   std::vector<std::string> names;
   for (const RuleNode& product : tree.SelectNodes(".//product[@relation=\"incompatible\" and not(@remove)]")) {
-    if (seen.insert(platform::GuidKey(attr(product, "id"))).second) names.push_back(attr(product, "name"));
+    if (seen.Insert(attr(product, "id"))) names.push_back(attr(product, "name"));
   }
   setattr(Joined(names, ", "), tree, "incompatible");
 }

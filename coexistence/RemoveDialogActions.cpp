@@ -1,18 +1,17 @@
 #include "coexistence/RemoveDialogActions.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "coexistence/JoinedText.h"
 #include "coexistence/MsistdText.h"
+#include "coexistence/ProductCodeSet.h"
 #include "coexistence/RemoveDialog.h"
 #include "coexistence/RowProperty.h"
 #include "coexistence/RunAction.h"
 #include "lib/DecimalText.h"
 #include "lib/msistd.h"
-#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -129,16 +128,16 @@ void FillUpgradeList(const msistd::CSession& session) {
   // it, and it is listed once.
   const std::vector<std::string> rowCodes = RemoveDialog::ListCodes(session);
   const long rows = static_cast<long>(rowCodes.size());
-  std::set<std::string> rowKeys;
-  for (const std::string& code : rowCodes) rowKeys.insert(platform::GuidKey(code));
+  ProductCodeSet rowSet;
+  for (const std::string& code : rowCodes) rowSet.Insert(code);
 
   std::vector<std::string> codes;
-  std::set<std::string> listed;
+  ProductCodeSet listed;
   auto add = [&codes, &listed](const std::string& code) {
-    if (!code.empty() && listed.insert(platform::GuidKey(code)).second) codes.push_back(code);
+    if (!code.empty() && listed.Insert(code)) codes.push_back(code);
   };
   for (const std::string& code : session.GetInstaller().Split(session.Property("COEXUPGRADE").Value(), ";")) {
-    if (rowKeys.count(platform::GuidKey(code)) == 0) add(code);
+    if (!rowSet.Contains(code)) add(code);
   }
   for (long i = 0; i < rows; ++i) {
     const std::string name = RowProperty("COEXRemoveName", i);

@@ -1,16 +1,15 @@
 #include "coexistence/RemoveList.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "coexistence/JoinedText.h"
+#include "coexistence/ProductCodeSet.h"
 #include "coexistence/RemoveDialog.h"
 #include "coexistence/RowProperty.h"
 #include "coexistence/RuleAttributes.h"
 #include "coexistence/RuleEvaluation.h"
 #include "coexistence/SourceFile.h"
-#include "platform/Guid.h"
 
 namespace coexistence {
 namespace {
@@ -19,23 +18,11 @@ namespace {
 const char* const kRowStems[] = {"COEXRemoveName",     "COEXRemoveID",    "COEXRemoveSelected",
                                  "COEXRemoveRequired", "COEXRemoveLabel", "COEXRemoveDepends"};
 
-// The product codes listed so far, shared by the silent list and the rows.
-// A code is kept in one letter case: rules that write one product's code in
-// two cases name the same installed product, which is listed once.
-class SeenIds {
- public:
-  bool Insert(const std::string& id) { return ids_.insert(platform::GuidKey(id)).second; }
-  bool Contains(const std::string& id) const { return ids_.count(platform::GuidKey(id)) != 0; }
-
- private:
-  std::set<std::string> ids_;
-};
-
 // Row-group flags of "COEXISTENCESHOWTEXT".
 constexpr int kRequiredRows = 1;
 constexpr int kOptionalRows = 2;
 
-void FillSilentList(const msistd::CSession& session, const RuleNode& tree, SeenIds& seen) {
+void FillSilentList(const msistd::CSession& session, const RuleNode& tree, ProductCodeSet& seen) {
   session.Log("Filling COEXUPGRADE property by id's of product to silent uninstall");
   std::vector<std::string> ids;
   for (const RuleNode& node : tree.SelectNodes("//product[@relation=\"incompatible\" and @remove=\"silent\"]")) {
@@ -72,8 +59,8 @@ void ClearRowsFrom(const msistd::CSession& session, long first) {
 // that an earlier row showed too: the row decided on it, as in
 // FillUninstallProperty.
 void DropWithdrawnOffers(const msistd::CSession& session, const std::vector<std::string>& earlierRows,
-                         const SeenIds& listed) {
-  SeenIds shownEarlier;
+                         const ProductCodeSet& listed) {
+  ProductCodeSet shownEarlier;
   for (const std::string& code : earlierRows) shownEarlier.Insert(code);
   std::vector<std::string> kept;
   std::vector<std::string> dropped;
@@ -88,7 +75,7 @@ void DropWithdrawnOffers(const msistd::CSession& session, const std::vector<std:
 
 // Writes the dialog rows of the "ask" products; returns the row count and
 // sets *flags to the row groups written.
-long FillRows(const msistd::CSession& session, const RuleNode& tree, SeenIds& seen, int* flags) {
+long FillRows(const msistd::CSession& session, const RuleNode& tree, ProductCodeSet& seen, int* flags) {
   session.Log("Filling properties for 'Remove' dialog");
   long row = 0;
   *flags = 0;
@@ -168,7 +155,9 @@ void FillKeyPaths(const msistd::CSession& session, const RuleNode& tree) {
 void FillRemoveList(const msistd::CSession& session, const RuleNode& tree) {
   // The codes of the rows that an earlier check in this session left.
   const std::vector<std::string> earlierRows = RemoveDialog::ListCodes(session);
-  SeenIds seen;
+  // The codes listed so far, shared by the silent list and the rows: a
+  // product whose code the rules write in two cases is listed once.
+  ProductCodeSet seen;
   FillSilentList(session, tree, seen);
   int flags = 0;
   const long rows = FillRows(session, tree, seen, &flags);
