@@ -32,36 +32,36 @@ int DrovanquistCore::resumeSavedState() {
 }
 
 bool DrovanquistCore::interruptedProductInstallFailed() {
-  // The state of a product install names the product; an older engine's
-  // state names none ("Test"), and its finish screen follows unless no
-  // product of the medium is installed at its version (which product was
-  // being installed is not known, but none of them was).
-  CountedString codeName;
-  if (stateHandler.GetTagValue("StateDetail", codeName) != 0) return false;
+  CountedString detail;
+  if (stateHandler.GetTagValue("StateDetail", detail) != 0) return false;
   // The detail stands on a line of its own.
-  codeName.TrimLeft('\n').TrimRight('\n');
+  detail.TrimLeft('\n').TrimRight('\n');
+  const CountedString codeName = detail.Trimmed();
   const auto installed = [this](const MediaProduct& product) {
     const int result = installHandler.checkInstalledProduct(product.productCodes, product.version);
     return installSucceeded(result, product.productCodes, product.version);
   };
   MediaProduct product;
-  if (MediaCatalog::FindProduct(mediaConfigText, codeName.Trimmed(), product) != MediaCatalog::kFound) {
-    if (codeName.Trimmed() != kOlderProductInstallDetail) return false;
-    bool anyProduct = false;
-    const auto anyInstalled = [&](const MediaProduct& each) {
-      anyProduct = true;
-      return installed(each);
-    };
-    if (MediaCatalog::FindProduct(mediaConfigText, anyInstalled, product) != MediaCatalog::kUnknown || !anyProduct)
-      return false;
-    globalLog.WriteLine("\r\nDrovanquistCore::resumeSavedState() - the install of an older engine's state was cut "
-                        "off and did not finish: no product of the medium is installed",
+  if (MediaCatalog::FindProduct(mediaConfigText, codeName, product) == MediaCatalog::kFound) {
+    if (installed(product)) return false;
+    globalLog.WriteLine("\r\nDrovanquistCore::resumeSavedState() - the install of " + product.codeName +
+                            " was cut off and did not finish",
                         true);
     return true;
   }
-  if (installed(product)) return false;
-  globalLog.WriteLine("\r\nDrovanquistCore::resumeSavedState() - the install of " + product.codeName +
-                          " was cut off and did not finish",
+  // An older engine's state names no product: which one was being installed
+  // is not known, but when none of the medium's products is installed at its
+  // version, none of them was. Any other detail resumes at the finish screen.
+  if (codeName != kOlderProductInstallDetail) return false;
+  bool anyProduct = false;
+  const auto anyInstalled = [&](const MediaProduct& each) {
+    anyProduct = true;
+    return installed(each);
+  };
+  if (MediaCatalog::FindProduct(mediaConfigText, anyInstalled, product) != MediaCatalog::kUnknown || !anyProduct)
+    return false;
+  globalLog.WriteLine("\r\nDrovanquistCore::resumeSavedState() - the install of an older engine's state was cut "
+                      "off and did not finish: no product of the medium is installed",
                       true);
   return true;
 }
