@@ -31,6 +31,18 @@ class MsiexecTest : public InstallerTest {
     InstallerTest::TearDown();
   }
 
+  // A builder of a package with these properties whose one action runs the
+  // test library's entry; more tables may be added before it is built.
+  PackageBuilder OneActionPackage(const std::vector<std::pair<std::string, std::string>>& properties,
+                                  const std::string& action, const std::string& entry) {
+    PackageBuilder builder(Folder());
+    builder.AddProperties(properties);
+    builder.AddCustomActions({{action, "1", "TestActions", entry}});
+    builder.AddExecuteSequence({{action, "", "100"}});
+    builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
+    return builder;
+  }
+
   // A package whose sequence runs the test library's actions; extra rows are
   // added to its InstallExecuteSequence or replace the rows of their actions.
   std::string BuildPackage(const std::string& fileName, const std::vector<std::vector<std::string>>& extraRows) {
@@ -356,14 +368,11 @@ TEST_F(MsiexecTest, UserInterfaceLevelsTakeTheScriptedAnswers) {
 // changed by hand) stops the removal before any action runs: the product
 // stays registered, and installing its package again makes it removable.
 TEST_F(MsiexecTest, ACachedPackageThatIsGoneOrNotTheProductsStopsTheRemoval) {
-  PackageBuilder otherProduct(Folder());
-  otherProduct.AddProperties({{"ProductCode", "{6A3B1C2D-0009-4A5B-8C9D-0E1F2A3B4C5D}"},
-                              {"ProductName", "Other Product"},
-                              {"ProductVersion", "1.0"}});
-  otherProduct.AddCustomActions({{"OtherHello", "1", "TestActions", "LogHello"}});
-  otherProduct.AddExecuteSequence({{"OtherHello", "", "100"}});
-  otherProduct.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
-  const std::string other = otherProduct.Build("other.msi");
+  const std::string other = OneActionPackage({{"ProductCode", "{6A3B1C2D-0009-4A5B-8C9D-0E1F2A3B4C5D}"},
+                                              {"ProductName", "Other Product"},
+                                              {"ProductVersion", "1.0"}},
+                                             "OtherHello", "LogHello")
+                                .Build("other.msi");
   ASSERT_FALSE(other.empty());
   const struct {
     const char* name;
@@ -455,16 +464,10 @@ TEST_F(MsiexecTest, ANewerVersionRegisteredWhileThePackageRunsStays) {
 TEST_F(MsiexecTest, APackageWithoutAValidProductCodeIsRefusedBeforeItRuns) {
   for (const char* code : {"", "QMPRODUCT", "6A3B1C2D-0007-4A5B-8C9D-0E1F2A3B4C5D"}) {
     SCOPED_TRACE(code);
-    PackageBuilder builder(Folder());
-    if (*code) {
-      builder.AddProperties({{"ProductCode", code}, {"ProductName", "No Code"}, {"ProductVersion", "1.0"}});
-    } else {
-      builder.AddProperties({{"ProductName", "No Code"}, {"ProductVersion", "1.0"}});
-    }
-    builder.AddCustomActions({{"LogOnInstall", "1", "TestActions", "LogState"}});
-    builder.AddExecuteSequence({{"LogOnInstall", "", "300"}});
-    builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
-    const std::string package = builder.Build("nocode.msi");
+    std::vector<std::pair<std::string, std::string>> properties = {{"ProductName", "No Code"},
+                                                                    {"ProductVersion", "1.0"}};
+    if (*code) properties.emplace_back("ProductCode", code);
+    const std::string package = OneActionPackage(properties, "LogOnInstall", "LogState").Build("nocode.msi");
     const std::string log = PathIn("nocode.log");
     EXPECT_EQ(Msiexec({"/i", package, "/qn", "/l*v", log}), 1603);
     const std::string text = ReadFile(log);
@@ -480,12 +483,9 @@ TEST_F(MsiexecTest, APackageWithoutAValidProductCodeIsRefusedBeforeItRuns) {
 // setup engine and the rule checks, while the store holds it: such a package
 // is refused before it runs, and an installed product keeps its version.
 TEST_F(MsiexecTest, APackageWithoutAVersionIsRefusedBeforeItRuns) {
-  PackageBuilder builder(Folder());
-  builder.AddProperties({{"ProductCode", kProduct}, {"ProductName", "Sequence Product"}});
-  builder.AddCustomActions({{"LogOnInstall", "1", "TestActions", "LogState"}});
-  builder.AddExecuteSequence({{"LogOnInstall", "", "300"}});
-  builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
-  const std::string unversioned = builder.Build("unversioned.msi");
+  const std::string unversioned =
+      OneActionPackage({{"ProductCode", kProduct}, {"ProductName", "Sequence Product"}}, "LogOnInstall", "LogState")
+          .Build("unversioned.msi");
   struct Case {
     const char* label;
     std::string package;
@@ -691,14 +691,11 @@ TEST_F(MsiexecTest, ARemovalThatCannotLockTheStoreRunsNothing) {
 // runs and before the store changes: the product is neither registered nor
 // given a cached package, and no action's change is left behind.
 TEST_F(MsiexecTest, AComponentThatCannotBeRegisteredLeavesNoHalfInstalledProduct) {
-  PackageBuilder builder(Folder());
-  builder.AddProperties({{"ProductCode", kProduct}, {"ProductName", "Broken Product"}, {"ProductVersion", "1.0"}});
+  PackageBuilder builder = OneActionPackage(
+      {{"ProductCode", kProduct}, {"ProductName", "Broken Product"}, {"ProductVersion", "1.0"}}, "SayHello", "LogHello");
   builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}});
   builder.AddComponents({{"Good", "{5A0B0C0D-1111-2222-3333-444455556666}", "TARGETDIR", "0", "", ""},
                          {"Bad", "not a code", "TARGETDIR", "0", "", ""}});
-  builder.AddCustomActions({{"SayHello", "1", "TestActions", "LogHello"}});
-  builder.AddExecuteSequence({{"SayHello", "", "100"}});
-  builder.AddBinary("TestActions", ReadFile(BinDir() + "/libmsitestactions.so"));
   const std::string broken = builder.Build("broken.msi");
   ASSERT_FALSE(broken.empty());
 
