@@ -316,6 +316,12 @@ std::string InstalledAt(std::string block, const std::string& version) {
                                                      "</SupportStatus></InstalledInfo>");
 }
 
+// The saved state of a product install as older engines wrote it, naming no
+// product.
+const char* const kOlderEngineProductState =
+    "<SavedState>\r\n\r\n<WakeupState>ProductDisplay</WakeupState>\r\n<StateDetail>\r\nTest"
+    "\r\n</StateDetail>\r\n</SavedState>";
+
 // The registration of the designer at the medium's version, for test-installer.
 const std::string kDesignerRegistration = std::string(kDesignerCode) + " Designer 1.5.2";
 
@@ -585,10 +591,8 @@ TEST_F(RequestLoopEndToEndTest, ResumeOfAnInstallThatDidNotFinishGivesLaunchErro
   EXPECT_FALSE(fs::exists(stateFile()));
   EXPECT_FALSE(RunOnceValueExists());
 
-  const std::string olderState = "<SavedState>\r\n\r\n<WakeupState>ProductDisplay</WakeupState>\r\n<StateDetail>\r\nTest"
-                                 "\r\n</StateDetail>\r\n</SavedState>";
   const char* const olderLog = "the install of an older engine's state was cut off and did not finish";
-  WriteFile(stateFile(), olderState);
+  WriteFile(stateFile(), kOlderEngineProductState);
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"LaunchError", kInstallExitedOk}, {"ProductDisplay", kShutdown}},
                           "record3"));
   EXPECT_EQ("InitializeUI\nLaunchError\nProductDisplay\n", Requests("record3"));
@@ -597,7 +601,7 @@ TEST_F(RequestLoopEndToEndTest, ResumeOfAnInstallThatDidNotFinishGivesLaunchErro
   EXPECT_FALSE(fs::exists(stateFile()));
 
   ASSERT_EQ(0, RegisterProduct(kDesignerCode, "Quenmark Designer", "1.5.2"));
-  WriteFile(stateFile(), olderState);
+  WriteFile(stateFile(), kOlderEngineProductState);
   EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}, "record4"));
   EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record4"));
   EXPECT_NE(std::string::npos, Request(2, "ProductDisplay", "record4").find("<Event>Finish</Event>"));
@@ -734,8 +738,7 @@ TEST_F(RequestLoopEndToEndTest, ResumedRequestThatCannotBeSentEndsTheRun) {
             "<DetailDescription>" + std::string(5 * 1024 * 1024, 'd') + "</DetailDescription>");
   fs::create_directories(scratch / "logbase/Logs");
   fs::permissions(scratch / "logbase/Logs", fs::perms::owner_all);
-  WriteFile(stateFile(), "<SavedState>\r\n\r\n<WakeupState>ProductDisplay</WakeupState>\r\n<StateDetail>\r\nTest"
-                         "\r\n</StateDetail>\r\n</SavedState>");
+  WriteFile(stateFile(), kOlderEngineProductState);
   EXPECT_EQ(254, RunEngine({{"InitializeUI", kInitialized}}));
   EXPECT_EQ("InitializeUI\n", Requests());
   const std::string log = EngineLog();
