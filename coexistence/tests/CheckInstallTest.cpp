@@ -1,7 +1,6 @@
 // The install check on packages with rule streams: blocked with the key error
 // message and the blocking names, or allowed with the remove list, the remove
 // dialog's properties and the properties and directories from key paths.
-#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,11 +25,6 @@ class CheckInstallTest : public CoexistenceTest {
 
   // The rule attribute id="..." of a product code.
   static std::string Id(const std::string& code) { return " id=\"" + code + "\""; }
-  // A code with its letters in lower case.
-  static std::string Lower(std::string code) {
-    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return code;
-  }
 };
 
 TEST_F(CheckInstallTest, APackageWithoutRulesPassesAndWritesNothing) {
@@ -51,7 +45,7 @@ TEST_F(CheckInstallTest, IncompatibleProductsBlockWithTheirNamesAndTheKeyMessage
                             "<product relation=\"incompatible\"" + Id(kProductA) + "/>"
                             "<or><product relation=\"incompatible\"" + Id(kProductB) + "/>"
                             "<product relation=\"incompatible\"" + Id(kProductA) + "/></or>"
-                            "<product relation=\"incompatible\"" + Id(Lower(kProductA)) + "/>"
+                            "<product relation=\"incompatible\"" + Id(LowerCaseCode(kProductA)) + "/>"
                             "<product relation=\"depend\"" + Id(kProductB) + "/></and>";
   // A product whose rules write its code in two letter cases is named once.
   EXPECT_EQ(Check(rules), 1603u);
@@ -283,17 +277,17 @@ TEST_F(CheckInstallTest, ACodeInOtherLetterCaseIsListedOnce) {
   };
   const std::vector<Case> cases = {
       {"silent in lower case, optional ask in upper case",
-       "<product relation=\"incompatible\" remove=\"silent\"" + Id(Lower(kProductA)) + "/>"
+       "<product relation=\"incompatible\" remove=\"silent\"" + Id(LowerCaseCode(kProductA)) + "/>"
        "<product relation=\"incompatible\" remove=\"ask\" optional=\"true\"" + Id(kProductA) + " name=\"A\"/>",
-       Lower(kProductA), ""},
+       LowerCaseCode(kProductA), ""},
       {"silent twice, in both cases",
        "<product relation=\"incompatible\" remove=\"silent\"" + Id(kProductA) + "/>"
-       "<product relation=\"incompatible\" remove=\"silent\"" + Id(Lower(kProductA)) + "/>",
+       "<product relation=\"incompatible\" remove=\"silent\"" + Id(LowerCaseCode(kProductA)) + "/>",
        kProductA, ""},
       {"asked twice, in both cases",
-       "<product relation=\"incompatible\" remove=\"ask\"" + Id(Lower(kProductD)) + " name=\"D\"/>"
+       "<product relation=\"incompatible\" remove=\"ask\"" + Id(LowerCaseCode(kProductD)) + " name=\"D\"/>"
        "<product relation=\"incompatible\" remove=\"ask\" optional=\"true\"" + Id(kProductD) + " name=\"D\"/>",
-       "", Lower(kProductD)},
+       "", LowerCaseCode(kProductD)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -379,7 +373,7 @@ TEST_F(CheckInstallTest, APackageCodeInOtherCaseGoesWithTheRowThatShowedIt) {
   const std::string rules = "<and><product relation=\"incompatible\" remove=\"ask\"" + Id(kProductB) +
                             " maxver=\"2.0\"/></and>";
   Install(kProductB, "Product B", "1.0");
-  EXPECT_EQ(Check(rules, {{"COEXUPGRADE", Lower(kProductB) + ";{kept}"}}), 0u);
+  EXPECT_EQ(Check(rules, {{"COEXUPGRADE", LowerCaseCode(kProductB) + ";{kept}"}}), 0u);
   ASSERT_EQ(Property("COEXRemoveID0"), kProductB);
   Install(kProductB, "Product B", "3.0");
   EXPECT_EQ(coexistence::CheckInstall(session_), 0u);

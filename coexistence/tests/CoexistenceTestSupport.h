@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -31,6 +32,12 @@ inline std::string NumberedCode(int series, int n) {
   char text[64];
   std::snprintf(text, sizeof text, "{0C0E0000-0000-4000-8000-000000000%d%02d}", series, n);
   return text;
+}
+
+// A code with its letters in lower case: the same product to the installer.
+inline std::string LowerCaseCode(std::string code) {
+  for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return code;
 }
 
 // A product rule of a rule file: relation and code, then any further

@@ -1,7 +1,6 @@
 // The remove dialog's actions on a remove list in the session: paging with
 // the visible checkboxes saved, one checkbox change carried to dependent rows,
 // and the final list of products to remove.
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -289,8 +288,7 @@ TEST_F(RemoveDialogTest, TheFinalListHoldsTheSilentCodesAndTheSelectedRowsOnce) 
 // other letter case (the same installed product): unchecked, the product
 // comes off the list; checked, it stands there once.
 TEST_F(RemoveDialogTest, ARowDecidesOnItsCodeInAnyLetterCase) {
-  std::string lowerA = kProductA;
-  for (char& c : lowerA) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lowerA = LowerCaseCode(kProductA);
   const struct {
     const char* label;
     std::string upgradeBefore;
