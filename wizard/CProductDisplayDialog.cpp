@@ -24,8 +24,6 @@ constexpr int kLinksLabelId = 1015;
 constexpr int kVersionLabelId = 1016;
 constexpr int kInstalledVersionId = 1017;
 
-// Windows' limit for a path the screen builds (MAX_PATH).
-constexpr int kMaxPathLength = 260;
 
 // The echo carries values escaped as XML text; the screen shows and uses them
 // as the user wrote them.
@@ -138,7 +136,9 @@ void CProductDisplayDialog::ReadDescription(const CountedString& detailDescripti
   } else if (detailDescription.length > 0) {
     file = ToStd(mediaPath + detailDescription);
   }
-  if (file.empty() || file.size() > static_cast<std::size_t>(kMaxPathLength)) return;
+  // No 260-character limit: that is a Windows buffer, and here a medium deep
+  // in the file system would lose the description of a file that opens.
+  if (file.empty()) return;
   std::string text;
   if (!MediaFolderFile::ReadText(file, allowedFolders, &text)) {
     LogLine("\nCProductDisplayDialog: no description from ", file.c_str());

@@ -267,6 +267,18 @@ TEST_F(ProductDisplayDialogTest, DescriptionComesOnlyFromAFileInsideTheMedium) {
   }
 }
 
+TEST_F(ProductDisplayDialogTest, AMediumDeepInTheFileSystemKeepsItsDescription) {
+  std::filesystem::path deep = scratch.Path();
+  while (deep.string().size() < 300) deep /= std::string(60, 'd');
+  std::filesystem::create_directories(deep / "docs");
+  testsupport::WriteFile(deep / "docs/studio.txt", "Found deep down.");
+  const std::string deepMedium = deep.string() + "/";
+  ASSERT_GT(deepMedium.size() + std::strlen("docs\\studio.txt"), 260u);
+  Screen screen(&data, nullptr, CountedString(deepMedium.c_str()));
+  screen.SetProductInfo(ProductEcho("").c_str());
+  EXPECT_EQ("Found deep down.", screen.Description().toStdString());
+}
+
 // A description longer than its place is shown whole: it scrolls (with the
 // mouse, or with the arrow keys once Tab brought the keyboard to it) instead
 // of being cut off in the middle of a line at the box's bottom edge.
