@@ -61,6 +61,8 @@ class ProductReader {
   // 1 with block filled; otherwise the failing child's code.
   int Read(const DOMNode* product, CountedString& block) {
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+      // A processing instruction takes a name like an element's; only elements count.
+      if (!DomHelper::IsElement(child)) continue;
       const CountedString name = DomHelper::NameOf(child);
       if (const CopiedChild* copied = FindCopiedChild(name)) {
         if (!Copy(child, name)) {
@@ -102,6 +104,7 @@ class ProductReader {
         if (DomHelper::IsTextOrComment(child)) continue;
         current = name;
         LogLine("\r\nDrovanquistCore::readMediaconfigFile()-T: ", current);
+        if (!DomHelper::IsElement(child)) continue;
         if (current == "CodeName") toolCodeName = dom.FirstChildValue(child);
         if (current == "Version") toolVersion = dom.FirstChildValue(child);
         if (current == "InstallerProductCode") toolCodes = dom.FirstChildValue(child);

@@ -186,6 +186,21 @@ TEST_F(MediaConfigReaderTest, InstructionNamedProductIsNoProduct) {
   EXPECT_STREQ(productList.CStr(), "<Product>\n<Version>1</Version></Product>");
 }
 
+// Processing instructions take the names of elements; inside a product or a
+// tool they are neither copied, nor tools, nor values of a tool.
+TEST_F(MediaConfigReaderTest, InstructionsInsideAProductAreNoChildren) {
+  installed.clear();
+  installed["{T1}"] = "1.0";
+  WriteConfig("<M><MediaMessage>m</MediaMessage><Product><CodeName>P</CodeName><?CodeName x?><Version>1</Version>"
+              "<?Platform y?><Tool><InstallerProductCode>{T1}</InstallerProductCode><?InstallerProductCode z?>"
+              "<Version>1.0</Version><?Version 2?></Tool><?Tool t?></Product></M>");
+  EXPECT_EQ(Read(), 1);
+  // The one tool is installed, so the product's summary is its own version.
+  EXPECT_STREQ(productList.CStr(),
+               "<Product>\n<CodeName>P</CodeName>\n<Version>1</Version><InstalledInfo><Version>1</Version>"
+               "<SupportType></SupportType><SupportStatus></SupportStatus></InstalledInfo></Product>");
+}
+
 TEST_F(MediaConfigReaderTest, MediaMessageAsCdataIsText) {
   WriteConfig("<M><MediaMessage><![CDATA[a <b> c]]></MediaMessage></M>");
   EXPECT_EQ(Read(), 1);
