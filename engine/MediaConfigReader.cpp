@@ -9,6 +9,7 @@
 #include "common/LogFile.h"
 #include "engine/UiMessageText.h"
 #include "platform/FileSystem.h"
+#include "platform/TextEncoding.h"
 
 using xercesc::DOMNode;
 
@@ -82,7 +83,10 @@ class ProductReader {
   bool Copy(const DOMNode* child, const CountedString& name) {
     try {
       CountedString value(dom.FirstChildValue(child));
-      if (name == "Platform") value = value.SubString(0, 0);
+      // Its first character, whole: one byte of a longer UTF-8 character would
+      // leave the product list unreadable for the wizard.
+      if (name == "Platform")
+        value = value.Slice(0, static_cast<int>(platform::Utf8CharacterLength(value.CStr(), 0)));
       copyText += UiMessageText::ListElement("\n", name, value);
       if (name == "Version") version = value;
       if (name == "InstallerProductCode") productCodes = value;
