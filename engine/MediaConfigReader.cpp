@@ -9,6 +9,7 @@
 #include "common/LogFile.h"
 #include "engine/UiMessageText.h"
 #include "platform/FileSystem.h"
+#include "platform/TextEncoding.h"
 
 using xercesc::DOMNode;
 
@@ -61,6 +62,8 @@ class ProductReader {
   // 1 with block filled; otherwise the failing child's code.
   int Read(const DOMNode* product, CountedString& block) {
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+      // A processing instruction takes a name like an element's; only elements count.
+      if (!DomHelper::IsElement(child)) continue;
       const CountedString name = DomHelper::NameOf(child);
       if (const CopiedChild* copied = FindCopiedChild(name)) {
         if (!Copy(child, name)) {
@@ -80,7 +83,10 @@ class ProductReader {
   bool Copy(const DOMNode* child, const CountedString& name) {
     try {
       CountedString value(dom.FirstChildValue(child));
-      if (name == "Platform") value = value.SubString(0, 0);
+      // Its first character, whole: one byte of a longer UTF-8 character would
+      // leave the product list unreadable for the wizard.
+      if (name == "Platform")
+        value = value.Slice(0, static_cast<int>(platform::Utf8CharacterLength(value.CStr(), 0)));
       copyText += UiMessageText::ListElement("\n", name, value);
       if (name == "Version") version = value;
       if (name == "InstallerProductCode") productCodes = value;
@@ -102,6 +108,7 @@ class ProductReader {
         if (DomHelper::IsTextOrComment(child)) continue;
         current = name;
         LogLine("\r\nDrovanquistCore::readMediaconfigFile()-T: ", current);
+        if (!DomHelper::IsElement(child)) continue;
         if (current == "CodeName") toolCodeName = dom.FirstChildValue(child);
         if (current == "Version") toolVersion = dom.FirstChildValue(child);
         if (current == "InstallerProductCode") toolCodes = dom.FirstChildValue(child);

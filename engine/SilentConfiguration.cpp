@@ -35,6 +35,8 @@ ToolValues ReadTool(DomHelper& dom, const DOMNode* tool, CountedString& current)
     if (DomHelper::IsTextOrComment(child)) continue;
     current = name;
     LogLine("\nCDialogHandler::ToolDisplay () Tool :- ", name);
+    // A processing instruction takes a name like an element's; only elements are values.
+    if (!DomHelper::IsElement(child)) continue;
     const CountedString value(dom.FirstChildValue(child));
     if (name == "DisplayName") values.displayName = value;
     else if (name == "Installer") values.installer = value;
@@ -74,7 +76,7 @@ int SilentConfiguration::ReadTools(const CountedString& mediaConfigText, const C
       current = DomHelper::NameOf(child);
       if (DomHelper::IsTextOrComment(child)) continue;
       LogLine("\nCDialogHandler::ToolDisplay () ProductConfiguration:- ", current);
-      if (current != "Tool") continue;
+      if (!DomHelper::IsElement(child) || current != "Tool") continue;
       ToolValues tool;
       try {
         tool = ReadTool(dom, child, current);
@@ -127,6 +129,7 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
         current = DomHelper::NameOf(child);
         if (DomHelper::IsTextOrComment(child)) continue;
         LogLine("\nDrovanquistCore::ReadSilenTconfiguration() - ", current);
+        if (!DomHelper::IsElement(child)) continue;
         if (current == "DisplayName") displayName = dom.FirstChildValue(child);
         if (current == "Installer") installer = dom.FirstChildValue(child);
       }

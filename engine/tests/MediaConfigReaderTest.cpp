@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/DomHelper.h"
 #include "common/LogFile.h"
 #include "engine/InstalledInfoTag.h"
 #include "engine/tests/MediaConfigFixture.h"
@@ -184,6 +185,46 @@ TEST_F(MediaConfigReaderTest, InstructionNamedProductIsNoProduct) {
   WriteConfig("<M><MediaMessage>m</MediaMessage><Product><Version>1</Version></Product><?Product x?></M>");
   EXPECT_EQ(Read(), 1);
   EXPECT_STREQ(productList.CStr(), "<Product>\n<Version>1</Version></Product>");
+}
+
+// Processing instructions take the names of elements; inside a product or a
+// tool they are neither copied, nor tools, nor values of a tool.
+TEST_F(MediaConfigReaderTest, InstructionsInsideAProductAreNoChildren) {
+  installed.clear();
+  installed["{T1}"] = "1.0";
+  WriteConfig("<M><MediaMessage>m</MediaMessage><Product><CodeName>P</CodeName><?CodeName x?><Version>1</Version>"
+              "<?Platform y?><Tool><InstallerProductCode>{T1}</InstallerProductCode><?InstallerProductCode z?>"
+              "<Version>1.0</Version><?Version 2?></Tool><?Tool t?></Product></M>");
+  EXPECT_EQ(Read(), 1);
+  // The one tool is installed, so the product's summary is its own version.
+  EXPECT_STREQ(productList.CStr(),
+               "<Product>\n<CodeName>P</CodeName>\n<Version>1</Version><InstalledInfo><Version>1</Version>"
+               "<SupportType></SupportType><SupportStatus></SupportStatus></InstalledInfo></Product>");
+}
+
+// Platform is copied as its first character: a whole character, however many
+// bytes its UTF-8 form takes, so that the product list stays readable text.
+TEST_F(MediaConfigReaderTest, PlatformKeepsItsFirstWholeCharacter) {
+  const struct {
+    const char* platform;
+    const char* copied;
+  } cases[] = {
+      {"abc", "a"},
+      {"", ""},
+      {"\xC3\xA9" "86", "\xC3\xA9"},                   // two bytes
+      {"\xE2\x82\xAC", "\xE2\x82\xAC"},                // three bytes, the whole value
+      {"\xF0\x9D\x91\xA5y", "\xF0\x9D\x91\xA5"},     // four bytes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    WriteConfig(std::string("<M><MediaMessage>m</MediaMessage><Product><Platform>") + c.platform +
+                "</Platform></Product></M>");
+    ASSERT_EQ(Read(), 1);
+    EXPECT_EQ(std::string(productList.CStr()),
+              std::string("<Product>\n<Platform>") + c.copied + "</Platform></Product>");
+    DomHelper dom;
+    EXPECT_NO_THROW(dom.ParseText(productList.CStr()));
+  }
 }
 
 TEST_F(MediaConfigReaderTest, MediaMessageAsCdataIsText) {

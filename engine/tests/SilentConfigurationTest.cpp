@@ -87,6 +87,19 @@ TEST_F(SilentConfigurationTest, LeavesSaveTypeToolsOut) {
   EXPECT_NE(std::string::npos, LogText().find("save-type tool left out: Save1"));
 }
 
+// Processing instructions take the names of elements; only elements are tools
+// and values, so none of them becomes a phantom install or empties a value.
+TEST_F(SilentConfigurationTest, InstructionsAreNeitherToolsNorValues) {
+  const std::string medium =
+      Medium(Tool("A", "") + "<?Tool phantom?>" +
+             Tool("B", "ZR-32", "<?DisplayName x?><?Installer y?><?Architecture ZR-64?><?Version 9?>"));
+  ASSERT_EQ(0, SilentConfiguration::ReadTools(medium.c_str(), "ZR-32", list));
+  EXPECT_EQ((std::vector<std::string>{"A", "B"}), Names(list));
+  ASSERT_EQ(2u, list.size());
+  EXPECT_EQ(CountedString("run B"), list[1].installer);
+  EXPECT_EQ(CountedString("1.0"), list[1].version);
+}
+
 TEST_F(SilentConfigurationTest, AMediaConfigurationItCannotUseGivesMinusOne) {
   for (const char* text : {"<M><Product>", "<M><Tool><DisplayName>x</DisplayName></Tool></M>", ""}) {
     list.clear();
@@ -125,6 +138,14 @@ TEST_F(SelectionTest, AToolWithoutItsOwnCommandKeepsTheMediaConfigurations) {
   EXPECT_EQ(CountedString("run B"), list[1].installer);
   EXPECT_TRUE(list[0].selected);
   EXPECT_EQ(CountedString("run A"), list[0].installer);
+}
+
+TEST_F(SelectionTest, InstructionsInsideAToolAreNoValues) {
+  ASSERT_EQ(0, Apply("<c><Tool><DisplayName>B</DisplayName><?DisplayName A?><Installer>mine</Installer>"
+                     "<?Installer x?></Tool></c>"));
+  EXPECT_FALSE(list[0].selected);
+  EXPECT_TRUE(list[1].selected);
+  EXPECT_EQ(CountedString("mine"), list[1].installer);
 }
 
 TEST_F(SelectionTest, UnknownAndEmptyNamesSelectNothing) {
