@@ -40,6 +40,10 @@ CountedString CSystemHandlerWin::LauncherCommand(const CountedString& programPat
   // start whatever program is found at its first blank ("/media/my" of
   // "/media/my setup/...").
   if (command.find_first_of(" \t") == std::string::npos) return command.c_str();
+  // In double quotes the program path ends at the next double quote: a path
+  // holding one as well cannot be named by any command line, and quoted it
+  // would start the program named by the part before that quote.
+  if (command.find('"') != std::string::npos) return CountedString();
   return ("\"" + command + "\"").c_str();
 }
 
@@ -48,6 +52,12 @@ int CSystemHandlerWin::SetWakeOnReboot(const CountedString& programFileName) {
     CountedString programPath = platform::ProgramPath().c_str();
     globalLog.WriteLine("\r\nCSystemHandlerWin::SetWakeOnReboot()-:" + programPath + ":" + programFileName + ":", true);
     CountedString data = LauncherCommand(programPath);
+    if (data.length == 0) {
+      globalLog.WriteLine("\r\nCSystemHandlerWin::SetWakeOnReboot(): no command line names the launcher beside " +
+                              programPath + " (its path holds a double quote and a blank): no run-once value",
+                          true);
+      return 0;
+    }
     platform::RegistryKey key;
     // Windows has the RunOnce key from the start; the store creates it on first use.
     long result = key.Create(platform::RegistryHive::CurrentUser, kRunOnceKey);

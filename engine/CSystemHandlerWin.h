@@ -13,12 +13,15 @@ class CSystemHandlerWin : public CSystemHandler {
   CSystemHandlerWin();
   ~CSystemHandlerWin() override;
 
-  // Sets the run-once value to the engine's folder + "../Setup".
+  // Sets the run-once value to the engine's folder + "../Setup" (nothing is
+  // set, and this is logged, when no command line can name that program).
   int SetWakeOnReboot(const CountedString& programFileName) override;
   // Deletes the run-once value.
   int UnSetWakeOnReboot() override;
 
   // The run-once data for an engine whose program file is programPath: its
-  // folder (up to and including the last separator) + "../Setup".
+  // folder (up to and including the last separator) + "../Setup", in double
+  // quotes when it holds a blank or tab; empty when it holds a double quote as
+  // well, which no command line can name.
   static CountedString LauncherCommand(const CountedString& programPath);
 };

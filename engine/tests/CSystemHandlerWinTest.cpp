@@ -48,6 +48,12 @@ TEST(LauncherCommandTest, FolderAboveTheEngineFolder) {
       {"pranzel", "../Setup"},
       // A path with blanks is quoted, so that it reads as one program path.
       {"/media/my setup/bin/pranzel", "\"/media/my setup/bin/../Setup\""},
+      // Without a blank a double quote is part of the program path.
+      {"/media/my\"disc/bin/pranzel", "/media/my\"disc/bin/../Setup"},
+      // With both no command line names that program: in double quotes the
+      // path would end at its own quote ("/media/my ") and start another one.
+      {"/media/my \"disc\"/bin/pranzel", ""},
+      {"/media/my\t\"disc/bin/pranzel", ""},
   };
   for (const Case& c : cases)
     EXPECT_STREQ(c.command, CSystemHandlerWin::LauncherCommand(c.programPath).CStr()) << c.programPath;

@@ -10,7 +10,7 @@
 #include "engine/DrovanquistCore.h"
 #include "engine/tests/MediaConfigFixture.h"
 #include "platform/FileSystem.h"
-#include "platform/Process.h"
+#include "tests/support/InstalledProducts.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -36,15 +36,7 @@ class DrovanquistCoreMedia : public ::testing::Test {
 
   // Registers a product as its installer would, through the registration program.
   void Register(const std::string& code, const std::string& version) {
-    const std::string command =
-        "\"" + std::string(QUENMARK_BIN_DIR) + "/msireg\" register " + code + " \"Test product\" " + version;
-    platform::Process registration;
-    std::string error;
-    ASSERT_TRUE(registration.Start(command, "", &error)) << error;
-    registration.Wait();
-    int exitCode = -1;
-    ASSERT_TRUE(registration.ExitCode(&exitCode));
-    ASSERT_EQ(exitCode, 0) << command;
+    ASSERT_EQ(testsupport::RegisterProduct(scratch / "machine", code, "Test product", version), 0) << code;
   }
 
   testsupport::ScratchFolder scratch;

@@ -8,6 +8,7 @@
 #include "engine/DrovanquistCore.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "tests/support/InstalledProducts.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -167,16 +168,35 @@ TEST_F(DrovanquistCoreRequestsTest, ProductSelectionOfAnUnknownNameIsRefusedAndC
   EXPECT_STREQ(Probe::Selected().CStr(), "alpha");
 }
 
-TEST_F(DrovanquistCoreRequestsTest, ProductInstallationStartEchoesTheReply) {
-  Probe::MessageText() = Selection("beta");
-  ASSERT_EQ(core->processProductSelection(), 1);
+// The notice echoes the reply's elements, then the installed state before the
+// installer runs: nothing for a product not installed yet, the installed
+// version for one installed already (an upgrade or a repair), found by the
+// product codes of the media configuration.
+TEST_F(DrovanquistCoreRequestsTest, ProductInstallationStartEchoesTheReplyAndTheVersionInstalledBefore) {
+  ASSERT_EQ(0, testsupport::RegisterProduct(scratch / "machine", "{11111111-1111-1111-1111-111111111111}", "Alpha",
+                                            "0.9"));
+  const struct {
+    const char* codeName;
+    const char* installedInfo;
+  } cases[] = {
+      {"beta", ""},
+      {"alpha",
+       "<InstalledInfo><Version>0.9</Version><SupportType></SupportType><SupportStatus></SupportStatus>"
+       "</InstalledInfo>"},
+  };
   CountedString out;
-  EXPECT_EQ(core->generateProdInstallMsg(out), 1);
-  EXPECT_STREQ(out.CStr(),
-               "\n<Request name=\"ProductInstallationStart\" type=\"DvUiCommunication\">\n<ProductConfiguration>\n"
-               "<Message>Installation Started:  This may take several minutes. Please wait.</Message>\n"
-               "<Product><CodeName>beta</CodeName>\n<Installer>/bin/evil</Installer>\n"
-               "<WaitObjectName>forever</WaitObjectName>\n\n</Product>\n</ProductConfiguration>\n</Request>");
+  for (const auto& c : cases) {
+    Probe::MessageText() = Selection(c.codeName);
+    ASSERT_EQ(core->processProductSelection(), 1);
+    EXPECT_EQ(core->generateProdInstallMsg(out), 1);
+    EXPECT_EQ(std::string(out.CStr()),
+              std::string("\n<Request name=\"ProductInstallationStart\" type=\"DvUiCommunication\">\n"
+                          "<ProductConfiguration>\n<Message>Installation Started:  This may take several minutes. "
+                          "Please wait.</Message>\n<Product><CodeName>") +
+                  c.codeName +
+                  "</CodeName>\n<Installer>/bin/evil</Installer>\n<WaitObjectName>forever</WaitObjectName>\n\n" +
+                  c.installedInfo + "</Product>\n</ProductConfiguration>\n</Request>");
+  }
   Probe::MessageText() = UiReplyText::ProductSelection("");
   EXPECT_EQ(core->generateProdInstallMsg(out), -1);
   EXPECT_STREQ(out.CStr(), "");

@@ -23,6 +23,7 @@
 #include "common/UiReplyText.h"
 #include "platform/Registry.h"
 #include "tests/support/ChannelEnds.h"
+#include "tests/support/InstalledProducts.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SampleMedium.h"
 #include "tests/support/SampleMediumCodes.h"
@@ -189,11 +190,7 @@ class RequestLoopEndToEndTest : public ::testing::Test {
 
   // Registers the product in the test's machine as msireg does; its exit status.
   int RegisterProduct(const char* code, const char* name, const std::string& version) {
-    testsupport::ProgramRun registration;
-    registration.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
-    registration.arguments = {"register", code, name, version};
-    registration.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
-    return registration.Run().exitStatus;
+    return testsupport::RegisterProduct(scratch / "machine", code, name, version);
   }
 
   bool RunOnceValueExists() {

@@ -167,6 +167,26 @@ TEST_F(UIAdapterTest, MissingProgramIsLoggedForBothPlaces) {
   EXPECT_NE(std::string::npos, text.find("UIAdapter::checkFileExists() -             File does not exist brimlake\r\n"));
 }
 
+// A program that is there but cannot be started is not a missing one: no box,
+// and the one on the medium is not traded for the one in the current directory.
+TEST_F(UIAdapterTest, ProgramFoundButNotStartableFailsWithoutABox) {
+  const std::string onMedium = scratch / "media/rovovoz/brimlake";
+  WriteFile(onMedium, "not a program\n");
+  fs::permissions(onMedium, fs::perms::owner_read | fs::perms::owner_write);
+  PlaceRecorder(scratch / "cwd/brimlake", "cwd");
+  UIAdapter adapter;
+  adapter.Init(false, mediaDirectory().c_str(), channelDirectory().c_str());
+  platform::ScopedMessageBoxAnswers answers;
+  EXPECT_EQ(-1, adapter.startUI(false, "", false, "", ""));
+  EXPECT_TRUE(answers.Shown().empty());
+  EXPECT_EQ(0, adapter.userInterfaceProcessId());
+  EXPECT_NE(std::string::npos,
+            log().find("UIAdapter::startUI -- UI Started Result: -1:" + mediaDirectory() + "rovovoz/brimlake\r\n"))
+      << log();
+  platform::SleepMilliseconds(50);
+  EXPECT_FALSE(fs::exists(record()));
+}
+
 TEST_F(UIAdapterTest, CheckFileExists) {
   UIAdapter adapter;
   EXPECT_EQ(0, adapter.checkFileExists((scratch / "cwd/dvapp.config").c_str()));
