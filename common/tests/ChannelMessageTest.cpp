@@ -209,6 +209,30 @@ TEST_F(ChannelMessageTest, VerificationTable) {
   }
 }
 
+// The ends of both programs have the id "0"; an end of another id takes a
+// message for its own id or for id "0" (any end of its name), and no other.
+TEST_F(ChannelMessageTest, TargetIdMatchesTheEndsOwnIdOrZero) {
+  std::string configuration = testsupport::GuiConfiguration(Root());
+  const std::string zero = "id=\"0\" geography";
+  configuration.replace(configuration.find(zero), zero.size(), "id=\"9\" geography");
+  ChannelMessage nine;
+  ASSERT_EQ(1, nine.Init(configuration.c_str(), Root().c_str()));
+  const struct {
+    const char* targetId;
+    bool accepted;
+  } cases[] = {{"0", true}, {"9", true}, {"5", false}, {"90", false}};
+  for (const auto& c : cases) {
+    const std::string text =
+        Envelope("id='1,0,Core,9,DrovanquistGUI' dateTime='d' type='Request' ack='false'",
+                 std::string("<Target><Server name='DrovanquistGUI' type='UI' id='") + c.targetId +
+                     "'/></Target><Source><Server name='Core' type='DvCore' id='0'/></Source>");
+    Plant("200803111402591,0,Core,9,DrovanquistGUI", text);
+    std::string received;
+    EXPECT_EQ(c.accepted ? static_cast<int>(text.size()) + 1 : -4, ReceiveAll(nine, &received)) << c.targetId;
+    EXPECT_TRUE(Messages().empty()) << c.targetId;
+  }
+}
+
 TEST_F(ChannelMessageTest, AckGoesBackToTheSender) {
   const std::string text = Envelope("id='1,9,G,0,Core' dateTime='d' type='Request' ack='true'",
                                     "<Source><Server name='G' type='UI' id='9'/></Source><Body/>");
