@@ -172,9 +172,7 @@ TEST_F(ChannelConfigurationTest, LogShowsWhatEachSourceGave) {
       "\r\nChannelMessage::Init: Failed - NativeChannel uninitialized\r\n",
       "\r\nChannnelMessage::Init: Exception while attempting to read config file : " + file + "\r\n",
   };
-  std::string missing;
-  EXPECT_TRUE(InOrder(LogRecords(logPath), expected, &missing))
-      << "missing or out of order:\n" << missing << "\nin:\n" << testsupport::ReadFile(logPath);
+  EXPECT_TRUE(LogHoldsInOrder(logPath, expected));
 }
 
 }  // namespace
