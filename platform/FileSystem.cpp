@@ -197,7 +197,11 @@ AppendResult AppendToFile(const std::string& path, const std::string& bytes, std
   if (fd < 0) return AppendResult::CannotOpen;
   FileDescriptor file(fd);
   struct stat st;
-  if (limit > 0 && ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) >= limit) return AppendResult::Full;
+  const bool known = ::fstat(fd, &st) == 0;
+  // A file made here under a umask that takes the owner's own bits could not
+  // be opened again for the next append.
+  if (known && (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR)) KeepOwnerReadWrite(fd);
+  if (limit > 0 && known && static_cast<std::uint64_t>(st.st_size) >= limit) return AppendResult::Full;
   return WriteAll(fd, bytes.data(), bytes.size()) ? AppendResult::Appended : AppendResult::WriteFailed;
 }
 

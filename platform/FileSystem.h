@@ -66,8 +66,9 @@ std::int64_t FileTimeNanoseconds(const struct timespec& time);
 struct timespec FileTimeOfNanoseconds(std::int64_t nanoseconds);
 
 enum class AppendResult { Appended, Full, CannotOpen, WriteFailed };
-// Appends the bytes to the file, creating it (mode 0666 less the umask) when
-// missing, with one open, write and close. With a limit (bytes; 0 for none)
+// Appends the bytes to the file, creating it (mode 0666 less the umask, with
+// read and write for its owner whatever the umask) when missing, with one
+// open, write and close. With a limit (bytes; 0 for none)
 // a file that has reached it is left as it is: Full.
 AppendResult AppendToFile(const std::string& path, const std::string& bytes, std::uint64_t limit);
 

@@ -75,6 +75,10 @@ TEST_F(ChannelConfigurationTest, FileFirstThenGivenTextWithTheirResetRules) {
       {"Server without id in both sources: the process id", Portal(""),
        Portal(std::string(control) + core + "<Server name='G' type='UI' geography='x'/>" + toolAndUser), 1,
        pid + ",G,0,Core"},
+      {"a later Server in the file empties the id again: the process id",
+       Portal("<Server id='9'/><Server name='G'/>"),
+       Portal(std::string(control) + core + "<Server name='G' type='UI' geography='x'/>" + toolAndUser), 1,
+       pid + ",G,0,Core"},
       {"text's Server without id keeps the file's id", Portal("<Server id='9'/>"),
        Portal(std::string(control) + core + "<Server name='G' type='UI' geography='x'/>" + toolAndUser), 1,
        "9,G,0,Core"},
@@ -97,6 +101,9 @@ TEST_F(ChannelConfigurationTest, FileFirstThenGivenTextWithTheirResetRules) {
       {"a value of blanks counts as empty", Portal(""),
        Portal(std::string(control) + core + gui + "<Tool signature=' \t '/><User wwid='42'/>"), -3, ""},
       {"no ControlChannel anywhere", Portal(""), Portal(std::string(core) + gui + toolAndUser), -4, ""},
+      {"the text's refused ControlChannel replaces the file's accepted one",
+       Portal(std::string(control) + "<AppServer type='DvCore'/><Server type='UI'/>"),
+       Portal(std::string("<ControlChannel parentDir='ROOT' inDir='msg'/>") + core + gui + toolAndUser), -4, ""},
       {"ControlChannel refused by the transport", Portal(""),
        Portal(std::string("<ControlChannel parentDir='ROOT' inDir='msg' outDir='msg'/>") + core + gui + toolAndUser),
        -4, ""},
@@ -165,9 +172,7 @@ TEST_F(ChannelConfigurationTest, LogShowsWhatEachSourceGave) {
       "\r\nChannelMessage::Init: Failed - NativeChannel uninitialized\r\n",
       "\r\nChannnelMessage::Init: Exception while attempting to read config file : " + file + "\r\n",
   };
-  std::string missing;
-  EXPECT_TRUE(InOrder(LogRecords(logPath), expected, &missing))
-      << "missing or out of order:\n" << missing << "\nin:\n" << testsupport::ReadFile(logPath);
+  EXPECT_TRUE(LogHoldsInOrder(logPath, expected));
 }
 
 }  // namespace

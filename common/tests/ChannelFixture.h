@@ -42,20 +42,20 @@ inline std::vector<std::string> LogRecords(const std::string& path) {
   return records;
 }
 
-// True when each expected record stands whole in the log, in the given
-// order; the first one missing is named in *missing.
-inline bool InOrder(const std::vector<std::string>& records, const std::vector<std::string>& expected,
-                    std::string* missing) {
+// Success when each expected record stands whole in the global log at path,
+// in the given order; otherwise the first one missing and the whole log.
+inline ::testing::AssertionResult LogHoldsInOrder(const std::string& path, const std::vector<std::string>& expected) {
+  const std::vector<std::string> records = LogRecords(path);
   auto at = records.begin();
   for (const std::string& record : expected) {
     at = std::find(at, records.end(), record);
-    if (at == records.end()) {
-      *missing = record;
-      return false;
-    }
+    if (at == records.end())
+      return ::testing::AssertionFailure() << "missing or out of order:\n"
+                                           << record << "\nin:\n"
+                                           << testsupport::ReadFile(path);
     ++at;
   }
-  return true;
+  return ::testing::AssertionSuccess();
 }
 
 class ChannelFixture : public ::testing::Test {

@@ -209,6 +209,30 @@ TEST_F(ChannelMessageTest, VerificationTable) {
   }
 }
 
+// The ends of both programs have the id "0"; an end of another id takes a
+// message for its own id or for id "0" (any end of its name), and no other.
+TEST_F(ChannelMessageTest, TargetIdMatchesTheEndsOwnIdOrZero) {
+  std::string configuration = testsupport::GuiConfiguration(Root());
+  const std::string zero = "id=\"0\" geography";
+  configuration.replace(configuration.find(zero), zero.size(), "id=\"9\" geography");
+  ChannelMessage nine;
+  ASSERT_EQ(1, nine.Init(configuration.c_str(), Root().c_str()));
+  const struct {
+    const char* targetId;
+    bool accepted;
+  } cases[] = {{"0", true}, {"9", true}, {"5", false}, {"90", false}};
+  for (const auto& c : cases) {
+    const std::string text =
+        Envelope("id='1,0,Core,9,DrovanquistGUI' dateTime='d' type='Request' ack='false'",
+                 std::string("<Target><Server name='DrovanquistGUI' type='UI' id='") + c.targetId +
+                     "'/></Target><Source><Server name='Core' type='DvCore' id='0'/></Source>");
+    Plant("200803111402591,0,Core,9,DrovanquistGUI", text);
+    std::string received;
+    EXPECT_EQ(c.accepted ? static_cast<int>(text.size()) + 1 : -4, ReceiveAll(nine, &received)) << c.targetId;
+    EXPECT_TRUE(Messages().empty()) << c.targetId;
+  }
+}
+
 TEST_F(ChannelMessageTest, AckGoesBackToTheSender) {
   const std::string text = Envelope("id='1,9,G,0,Core' dateTime='d' type='Request' ack='true'",
                                     "<Source><Server name='G' type='UI' id='9'/></Source><Body/>");
@@ -396,9 +420,60 @@ TEST_F(ChannelMessageTest, LogNamesEveryStepOfSendAndReceive) {
       "\r\nNativeChannel::PlaceMessage: Failed FileHandler\r\n",
       "\r\nChannelMessage::Send: Failed - NativeChannel\r\n",
   };
-  std::string missing;
-  EXPECT_TRUE(InOrder(LogRecords(logPath), expected, &missing))
-      << "missing or out of order:\n" << missing << "\nin:\n" << testsupport::ReadFile(logPath);
+  EXPECT_TRUE(LogHoldsInOrder(logPath, expected));
+}
+
+}  // namespace
+
+namespace {
+
+// The line each failure of the message layer and the transport leaves in the
+// global log: these lines are what tells a failed setup's cause afterwards.
+TEST_F(ChannelMessageTest, LogNamesEachFailureOfTheLayers) {
+  const std::string logPath = scratch / "failures.log";
+  ASSERT_EQ(1, globalLog.Open(logPath.c_str(), 0, false));
+  const std::string missing = scratch / "missing/m";
+
+  EXPECT_EQ(-3, core.Send("<a><Other/></a>", "0", "DrovanquistGUI", "UI", "Request", false));
+  Plant("200803111402591,9,G,0,Core", Envelope("id='i' dateTime='d' type='Request' ack='true'",
+                                               "<Source><Server name='a,b' type='UI' id='9'/></Source>"));
+  std::string received;
+  EXPECT_GT(ReceiveAll(core, &received), 0);
+  EXPECT_GT(gui.GetArchiveDirectory(nullptr, 0), 1);
+
+  NativeChannel transport;
+  EXPECT_EQ(-2, transport.Init("<Other/>"));
+  NativeChannel server;
+  ASSERT_EQ(1, server.Init(testsupport::CoreConfiguration(Root()).c_str()));
+  EXPECT_EQ(-2, server.PlaceMessage("1,0,Core,0,DrovanquistGUI", "<a><Target><Server name='x'/></Target></a>"));
+  Plant("200803111402592,0,DrovanquistGUI,0,Core", std::string(FileHandler::maxMessageBytes + 1, 'x'));
+  CountedString text;
+  EXPECT_EQ(-2, server.PickMessage("0", "Core", text, 1));
+  std::filesystem::remove(MessagePath("200803111402592,0,DrovanquistGUI,0,Core"));
+  Plant("200803111402593,0,DrovanquistGUI,0,Core", "<m/>");
+  ASSERT_EQ(1, server.PickMessage("0", "Core", text, 1));
+  std::filesystem::remove(MessagePath("200803111402593,0,DrovanquistGUI,0,Core"));  // gone before it is archived
+  EXPECT_EQ(-3, server.ArchiveMessage(""));
+
+  FileHandler files;
+  EXPECT_EQ(-1, files.ReadIn(missing.c_str(), text));
+  EXPECT_EQ(-1, files.WriteOut(missing.c_str(), "<a/>"));
+  globalLog.Open("", 0, false);
+
+  const std::vector<std::string> expected = {
+      "\r\nChannelMessage::Send: Failed - Exception while creating message\r\n",
+      "\r\nChannelMessage::Receive: Failed send ack\r\n",
+      "\r\nChannelMessage::GetArchiveDirectory: Insufficient input buffer length\r\n",
+      "\r\nNativeChannel::Init: Failed - Exception while reading input params\r\n",
+      "\r\nNativeChannel::PlaceMessage: Failed to find target-type dir\r\n",
+      "\r\nNativeChannel::PickMessage: Failed to read file from channel\r\n",
+      "\r\nNativeChannel::ArchiveMessage: Failed FileHandler\r\n",
+      "\r\nFileHandler::ReadIn: Failed to open source file : " + missing + "\r\n",
+  };
+  EXPECT_TRUE(LogHoldsInOrder(logPath, expected));
+  // The reason the system gives follows the path.
+  EXPECT_NE(std::string::npos,
+            testsupport::ReadFile(logPath).find("\r\nFileHandler::WriteOut: Failed to open file: " + missing + " ("));
 }
 
 }  // namespace

@@ -132,9 +132,7 @@ TEST_F(ChannelPortalTest, EveryOperationWritesItsMarkerLine) {
       "\r\n### ChannelPortal::~ChannelPortal\r\n",
       "ChannelPortal: object destroyed\r\n",
   };
-  std::string missing;
-  EXPECT_TRUE(InOrder(LogRecords(logPath), expected, &missing))
-      << "missing or out of order:\n" << missing << "\nin:\n" << testsupport::ReadFile(logPath);
+  EXPECT_TRUE(LogHoldsInOrder(logPath, expected));
 }
 
 }  // namespace

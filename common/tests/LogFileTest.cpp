@@ -71,6 +71,22 @@ TEST_F(LogFileTest, ALogMadeUnderAnyUmaskKeepsTakingLines) {
   }
 }
 
+// Another program may remove the log between two lines; the next line makes
+// it again, and under any umask the lines after that must still reach it.
+TEST_F(LogFileTest, ALogRemovedBetweenLinesIsMadeAgainForItsOwner) {
+  ASSERT_EQ(1, log.Open(path.c_str(), 0, false));
+  std::filesystem::remove(path);
+  const mode_t previous = ::umask(0777);
+  const int written = log.WriteLine("first", false);
+  ::umask(previous);
+  EXPECT_EQ(1, written);
+  struct stat st;
+  ASSERT_EQ(0, ::stat(path.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0600u) << std::oct << st.st_mode;
+  EXPECT_EQ(1, log.WriteLine("second", false));
+  EXPECT_EQ("first\r\nsecond\r\n", ReadFile(path));
+}
+
 TEST_F(LogFileTest, OpenWithoutRotateAppends) {
   WriteFile(path, "kept\r\n");
   ASSERT_EQ(1, log.Open(path.c_str(), 0, false));

@@ -42,6 +42,12 @@ TEST_F(NativeChannelTest, InitReadsTransportValuesAndRole) {
   ASSERT_EQ(1, core.GetArchiveDirectory(path));
   EXPECT_EQ(Root() + "/GuiComponent/todelete/", path.CStr());
 
+  // Only the first three of these elements count: a later Server changes nothing.
+  EXPECT_EQ(1, end.Init("<ChannelPortal><ControlChannel parentDir='p' inDir='i' outDir='o' archiveDir='a'/>"
+                        "<AppServer type='A'/><Server type='B'/><Server type='A' clientType='C'/></ChannelPortal>"));
+  ASSERT_EQ(1, end.GetArchiveDirectory(path));
+  EXPECT_STREQ("p/B/a/", path.CStr());
+
   EXPECT_EQ(-1, end.Init("<ChannelPortal><ControlChannel parentDir='p' inDir='' outDir='o' archiveDir='a'/>"
                          "<AppServer type='A'/><Server type='B'/></ChannelPortal>"));
   EXPECT_EQ(-1, end.Init("<ChannelPortal><ControlChannel parentDir='p' inDir='i' outDir='o' archiveDir='a'/>"
@@ -82,6 +88,23 @@ TEST_F(NativeChannelTest, PicksOnlyFilesAddressedToThisEnd) {
   EXPECT_EQ(0, five.PickMessage("5", "Core", text, 1));
   EXPECT_EQ(1, five.PickMessage("5", "Core", text, 0));
   EXPECT_STREQ("<any/>", text.CStr());
+}
+
+// An application server searches once for each kind of client it serves; a
+// list without any kind (only separators and blanks) serves no one.
+TEST_F(NativeChannelTest, ServerThatNamesNoKindOfClientReceivesNothing) {
+  NativeChannel server;
+  const std::string configuration = "<ChannelPortal><ControlChannel parentDir='" + Root() +
+                                    "' inDir='msg' outDir='msg' archiveDir='a'/><AppServer type='DvCore'/>"
+                                    "<Server type='DvCore' clientType=' , \t,'/></ChannelPortal>";
+  ASSERT_EQ(1, server.Init(configuration.c_str()));
+  Plant("200803111402591,0,DrovanquistGUI,0,Core", "<m/>");
+  CountedString text;
+  EXPECT_EQ(0, server.PickMessage("0", "Core", text, 1));
+  EXPECT_EQ(0, server.PickMessage("0", "Core", text, 0));
+  EXPECT_EQ(0, text.length);
+  EXPECT_EQ(1, core.PickMessage("0", "Core", text, 1));  // one kind is enough
+  EXPECT_STREQ("<m/>", text.CStr());
 }
 
 TEST_F(NativeChannelTest, MissingDirectoryIsReported) {
