@@ -75,6 +75,7 @@ TEST_F(CCoreAdapterTest, InitFailsWithoutTheConfigurationFile) {
 TEST_F(CCoreAdapterTest, RequestsOfAnyTypeCaseAreTakenAndOthersDropped) {
   ASSERT_EQ(1, adapter.Init(ChannelRoot().c_str()));
   SendToWizard("<Request name=\"Wrong\" type=\"DvUi\"/>");
+  SendToWizard("<Request name=\"Longer\" type=\"DvUiCommunications\"/>");  // the whole type counts
   SendToWizard("<Other name=\"NoRequest\" type=\"DvUiCommunication\"/>");
   SendToWizard("<Request name=\"InitializeUI\" type=\"dvuicommunication\"> </Request>");
   SendToWizard("<Response name=\"Answer\" type=\"DvUiCommunication\"/>");
@@ -86,6 +87,7 @@ TEST_F(CCoreAdapterTest, RequestsOfAnyTypeCaseAreTakenAndOthersDropped) {
   ASSERT_EQ(1, Receive(contents, name));
   EXPECT_STREQ("Answer", name.CStr());  // a Response when there is no Request
   EXPECT_TRUE(Contains(LogText(), "Invalid message type :DvUi. Expected :DvUiCommunication"));
+  EXPECT_TRUE(Contains(LogText(), "Invalid message type :DvUiCommunications. Expected :DvUiCommunication"));
   EXPECT_TRUE(Contains(LogText(), "CoreAdapter::GetCoreMessage: Exception while parsing message"));
 }
 
