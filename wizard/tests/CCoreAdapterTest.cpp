@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/ScratchFolder.h"
 #include "wizard/tests/WizardFixture.h"
@@ -71,6 +75,7 @@ TEST_F(CCoreAdapterTest, InitFailsWithoutTheConfigurationFile) {
 TEST_F(CCoreAdapterTest, RequestsOfAnyTypeCaseAreTakenAndOthersDropped) {
   ASSERT_EQ(1, adapter.Init(ChannelRoot().c_str()));
   SendToWizard("<Request name=\"Wrong\" type=\"DvUi\"/>");
+  SendToWizard("<Request name=\"Longer\" type=\"DvUiCommunications\"/>");  // the whole type counts
   SendToWizard("<Other name=\"NoRequest\" type=\"DvUiCommunication\"/>");
   SendToWizard("<Request name=\"InitializeUI\" type=\"dvuicommunication\"> </Request>");
   SendToWizard("<Response name=\"Answer\" type=\"DvUiCommunication\"/>");
@@ -82,6 +87,7 @@ TEST_F(CCoreAdapterTest, RequestsOfAnyTypeCaseAreTakenAndOthersDropped) {
   ASSERT_EQ(1, Receive(contents, name));
   EXPECT_STREQ("Answer", name.CStr());  // a Response when there is no Request
   EXPECT_TRUE(Contains(LogText(), "Invalid message type :DvUi. Expected :DvUiCommunication"));
+  EXPECT_TRUE(Contains(LogText(), "Invalid message type :DvUiCommunications. Expected :DvUiCommunication"));
   EXPECT_TRUE(Contains(LogText(), "CoreAdapter::GetCoreMessage: Exception while parsing message"));
 }
 
@@ -96,6 +102,74 @@ TEST_F(CCoreAdapterTest, ALongRequestGrowsTheBufferToTheSizeTheChannelNeeds) {
   EXPECT_TRUE(Contains(contents.CStr(), padding));
   const std::string needed = "have:needed8192:" + std::to_string(contents.length + 1);
   EXPECT_TRUE(Contains(LogText(), needed)) << needed;
+}
+
+// A channel end that hands out prepared messages by the channel's buffer
+// rule (the size needed, message length + 1, is returned also when the
+// buffer is too small, and the message then stays) and notes every buffer
+// size it was offered; an empty message stands for a channel that throws.
+// Only messages that are taken whole end the wait.
+class PreparedChannelAdapter : public CCoreAdapter {
+ public:
+  explicit PreparedChannelAdapter(std::vector<std::string> messages) : messages(std::move(messages)) {
+    initialised = true;
+  }
+  int ReceiveChannelMessage(char* buffer, int length, int /*flag*/) override {
+    offered.push_back(length);
+    // A wait that makes no progress fails the test instead of hanging it.
+    if (messages.empty() || offered.size() > 8) throw std::runtime_error("no progress");
+    if (messages.front().empty()) throw std::runtime_error("channel failure");
+    const int needed = static_cast<int>(messages.front().size()) + 1;
+    if (needed > length) return needed;
+    std::memcpy(buffer, messages.front().c_str(), static_cast<std::size_t>(needed));
+    messages.erase(messages.begin());
+    return needed;
+  }
+  std::vector<int> offered;
+
+ private:
+  std::vector<std::string> messages;
+};
+
+// A UI request of exactly that many characters.
+std::string RequestOfLength(std::size_t length) {
+  const std::string start = "<Request name=\"Sized\" type=\"DvUiCommunication\">";
+  const std::string end = "</Request>";
+  return start + std::string(length - start.size() - end.size(), 'x') + end;
+}
+
+TEST_F(CCoreAdapterTest, TheFirstBufferHoldsAMessageOf8191CharactersAndGrowsByExactlyWhatIsNeeded) {
+  const struct {
+    std::size_t length;
+    std::vector<int> offered;
+    bool grows;
+  } cases[] = {
+      {8191, {8192}, false},
+      {8192, {8192, 8193}, true},
+      {20000, {8192, 20001}, true},
+  };
+  for (const auto& c : cases) {
+    const std::string message = RequestOfLength(c.length);
+    PreparedChannelAdapter channel({message});
+    CountedString contents;
+    CountedString name;
+    ASSERT_EQ(1, channel.GetCoreMessage(contents, name)) << c.length;
+    EXPECT_EQ(message, contents.CStr()) << c.length;
+    EXPECT_STREQ("Sized", name.CStr());
+    EXPECT_EQ(c.offered, channel.offered) << c.length;
+    const std::string grew = "have:needed8192:" + std::to_string(c.length + 1) + "\r\n";
+    EXPECT_EQ(c.grows, Contains(LogText(), grew)) << c.length;
+  }
+}
+
+TEST_F(CCoreAdapterTest, AChannelThatThrowsWhileWaitingEndsTheWaitWithMinus200) {
+  PreparedChannelAdapter channel({""});
+  CountedString contents = "old";
+  CountedString name = "old";
+  EXPECT_EQ(-200, channel.GetCoreMessage(contents, name));
+  EXPECT_EQ(0, contents.length);
+  EXPECT_EQ(0, name.length);
+  EXPECT_TRUE(Contains(LogText(), "\nCoreAdapter::GetCoreMessage: Exception while waiting for message"));
 }
 
 TEST_F(CCoreAdapterTest, RepliesReachTheEngineAsRequests) {

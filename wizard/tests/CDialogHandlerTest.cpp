@@ -343,6 +343,33 @@ TEST_F(CDialogHandlerTest, ToolsAreWorkedOffOnePerRequestWithoutAnotherScreen) {
       << LogText();
 }
 
+// A resumed run lists the tools of every product, one Product block after the
+// other: the screen offers the tools of each block, every chosen tool goes out
+// in turn, and the own elements of all blocks travel with it.
+TEST_F(CDialogHandlerTest, ToolsOfEveryListedProductAreOfferedInTurn) {
+  Drive("screen 108 next");
+  const std::string designerHelp = Tool("QMHELP", "Quenmark Designer Help", "\r\n<Installer>Msiexec /i h.msi</Installer>");
+  const std::string request = Wrapped(
+      "\r\n<Request name=\"ToolDisplay\" type=\"DvUiCommunication\">\r\n<ToolConfiguration>\r\n<Message>Tool "
+      "Selection: \r\nPress Next when you are finished.</Message><Product>\r\n<CodeName>QMSTUDIO</CodeName>" +
+      kAnalyzer + "</Product><Product>\r\n<CodeName>QMDESIGNER</CodeName>" + designerHelp +
+      "</Product>\r\n</ToolConfiguration>\r\n</Request>");
+  const std::string bothProducts = "\n<CodeName>QMSTUDIO</CodeName>\n<CodeName>QMDESIGNER</CodeName>";
+  const std::string expected[] = {
+      ToolEcho("QMANALYZER", "Quenmark Analyzer", "\n<Installer>Msiexec /qn /i a.msi</Installer>"),
+      ToolEcho("QMHELP", "Quenmark Designer Help", "\n<Installer>Msiexec /i h.msi</Installer>"),
+  };
+  for (const std::string& toolEcho : expected) {
+    EXPECT_EQ(1, handler.ToolDisplay(request.c_str(), reply, name));
+    EXPECT_EQ(Wrapped("\n<Request name=\"ToolSelection\" type=\"DvUiCommunication\">\n<ToolConfiguration>\n<Product>\n" +
+                      bothProducts + "\n" + toolEcho + "\n</Product>\n</ToolConfiguration>\n</Request>\n"),
+              reply.CStr());
+  }
+  EXPECT_EQ(1, handler.ToolDisplay(request.c_str(), reply, name));
+  EXPECT_STREQ("ToolSelectionDone", name.CStr());
+  EXPECT_EQ(1u, Record().size());
+}
+
 TEST_F(CDialogHandlerTest, ThreeToolsWithACancelledSaveSkipTheFileTool) {
   const std::string folder = scratch / "chosen";
   Drive("screen 108 next\nsave cancel\nscreen 108 next\nsave " + folder + "/QuenmarkSamples.txt");
