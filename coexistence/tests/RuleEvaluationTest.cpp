@@ -82,6 +82,13 @@ TEST_F(RuleEvaluationTest, RulesHoldAsTheInstalledProductsSay) {
        true, "and=true product=true"},
       {"incompatible and absent", "<and><product id=\"C\" relation=\"incompatible\"/></and>", true,
        "and=true product=true"},
+      // "optional" and "forcefalse" speak only to "depend" rules.
+      {"optional does not excuse an incompatible product",
+       "<and><product id=\"A\" relation=\"incompatible\" optional=\"true\"/></and>", false,
+       "and=false product=false"},
+      {"forcefalse does not touch an incompatible rule",
+       "<and><product id=\"C\" relation=\"incompatible\" forcefalse=\"true\"/></and>", true,
+       "and=true product=true"},
       {"range from a property", "<and><product id=\"B\" relation=\"incompatible\" minver=\"[ProductVersion]\"/></and>",
        false, "and=false product=false"},
       {"upgrade reaching evaluation is a strange relation", "<and><product id=\"A\" relation=\"upgrade\"/></and>",
@@ -96,6 +103,13 @@ TEST_F(RuleEvaluationTest, RulesHoldAsTheInstalledProductsSay) {
        "<and><component id=\"K\" relation=\"incompatible\" maxver=\"4\"/></and>", true, "and=true component=true"},
       {"removable component", "<and><component id=\"K\" relation=\"incompatible\" remove=\"silent\"/></and>", true,
        "and=true component=true product=- product=-"},
+      {"a component rule is never forced to fail",
+       "<and><component id=\"K\" relation=\"depend\" forcefalse=\"true\"/></and>", true,
+       "and=true component=true product=- product=-"},
+      {"a client written in the rule file counts like a found one",
+       "<and><component id=\"{0C0E0000-0000-4000-8000-0000000000FF}\" relation=\"depend\"><product id=\"C\"/>"
+       "</component></and>",
+       true, "and=true component=true product=-"},
       {"nested groups evaluate every child",
        "<and><or><product id=\"A\" relation=\"depend\"/><product id=\"C\" relation=\"depend\"/></or>"
        "<and><product id=\"B\" relation=\"incompatible\"/><unknown/></and></and>",
@@ -352,6 +366,10 @@ TEST_F(RuleEvaluationTest, TheKeyErrorNodeIsTheShallowestGroupOfFailures) {
                                            "FindKeyErrorNode: Processing node: product:1",
                                            "FindKeyErrorNode: Too big level",
                                            "FindKeyErrorNode: Result error node: or::M"}));
+  // The second case's walk up from a group without a message.
+  EXPECT_TRUE(HasLinesInOrder(LogLines(), {"FindKeyErrorNode: Potential key error node",
+                                           "FindKeyErrorNode: Skipping node: or:",
+                                           "FindKeyErrorNode: Result error node: and::root"}));
 }
 
 }  // namespace

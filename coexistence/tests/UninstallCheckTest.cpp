@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FileSystem.h"
+#include "platform/LoadedModule.h"
 #include "platform/Process.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -325,6 +326,38 @@ TEST_F(UninstallSessionTest, OnlyTheThreePoliciesAskAndNoOtherClientMeansNoDepen
     EXPECT_EQ(CountOf(Log(), "Command line:"), 0) << Log();  // the package's own product is never asked
     Reset();
     installer::InstalledStore().RemoveProduct(kPackageCode);
+  }
+}
+
+// The library finds its own file through the module handle that its entry
+// keeps when the library is loaded; the entry's other calls leave it alone.
+TEST_F(UninstallSessionTest, OnlyTheLoadOfTheLibrarySetsItsModuleHandle) {
+  platform::DynamicLibrary library;  // keeps the library loaded across the cases
+  std::string error;
+  ASSERT_TRUE(library.Load(TANDREL_LIBRARY, &error)) << error;
+  auto dllMain = reinterpret_cast<BOOL (*)(const void*, DWORD, void*)>(library.Symbol("DllMain"));
+  ASSERT_NE(dllMain, nullptr);
+  // The handle of the library's own module comes back however the cases end.
+  struct Restore {
+    BOOL (*entry)(const void*, DWORD, void*);
+    const void* module;
+    ~Restore() { entry(module, 1, nullptr); }
+  } restore{dllMain, platform::ModuleContaining(reinterpret_cast<const void*>(dllMain))};
+  const struct {
+    DWORD reason;
+    const char* line;
+  } cases[] = {
+      {0, "CheckUninstall: Dependence list: "},  // process detach
+      {2, "CheckUninstall: Dependence list: "},  // thread attach
+      {3, "CheckUninstall: Dependence list: "},  // thread detach
+      {1, "CheckUninstall: Can't detect module handle"},  // attached without a module
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(dllMain(nullptr, c.reason, nullptr), 1);
+    EXPECT_EQ(CheckUninstallIn({{"COEXUNINSTALL", "deny"}}), 0u);
+    EXPECT_TRUE(HasLinesInOrder(LogLines(), {"CheckUninstall: Checking uninstall condition", c.line}));
+    Reset();
   }
 }
 
