@@ -40,7 +40,7 @@ void report(const msistd::CSession& session, const utils::text& problem, const u
 utils::text describe_pairs(const utils::tag_pairs& pairs) {
   utils::tag_pairs shown;
   for (const utils::tag_pair& pair : pairs) {
-    shown.push_back({pair.tag, u"(" + utils::to_text(static_cast<long long>(pair.value.size())) + u" characters)"});
+    shown.push_back({pair.tag, utils::hidden_value(pair.value)});
   }
   return utils::join_pairs(shown, u"=", u"\n");
 }

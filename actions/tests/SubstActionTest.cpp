@@ -102,6 +102,39 @@ TEST_F(SubstActionTest, PairFormsAndTheirFailures) {
   }
 }
 
+// A tag list that cannot be used is reported by its tags and the lengths of
+// its values: a value (a secret, as typed or as expanded) reaches neither the
+// log nor the box.
+TEST_F(SubstActionTest, ACorruptedTagListIsReportedWithoutItsValues) {
+  struct Case {
+    const char* what;
+    std::string tags;
+    std::string line;  // the failure's log line
+  };
+  const Case cases[] = {
+      {"value with a second separator", "A=1;PASS=s3cr3t-value=x",
+       "CMM_SUBST: main(): EXCEPTION - The pair \"PASS=(14 characters)\" is corrupted\n"},
+      {"value after two separators", "PASS==s3cr3t-value",
+       "CMM_SUBST: main(): EXCEPTION - The pair \"PASS=(13 characters)\" is corrupted\n"},
+      {"no separator", "A=1;B",
+       "CMM_SUBST: main(): EXCEPTION - The pair \"B\" is corrupted\n"},
+      {"empty tag with an expanded value", "A=1;\\=[DBPASS]",
+       "CMM_SUBST: main(): EXCEPTION - No tag found in pair: { = (12 characters)}\n"},
+      {"empty tag with a literal value", "=s3cr3t-value",
+       "CMM_SUBST: main(): EXCEPTION - No tag found in pair: { = (12 characters)}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(Conf("pairs.cfg"), "A B T");
+    const action_test::HostResult run = Subst(c.tags, "[INSTALLDIR]conf/pairs.cfg");
+    EXPECT_EQ(0, run.exitStatus) << run.output;
+    EXPECT_EQ("A B T", Read(Conf("pairs.cfg")));
+    EXPECT_EQ(0u, run.output.find(kBox)) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(c.line)) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("s3cr3t")) << run.output;
+  }
+}
+
 TEST_F(SubstActionTest, RollbackAndRemovalTouchNothing) {
   struct Case {
     const char* what;

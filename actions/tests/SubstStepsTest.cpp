@@ -64,15 +64,22 @@ TEST_F(SubstSessionTest, ParsesTheThreePairForms) {
 }
 
 TEST_F(SubstSessionTest, RefusesCorruptedPairsAndEndlessReferences) {
-  const std::pair<text, int> cases[] = {{u"A", 22}, {u"A=1=2", 22}, {u"T\\=[SELF]", quillet::kErrorFormatNeverSettles}};
-  for (const auto& [item, code] : cases) {
+  struct Case {
+    text item;
+    int code;
+    std::string message;  // "" = not compared
+  };
+  const Case cases[] = {{u"A", 22, "The pair \"A\" is corrupted"},
+                        {u"A=1=2", 22, "The pair \"A=(3 characters)\" is corrupted"},
+                        {u"T\\=[SELF]", quillet::kErrorFormatNeverSettles, ""}};
+  for (const auto& [item, code, message] : cases) {
     try {
       quillet::parse_pair(item, *session_);
       ADD_FAILURE() << U(item);
     } catch (const utils::iexception& e) {
       EXPECT_EQ(code, e.code()) << U(item);
-      if (code == 22) {
-        EXPECT_EQ("The pair \"" + U(item) + "\" is corrupted", U(e.message()));
+      if (!message.empty()) {
+        EXPECT_EQ(message, U(e.message()));
       }
     }
   }
