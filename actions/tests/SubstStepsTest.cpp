@@ -86,4 +86,18 @@ TEST_F(SubstSessionTest, RefusesCorruptedPairsAndEndlessReferences) {
   EXPECT_EQ(u"C:\\Dir\\", quillet::format_until_stable(u"[P1]", *session_));
 }
 
+// The action's copy of the wrapper names its source from beside the library's
+// folder in its reports, unlike the copies of the other libraries.
+TEST_F(SubstSessionTest, ReportsNameTheWrapperSourceFromBesideTheLibrary) {
+  msistd::CInstallHandleScope scope(session_->MsiHandle());
+  ClearDebug();
+  EXPECT_EQ(session_->DoAction(u"NoSuchAction"), 1626u);
+  const std::string tail = ", call: MsiDoAction( MsiHandle(), action.c_str() ), function:msistd::CSession::DoAction, "
+                           "file:..\\lib\\stdInstallLib.cpp, line:706\n";
+  const std::string debug = DebugText();
+  ASSERT_GE(debug.size(), tail.size()) << debug;
+  EXPECT_EQ(tail, debug.substr(debug.size() - tail.size()));
+  EXPECT_NE(std::string::npos, InstallLogText().find("Internal call: error code: 1626 (")) << InstallLogText();
+}
+
 }  // namespace
