@@ -160,10 +160,18 @@ TEST_F(SubstActionTest, RollbackAndRemovalTouchNothing) {
     const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf/a.cfg", c.properties, c.hostArguments);
     EXPECT_EQ(0, run.exitStatus);
     EXPECT_EQ("@T@", Read(Conf("a.cfg")));
-    const std::string banner_end = std::string(57, '=') + "\n\n\n\n";
-    const std::size_t after_banner = run.output.find(banner_end);
-    ASSERT_NE(std::string::npos, after_banner) << run.output;
-    EXPECT_EQ(c.lines + "Action ended: Subst. Return value 0.\n", run.output.substr(after_banner + banner_end.size()));
+    // The whole log: the entry line, the module's banner, the mode checks, the exit.
+    const std::string banner = ".\n\n\n" + std::string(57, '=') + "\n"
+                               "Merge module: CMM_SUBST\n"
+                               "Version     : 1.0.004\n"
+                               "Date        : 11/30/2007\n\n"
+                               "Compile options : RELEASE; UNICODE;\n\n" +
+                               std::string(57, '-') + "\n"
+                               "Action: Subst\n" +
+                               std::string(57, '=') + "\n\n\n";
+    EXPECT_EQ("Result: 0\nInstall log:\nAction start: Subst.\nCMM_SUBST: ENTER main()\nCMM_SUBST: " + banner + "\n" +
+                  c.lines + "Action ended: Subst. Return value 0.\n",
+              run.output);
   }
   // Only "ALL" exactly means removal.
   const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf/a.cfg", {"REMOVE=all"});
