@@ -37,18 +37,20 @@ class SubstActionTest : public action_test::ActionTest {
 };
 
 TEST_F(SubstActionTest, RewritesFilesInTheirOwnEncodings) {
-  const std::string text = "dir=@DIR@\r\nweb=@WEB@\r\nname=@NAME@ (\xC3\xA9t\xC3\xA9)\r\npass=@PASS@\r\n";
+  const std::string text =
+      "dir=@DIR@\r\nweb=@WEB@\r\nname=@NAME@ (\xC3\xA9t\xC3\xA9)\r\npass=@PASS@\r\nold=[DBPASS]\r\n";
   Write(Conf("marked.cfg"), Utf16File(text, true));
   Write(Conf("plain16.cfg"), Utf16File(text, false));
   Write(Conf("utf8.cfg"), text);
   Write(Conf("other.txt"), text);
 
   const action_test::HostResult run =
-      Subst("@DIR@\\=[INSTALLDIR]; @WEB@/=[WEBROOT] ;@NAME@=[ProductName];@PASS@\\=[DBPASS]", "[INSTALLDIR]conf\\*.cfg");
+      Subst("@DIR@\\=[INSTALLDIR]; @WEB@/=[WEBROOT] ;@NAME@=[ProductName];@PASS@\\=[DBPASS];[DBPASS]=new",
+            "[INSTALLDIR]conf\\*.cfg");
   ASSERT_EQ(0, run.exitStatus) << run.output;
 
   const std::string expected = "dir=" + InstallDir() + "\r\nweb=" + InstallDir() +
-                               "/web\r\nname=[ProductName] (\xC3\xA9t\xC3\xA9)\r\npass=s3cr3t-value\r\n";
+                               "/web\r\nname=[ProductName] (\xC3\xA9t\xC3\xA9)\r\npass=s3cr3t-value\r\nold=new\r\n";
   EXPECT_EQ(Utf16File(expected, true), Read(Conf("marked.cfg")));
   EXPECT_EQ(Utf16File(expected, false), Read(Conf("plain16.cfg")));
   EXPECT_EQ(expected, Read(Conf("utf8.cfg")));
@@ -61,6 +63,9 @@ TEST_F(SubstActionTest, RewritesFilesInTheirOwnEncodings) {
   EXPECT_NE(std::string::npos, log.find("CMM_SUBST: ENTER subst_file(filename, pairs)\nwhere filename == \"" +
                                         Conf("utf8.cfg") + "\"\n")) << log;
   EXPECT_NE(std::string::npos, log.find("CMM_SUBST: EXIT main() with code 0\n")) << log;
+  // The tags are logged as they stand, the values by their lengths.
+  EXPECT_NE(std::string::npos, log.find("\n@NAME@=(13 characters)\n@PASS@=(12 characters)\n[DBPASS]=(3 characters)\n"))
+      << log;
   // Neither the values nor the files' contents reach the log.
   EXPECT_EQ(std::string::npos, log.find("s3cr3t-value")) << log;
   EXPECT_EQ(std::string::npos, log.find("dir=")) << log;
@@ -118,6 +123,8 @@ TEST_F(SubstActionTest, ACorruptedTagListIsReportedWithoutItsValues) {
        "CMM_SUBST: main(): EXCEPTION - The pair \"PASS=(13 characters)\" is corrupted\n"},
       {"no separator", "A=1;B",
        "CMM_SUBST: main(): EXCEPTION - The pair \"B\" is corrupted\n"},
+      {"tag that looks like a reference", "[DBPASS]=a=b",
+       "CMM_SUBST: main(): EXCEPTION - The pair \"[DBPASS]=(3 characters)\" is corrupted\n"},
       {"empty tag with an expanded value", "A=1;\\=[DBPASS]",
        "CMM_SUBST: main(): EXCEPTION - No tag found in pair: { = (12 characters)}\n"},
       {"empty tag with a literal value", "=s3cr3t-value",
