@@ -97,6 +97,20 @@ int Log(const string& text) {
   return CSession(g_installHandle, false).Log(text);
 }
 
+string AsItStands(const string& text) {
+  string escaped;
+  for (char_type c : text) {
+    if (c == '[' || c == ']' || c == '{' || c == '}') {
+      escaped += MSISTD_TEXT("[\\");
+      escaped += c;
+      escaped += MSISTD_TEXT("]");
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 std::vector<string> Split(const string& text, const string& delimiters) {
   return CInstaller(CMSIHANDLE()).Split(text, delimiters);
 }

@@ -30,6 +30,12 @@ string FormatErrorMessage(UINT code);
 // action; returns the installer's answer to the log message.
 int Log(const string& text);
 
+// text with its brackets and braces escaped ("[\[]"), so that the installer's
+// formatting of a logged line gives it back as it stands: a tag or a path
+// that looks like a property reference is logged as itself, not as the
+// property's value.
+string AsItStands(const string& text);
+
 // The pieces of text between characters of delimiters; empty pieces are dropped.
 std::vector<string> Split(const string& text, const string& delimiters);
 

@@ -30,17 +30,20 @@ utils::text file_failed_message(const utils::text_list& files) {
          utils::join(files, u"\n") + kSupportHint;
 }
 
+// The problem is logged as it stands: it can name a tag that looks like a
+// property reference.
 void report(const msistd::CSession& session, const utils::text& problem, const utils::text& box) {
-  session.Log(u"main(): EXCEPTION - " + problem);
+  session.Log(u"main(): EXCEPTION - " + msistd::AsItStands(problem));
   show_error_box(box);
 }
 
-// The tags and the length of each value: the values themselves can be
-// secrets and are not logged.
+// The tags as they stand and the length of each value: the values themselves
+// can be secrets and are not logged, and a tag that looks like a property
+// reference must not show that property's value.
 utils::text describe_pairs(const utils::tag_pairs& pairs) {
   utils::tag_pairs shown;
   for (const utils::tag_pair& pair : pairs) {
-    shown.push_back({pair.tag, u"(" + utils::to_text(static_cast<long long>(pair.value.size())) + u" characters)"});
+    shown.push_back({msistd::AsItStands(pair.tag), utils::hidden_value(pair.value)});
   }
   return utils::join_pairs(shown, u"=", u"\n");
 }

@@ -60,7 +60,12 @@ utils::tag_pair parse_pair(const utils::text& item, const msistd::CSession& sess
   }
   pieces = utils::split(item, u"=", true, false);
   if (pieces.size() == 2) return {pieces[0], pieces[1]};
-  throw utils::error(22, u"The pair \"" + item + u"\" is corrupted");
+  // The item is named up to its first "=": what follows may be a value.
+  const std::size_t separator = item.find(u'=');
+  const utils::text shown = separator == utils::text::npos
+                                ? item
+                                : item.substr(0, separator + 1) + utils::hidden_value(item.substr(separator + 1));
+  throw utils::error(22, u"The pair \"" + shown + u"\" is corrupted");
 }
 
 utils::text folder_of(const utils::text& pattern) {

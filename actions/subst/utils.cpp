@@ -70,6 +70,10 @@ iexception error(int code, const text& message) { return iexception(code, messag
 
 text to_text(long long number) { return platform::Utf8ToUtf16(std::to_string(number)); }
 
+text hidden_value(const text& value) {
+  return u"(" + to_text(static_cast<long long>(value.size())) + u" characters)";
+}
+
 text trim(const text& value) {
   std::size_t begin = 0;
   std::size_t end = value.size();
@@ -115,7 +119,10 @@ text join_pairs(const tag_pairs& pairs, const text& pair_separator, const text& 
 text substitute(const text& value, const tag_pairs& pairs) {
   if (pairs.empty()) return value;
   for (const tag_pair& pair : pairs) {
-    if (pair.tag.empty()) throw error(5, u"No tag found in pair: {" + pair.tag + u" = " + pair.value + u"}");
+    // The value is named by its length only: it can be a secret.
+    if (pair.tag.empty()) {
+      throw error(5, u"No tag found in pair: {" + pair.tag + u" = " + hidden_value(pair.value) + u"}");
+    }
   }
   if (value.empty()) return text();
 

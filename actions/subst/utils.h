@@ -77,6 +77,10 @@ text full_long_path(const text& path);
 
 text to_text(long long number);
 
+// A value as messages and logs show it: by its length only ("(N characters)"),
+// since values can be passwords and other secrets.
+text hidden_value(const text& value);
+
 // The texts of the error codes (also used by callers that raise them).
 iexception error(int code, const text& message);
 

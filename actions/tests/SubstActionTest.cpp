@@ -37,18 +37,20 @@ class SubstActionTest : public action_test::ActionTest {
 };
 
 TEST_F(SubstActionTest, RewritesFilesInTheirOwnEncodings) {
-  const std::string text = "dir=@DIR@\r\nweb=@WEB@\r\nname=@NAME@ (\xC3\xA9t\xC3\xA9)\r\npass=@PASS@\r\n";
+  const std::string text =
+      "dir=@DIR@\r\nweb=@WEB@\r\nname=@NAME@ (\xC3\xA9t\xC3\xA9)\r\npass=@PASS@\r\nold=[DBPASS]\r\n";
   Write(Conf("marked.cfg"), Utf16File(text, true));
   Write(Conf("plain16.cfg"), Utf16File(text, false));
   Write(Conf("utf8.cfg"), text);
   Write(Conf("other.txt"), text);
 
   const action_test::HostResult run =
-      Subst("@DIR@\\=[INSTALLDIR]; @WEB@/=[WEBROOT] ;@NAME@=[ProductName];@PASS@\\=[DBPASS]", "[INSTALLDIR]conf\\*.cfg");
+      Subst("@DIR@\\=[INSTALLDIR]; @WEB@/=[WEBROOT] ;@NAME@=[ProductName];@PASS@\\=[DBPASS];[DBPASS]=new",
+            "[INSTALLDIR]conf\\*.cfg");
   ASSERT_EQ(0, run.exitStatus) << run.output;
 
   const std::string expected = "dir=" + InstallDir() + "\r\nweb=" + InstallDir() +
-                               "/web\r\nname=[ProductName] (\xC3\xA9t\xC3\xA9)\r\npass=s3cr3t-value\r\n";
+                               "/web\r\nname=[ProductName] (\xC3\xA9t\xC3\xA9)\r\npass=s3cr3t-value\r\nold=new\r\n";
   EXPECT_EQ(Utf16File(expected, true), Read(Conf("marked.cfg")));
   EXPECT_EQ(Utf16File(expected, false), Read(Conf("plain16.cfg")));
   EXPECT_EQ(expected, Read(Conf("utf8.cfg")));
@@ -61,6 +63,9 @@ TEST_F(SubstActionTest, RewritesFilesInTheirOwnEncodings) {
   EXPECT_NE(std::string::npos, log.find("CMM_SUBST: ENTER subst_file(filename, pairs)\nwhere filename == \"" +
                                         Conf("utf8.cfg") + "\"\n")) << log;
   EXPECT_NE(std::string::npos, log.find("CMM_SUBST: EXIT main() with code 0\n")) << log;
+  // The tags are logged as they stand, the values by their lengths.
+  EXPECT_NE(std::string::npos, log.find("\n@NAME@=(13 characters)\n@PASS@=(12 characters)\n[DBPASS]=(3 characters)\n"))
+      << log;
   // Neither the values nor the files' contents reach the log.
   EXPECT_EQ(std::string::npos, log.find("s3cr3t-value")) << log;
   EXPECT_EQ(std::string::npos, log.find("dir=")) << log;
@@ -102,6 +107,41 @@ TEST_F(SubstActionTest, PairFormsAndTheirFailures) {
   }
 }
 
+// A tag list that cannot be used is reported by its tags and the lengths of
+// its values: a value (a secret, as typed or as expanded) reaches neither the
+// log nor the box.
+TEST_F(SubstActionTest, ACorruptedTagListIsReportedWithoutItsValues) {
+  struct Case {
+    const char* what;
+    std::string tags;
+    std::string line;  // the failure's log line
+  };
+  const Case cases[] = {
+      {"value with a second separator", "A=1;PASS=s3cr3t-value=x",
+       "CMM_SUBST: main(): EXCEPTION - The pair \"PASS=(14 characters)\" is corrupted\n"},
+      {"value after two separators", "PASS==s3cr3t-value",
+       "CMM_SUBST: main(): EXCEPTION - The pair \"PASS=(13 characters)\" is corrupted\n"},
+      {"no separator", "A=1;B",
+       "CMM_SUBST: main(): EXCEPTION - The pair \"B\" is corrupted\n"},
+      {"tag that looks like a reference", "[DBPASS]=a=b",
+       "CMM_SUBST: main(): EXCEPTION - The pair \"[DBPASS]=(3 characters)\" is corrupted\n"},
+      {"empty tag with an expanded value", "A=1;\\=[DBPASS]",
+       "CMM_SUBST: main(): EXCEPTION - No tag found in pair: { = (12 characters)}\n"},
+      {"empty tag with a literal value", "=s3cr3t-value",
+       "CMM_SUBST: main(): EXCEPTION - No tag found in pair: { = (12 characters)}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(Conf("pairs.cfg"), "A B T");
+    const action_test::HostResult run = Subst(c.tags, "[INSTALLDIR]conf/pairs.cfg");
+    EXPECT_EQ(0, run.exitStatus) << run.output;
+    EXPECT_EQ("A B T", Read(Conf("pairs.cfg")));
+    EXPECT_EQ(0u, run.output.find(kBox)) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(c.line)) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("s3cr3t")) << run.output;
+  }
+}
+
 TEST_F(SubstActionTest, RollbackAndRemovalTouchNothing) {
   struct Case {
     const char* what;
@@ -127,10 +167,18 @@ TEST_F(SubstActionTest, RollbackAndRemovalTouchNothing) {
     const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf/a.cfg", c.properties, c.hostArguments);
     EXPECT_EQ(0, run.exitStatus);
     EXPECT_EQ("@T@", Read(Conf("a.cfg")));
-    const std::string banner_end = std::string(57, '=') + "\n\n\n\n";
-    const std::size_t after_banner = run.output.find(banner_end);
-    ASSERT_NE(std::string::npos, after_banner) << run.output;
-    EXPECT_EQ(c.lines + "Action ended: Subst. Return value 0.\n", run.output.substr(after_banner + banner_end.size()));
+    // The whole log: the entry line, the module's banner, the mode checks, the exit.
+    const std::string banner = ".\n\n\n" + std::string(57, '=') + "\n"
+                               "Merge module: CMM_SUBST\n"
+                               "Version     : 1.0.004\n"
+                               "Date        : 11/30/2007\n\n"
+                               "Compile options : RELEASE; UNICODE;\n\n" +
+                               std::string(57, '-') + "\n"
+                               "Action: Subst\n" +
+                               std::string(57, '=') + "\n\n\n";
+    EXPECT_EQ("Result: 0\nInstall log:\nAction start: Subst.\nCMM_SUBST: ENTER main()\nCMM_SUBST: " + banner + "\n" +
+                  c.lines + "Action ended: Subst. Return value 0.\n",
+              run.output);
   }
   // Only "ALL" exactly means removal.
   const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf/a.cfg", {"REMOVE=all"});

@@ -64,19 +64,40 @@ TEST_F(SubstSessionTest, ParsesTheThreePairForms) {
 }
 
 TEST_F(SubstSessionTest, RefusesCorruptedPairsAndEndlessReferences) {
-  const std::pair<text, int> cases[] = {{u"A", 22}, {u"A=1=2", 22}, {u"T\\=[SELF]", quillet::kErrorFormatNeverSettles}};
-  for (const auto& [item, code] : cases) {
+  struct Case {
+    text item;
+    int code;
+    std::string message;  // "" = not compared
+  };
+  const Case cases[] = {{u"A", 22, "The pair \"A\" is corrupted"},
+                        {u"A=1=2", 22, "The pair \"A=(3 characters)\" is corrupted"},
+                        {u"T\\=[SELF]", quillet::kErrorFormatNeverSettles, ""}};
+  for (const auto& [item, code, message] : cases) {
     try {
       quillet::parse_pair(item, *session_);
       ADD_FAILURE() << U(item);
     } catch (const utils::iexception& e) {
       EXPECT_EQ(code, e.code()) << U(item);
-      if (code == 22) {
-        EXPECT_EQ("The pair \"" + U(item) + "\" is corrupted", U(e.message()));
+      if (!message.empty()) {
+        EXPECT_EQ(message, U(e.message()));
       }
     }
   }
   EXPECT_EQ(u"C:\\Dir\\", quillet::format_until_stable(u"[P1]", *session_));
+}
+
+// The action's copy of the wrapper names its source from beside the library's
+// folder in its reports, unlike the copies of the other libraries.
+TEST_F(SubstSessionTest, ReportsNameTheWrapperSourceFromBesideTheLibrary) {
+  msistd::CInstallHandleScope scope(session_->MsiHandle());
+  ClearDebug();
+  EXPECT_EQ(session_->DoAction(u"NoSuchAction"), 1626u);
+  const std::string tail = ", call: MsiDoAction( MsiHandle(), action.c_str() ), function:msistd::CSession::DoAction, "
+                           "file:..\\lib\\stdInstallLib.cpp, line:706\n";
+  const std::string debug = DebugText();
+  ASSERT_GE(debug.size(), tail.size()) << debug;
+  EXPECT_EQ(tail, debug.substr(debug.size() - tail.size()));
+  EXPECT_NE(std::string::npos, InstallLogText().find("Internal call: error code: 1626 (")) << InstallLogText();
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(UtilsFileTest, EveryErrorCodeCarriesItsMessage) {
       {"allocate nothing", [] { utils::allocate<char16_t>(0); }, 2, u"allocate(): trying to allocate zero-size block"},
       {"split", [] { utils::split(u"a;b", u"", true, true); }, 3, u"Can not split, delimiter is empty."},
       {"empty tag", [] { utils::substitute(u"text", {{u"T", u"1"}, {u"", u"v"}}); }, 5,
-       u"No tag found in pair: { = v}"},
+       u"No tag found in pair: { = (1 characters)}"},
       {"null buffer", [] { utils::detect_unicode(nullptr, 4); }, 7, u"Pointer to buffer is NULL"},
       {"binary", [&] { utils::read_text_file(WPath("binary.dat")); }, 8,
        u"The buffer is corrupted. It contains either corrupted Unicode or corrupted ASCII.)"},

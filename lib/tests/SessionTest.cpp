@@ -68,10 +68,13 @@ TEST_F(SessionTest, LogLinesCarryThePrefixAndAreFormattedByTheInstaller) {
   EXPECT_EQ(U(session.SetLogPrefix(T("(A) "))), "");
   EXPECT_EQ(session.Log(T("x")), 0);
   EXPECT_EQ(session.Log(T("copied [NAME] to [\\[]NAME[\\]]")), 0);
+  // A text escaped with AsItStands comes out as it was.
+  EXPECT_EQ(session.Log(msistd::AsItStands(T("[NAME] {[1]} [\\[] }{"))), 0);
   EXPECT_EQ(U(session.SetLogPrefix(T("CMM_SUBST"))), "(A) ");
   session.Log(T(": second"));
-  EXPECT_EQ(InstallLogText(), "(A) x\n(A) copied World to [NAME]\n" "CMM_SUBST: second\n");
-  EXPECT_EQ(DebugText(), "(A) x\n(A) copied World to [NAME]\n" "CMM_SUBST: second\n");
+  const std::string lines = "(A) x\n(A) copied World to [NAME]\n(A) [NAME] {[1]} [\\[] }{\nCMM_SUBST: second\n";
+  EXPECT_EQ(InstallLogText(), lines);
+  EXPECT_EQ(DebugText(), lines);
 
   msistd::CSession copy(session);
   EXPECT_EQ(U(copy.LogPrefix()), "CMM_SUBST");

@@ -15,20 +15,10 @@ msistd::string T(const std::string& utf8) { return msistd::FromUtf8(utf8); }
 
 msistd::string Number(std::size_t value) { return T(std::to_string(value)); }
 
-// Logs label and value; the value's brackets and braces are escaped ("[\\[]"),
-// so the installer, which formats every log line, shows the value as it stands.
+// Logs label and value; the value is logged as it stands, though the
+// installer formats every log line.
 void LogValue(const msistd::CSession& session, const msistd::string& label, const msistd::string& value) {
-  msistd::string escaped;
-  for (msistd::char_type c : value) {
-    if (c == '[' || c == ']' || c == '{' || c == '}') {
-      escaped += T("[\\");
-      escaped += c;
-      escaped += T("]");
-    } else {
-      escaped += c;
-    }
-  }
-  session.Log(label + escaped);
+  session.Log(label + msistd::AsItStands(value));
 }
 
 }  // namespace
