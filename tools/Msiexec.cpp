@@ -66,6 +66,7 @@
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
+#include "platform/installer/InstallLogFile.h"
 #include "platform/installer/InstalledStore.h"
 #include "platform/installer/MsiApi.h"
 #include "platform/installer/PrivateTempFile.h"
@@ -225,7 +226,13 @@ class Run {
     return code;
   }
   void Log(const std::string& line) {
-    if (!session_) return;
+    // Before the package is open (it cannot be read or copied) there is no
+    // session to log through: the line goes to the install log as it is, so
+    // that a log named with /l holds the reason for the exit code.
+    if (!session_) {
+      installer::InstallLogFile::Instance().Append(line);
+      return;
+    }
     // A field inside a group is written as it is, never formatted.
     MSIHANDLE record = MsiCreateRecord(1);
     MsiRecordSetStringA(record, 0, "{[1]}");

@@ -2,15 +2,18 @@
 // to it as well, when one is named by MsiEnableLog or, for child processes
 // (a rundll32 entry that opens a product, say), by the variable
 // QUENMARK_MSI_LOG. Lines are appended one write each, so several processes
-// can share one file.
+// can share one file. Msiexec writes to it directly what fails before a
+// package is open.
 #pragma once
 
 #include <mutex>
 #include <string>
 
+#include "platform/installer/MsiTypes.h"
+
 namespace installer {
 
-class InstallLogFile {
+class MSI_CLASS_API InstallLogFile {
  public:
   static InstallLogFile& Instance();
 

@@ -722,6 +722,39 @@ TEST_F(MsiexecTest, TheLogFileStartsEmptyUnlessAppendIsAsked) {
   EXPECT_NE(ReadFile(log).find("Msiexec: removed"), std::string::npos);
 }
 
+// A run that ends before the package is open (it is missing, is no package,
+// or cannot be copied to the temporary folder) names the reason in the
+// install log as well, not only on standard error: the log that /l names is
+// often all that comes back from an unattended install.
+TEST_F(MsiexecTest, AFailureBeforeThePackageOpensIsInTheInstallLog) {
+  const std::string notAPackage = PathIn("not-a-package.msi");
+  testsupport::WriteFile(notAPackage, "not a package\n");
+  const std::string missing = PathIn("no-such-package.msi");
+  const struct {
+    const char* name;
+    std::string package;
+    std::string shellFirst;
+    int status;
+    std::string line;
+  } cases[] = {
+      {"missing", missing, "", 1619 & 0xFF, "Msiexec: cannot open the package " + missing + "\n"},
+      {"not a package", notAPackage, "", 1619 & 0xFF, "Msiexec: cannot open the package " + notAPackage + "\n"},
+      {"cannot be copied", package_, "exec prlimit --fsize=2048 ", 1603 & 0xFF,
+       "Msiexec: cannot copy the package " + package_ + ": "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = PathIn("before-open.log");
+    std::string out;
+    std::string err;
+    EXPECT_EQ(MsiexecOutput("/i \"" + c.package + "\" /qn /l*v \"" + log + "\"", &out, &err, c.shellFirst), c.status)
+        << err;
+    EXPECT_EQ(ReadFile(log).rfind(c.line, 0), 0u) << ReadFile(log);
+    EXPECT_NE(err.find(c.line), std::string::npos) << err;
+    EXPECT_FALSE(Installed());
+  }
+}
+
 // One installation at a time: a removal and an install whose checks each
 // passed could otherwise interleave (a product installed while the one it
 // depends on is removed). A run while another holds the machine ends with
