@@ -20,9 +20,19 @@ using MsiGetProductInfoAFunction = decltype(&MsiGetProductInfoA);
 int MsiLibrary::load() {
   unload();
   std::string folder = platform::SystemLibraryDirectory();
-  if (folder.empty() || folder.size() > kMaxSystemFolderLength) return -1;
+  // The folder or file is named, so that a log read later says which runtime
+  // is missing and where it was looked for.
+  if (folder.empty() || folder.size() > kMaxSystemFolderLength) {
+    globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the system folder is unknown or longer than 260 "
+                                      "characters: ") + folder.c_str(), true);
+    return -1;
+  }
   std::string path = platform::JoinPath(folder, kRuntimeFileName);
-  if (!platform::PathExists(path) || platform::IsDirectory(path)) return -2;
+  if (!platform::PathExists(path) || platform::IsDirectory(path)) {
+    globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the installer runtime is missing: ") + path.c_str(),
+                        true);
+    return -2;
+  }
   std::string error;
   if (!module.Load(path, &error)) {
     globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - ") + error.c_str(), true);

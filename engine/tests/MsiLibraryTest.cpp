@@ -25,6 +25,7 @@ TEST_F(MsiLibraryTest, AMissingRuntimeCannotBeLoaded) {
   char value[MsiLibrary::kValueBufferSize] = "";
   EXPECT_EQ(-4, msi.getProductInfo("{11111111-2222-3333-4444-555555555555}", "VersionString", value));
   EXPECT_STREQ("", value);
+  EXPECT_TRUE(LogHas("MsiLibrary::load() - the installer runtime is missing: " + scratch / "system/libqmsi.so"));
 }
 
 TEST_F(MsiLibraryTest, AFolderUnderTheRuntimesNameCannotBeLoaded) {
@@ -32,6 +33,7 @@ TEST_F(MsiLibraryTest, AFolderUnderTheRuntimesNameCannotBeLoaded) {
   platform::CreateDirectories(scratch / "system/libqmsi.so");
   MsiLibrary msi;
   EXPECT_EQ(-2, msi.load());
+  EXPECT_TRUE(LogHas("MsiLibrary::load() - the installer runtime is missing: " + scratch / "system/libqmsi.so"));
 }
 
 TEST_F(MsiLibraryTest, AFileThatIsNoLibraryFailsToLoad) {
@@ -47,6 +49,7 @@ TEST_F(MsiLibraryTest, ASystemFolderPathTooLongIsRefused) {
   platform::SetEnv("QUENMARK_SYSTEM_DIR", folder);
   MsiLibrary msi;
   EXPECT_EQ(-1, msi.load());
+  EXPECT_TRUE(LogHas("MsiLibrary::load() - the system folder is unknown or longer than 260 characters: " + folder));
 }
 
 // A system folder named relative to the current folder still loads the
