@@ -121,6 +121,18 @@ bool ResolveProgram(const std::string& program, std::string* resolved, std::stri
     if (FoundIn(folder, program, resolved)) return true;
   }
   *error = "program " + program + " not found";
+  // A file of that name that may not be run (a medium copied without its
+  // execute bits) is named too: "not found" alone sends the reader of a log
+  // looking for a file that is there.
+  std::vector<std::string> folders = {ProgramDirectory(), CurrentDirectory()};
+  for (const std::string& folder : PathFolders()) folders.push_back(folder);
+  for (const std::string& folder : folders) {
+    const std::string candidate = JoinPath(folder, program);
+    if (IsRegularFile(candidate)) {
+      *error += "; " + candidate + " is there but this user may not run it";
+      break;
+    }
+  }
   return false;
 }
 

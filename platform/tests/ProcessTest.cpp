@@ -110,6 +110,33 @@ TEST_F(ProcessTest, RefusesWhatCannotBeStarted) {
   }
 }
 
+// A program named without a folder that is there but may not be run (a medium
+// copied without its execute bits) is named in the reason, which otherwise
+// says only that no such program was found.
+TEST_F(ProcessTest, AProgramThatIsThereButMayNotBeRunIsNamed) {
+  const std::filesystem::path planted = scratch / "planted";
+  std::filesystem::create_directories(planted);
+  testsupport::WriteFile(planted / "plain-tool", "#!/bin/sh\nexit 0\n");
+  std::filesystem::permissions(planted / "plain-tool",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  testsupport::ScopedEnvironment environment;
+  environment.Set("PATH", planted.string() + ":" + platform::GetEnvOr("PATH"));
+  const struct {
+    const char* commandLine;
+    std::string error;
+  } cases[] = {
+      {"plain-tool /qn", "program plain-tool not found; " + (planted / "plain-tool").string() +
+                             " is there but this user may not run it"},
+      {"no-such-tool-anywhere /qn", "program no-such-tool-anywhere not found"},
+  };
+  for (const auto& c : cases) {
+    platform::Process process;
+    std::string error;
+    EXPECT_FALSE(process.Start(c.commandLine, std::string(), &error)) << c.commandLine;
+    EXPECT_EQ(c.error, error) << c.commandLine;
+  }
+}
+
 // A Windows program name with ".exe" is the stand-in without the suffix in
 // the system folder, whatever the letter case of either.
 TEST_F(ProcessTest, FindsWindowsProgramNamesAsStandInsInTheSystemFolder) {
