@@ -131,6 +131,14 @@ int ChannelMessage::Init(const CountedString& configuration) {
       LogLine("\r\nChannelMessage::Init: read config file = ", path, "\r\n", file.NodeToText(document.get()));
     ReadConfiguration(document.get(), true);
   } catch (...) {
+    // The parser's reason first (where a damaged file stops, or what it
+    // lacks), as the media configuration's reader logs it.
+    try {
+      throw;
+    } catch (const DomParseError& e) {
+      LogLine("\r\nChannelMessage::Init: config file not usable: ", CountedString(e.what()));
+    } catch (...) {
+    }
     LogLine("\r\nChannnelMessage::Init: Exception while attempting to read config file : ", path);
     return -1;
   }

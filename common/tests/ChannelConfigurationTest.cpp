@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "ChannelFixture.h"
 #include "common/LogFile.h"
 #include "platform/Environment.h"
@@ -173,6 +178,39 @@ TEST_F(ChannelConfigurationTest, LogShowsWhatEachSourceGave) {
       "\r\nChannnelMessage::Init: Exception while attempting to read config file : " + file + "\r\n",
   };
   EXPECT_TRUE(LogHoldsInOrder(logPath, expected));
+}
+
+// A configuration file that cannot be used leaves its reason in the log, just
+// before the line that names the file: the parser's, with the line and column
+// where a damaged file stops, or the element it lacks.
+TEST_F(ChannelConfigurationTest, AConfigFileThatCannotBeUsedLogsWhy) {
+  const std::string file = Root() + "/dvapp.config";
+  const std::string given = testsupport::GuiConfiguration(Root());
+  const struct {
+    const char* content;
+    const char* reason;
+  } cases[] = {
+      {"<c><ChannelPortal>", "input ended before all started tags were ended"},
+      {"<c/>", "no ChannelPortal element"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    const std::string logPath = scratch / "config.log";
+    std::filesystem::remove(logPath);
+    ASSERT_EQ(1, globalLog.Open(logPath.c_str(), 0, false));
+    testsupport::WriteFile(scratch / "dvapp.config", c.content);
+    ChannelMessage end;
+    EXPECT_EQ(-1, end.Init(given.c_str(), Root().c_str()));
+    globalLog.Open("", 0, false);
+    const std::vector<std::string> records = LogRecords(logPath);
+    const std::string failed =
+        "\r\nChannnelMessage::Init: Exception while attempting to read config file : " + file + "\r\n";
+    const auto at = std::find(records.begin(), records.end(), failed);
+    ASSERT_NE(at, records.end()) << testsupport::ReadFile(logPath);
+    ASSERT_NE(at, records.begin());
+    const std::string prefix = "\r\nChannelMessage::Init: config file not usable: ";
+    EXPECT_EQ(0u, (at - 1)->rfind(prefix + c.reason, 0)) << *(at - 1);
+  }
 }
 
 }  // namespace
