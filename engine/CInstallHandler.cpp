@@ -234,8 +234,11 @@ int CInstallHandler::launchProcess(const char* commandLine, const char* eventNam
     installer.Wait();
   }
   int exitCode = 0;
-  if (installer.ExitCode(&exitCode))
+  if (installer.ExitCode(&exitCode)) {
     LogLine("\r\nCInstallHandler::launchProcess() - installer exit code ", CountedString(exitCode));
+    const std::string note = platform::ExitCodeNote(exitCode);
+    if (!note.empty()) LogLine("\r\nCInstallHandler::launchProcess() - ", note.c_str());
+  }
   return 1;
 }
 

@@ -166,6 +166,8 @@ int UIAdapter::AwaitResult(CountedString& message, CountedString& name) {
       LogLine("\r\nUIAdapter::AwaitResult: the user interface (process ", CountedString(userInterface.Id()),
           ") has ended with exit code ", CountedString(exitCode), " and no message is waiting: taken as ",
           kShutdownName);
+      const std::string note = platform::ExitCodeNote(exitCode);
+      if (!note.empty()) LogLine("\r\nUIAdapter::AwaitResult: ", note.c_str());
       message = CountedString();
       name = kShutdownName;
       return kUserInterfaceEnded;

@@ -404,6 +404,12 @@ int HandOverExitCode(int code) {
 
 }  // namespace
 
+std::string ExitCodeNote(int code) {
+  if (code != kLoaderFailureExitCode) return std::string();
+  return "exit code 127: the system could not load the program or a shared library it needs "
+         "(the loader names which on the program's standard error, the console)";
+}
+
 bool TerminateProcessById(int pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0; }
 
 void ExitProcessWithCode(int code) { std::exit(HandOverExitCode(code)); }

@@ -74,6 +74,14 @@ class Process {
 // it could be told to end.
 bool TerminateProcessById(int pid);
 
+// The exit code the system's loader gives a program it could not load (a
+// shared library it needs is missing or damaged); the loader names the
+// library on the program's standard error only.
+constexpr int kLoaderFailureExitCode = 127;
+// A line for a log after a program ended with code: what the code says when
+// the system, not the program, gave it (the loader's failure); "" otherwise.
+std::string ExitCodeNote(int code);
+
 // Ends this process with a Windows exit code. The parent that started it
 // through Process receives the full value; others see its low 8 bits.
 [[noreturn]] void ExitProcessWithCode(int code);

@@ -171,6 +171,22 @@ TEST_F(InstallHandlerTest, InstallerThatDiesWithoutSettingTheEventEndsTheWait) {
   EXPECT_TRUE(LogHas("launchProcess() - installer exit code 1603"));
 }
 
+// An installer that the system could not load (a shared library it needs is
+// missing: the loader's 127) is told apart from one that failed by itself;
+// the loader's own line reaches only the console.
+TEST_F(InstallHandlerTest, AnInstallerTheSystemCouldNotLoadIsToldApart) {
+  PutInstallerOnMedium("setup");
+  const std::string note = "launchProcess() - exit code 127: the system could not load the program or a shared "
+                           "library it needs";
+  for (const int code : {1603, 127}) {  // the log keeps the lines of the earlier case
+    SCOPED_TRACE(code);
+    const std::string line = Quoted(scratch / "media/setup") + " --exit " + std::to_string(code);
+    EXPECT_EQ(1, handler.launchProcess(line.c_str(), ""));
+    EXPECT_TRUE(LogHas("launchProcess() - installer exit code " + std::to_string(code)));
+    EXPECT_EQ(code == 127, LogHas(note));
+  }
+}
+
 // An engine ended while its installer ran leaves the event behind, set by
 // that installer: the next launch waits for its own installer all the same.
 TEST_F(InstallHandlerTest, EventLeftSetByAnEarlierRunDoesNotEndTheWait) {

@@ -108,8 +108,10 @@ TEST_F(InteractiveRunTest, WizardThatEndsSilentlyEndsTheRun) {
     const char* script;
     const char* exitCode;  // as the log names it
     int status;            // the engine's
+    bool loaderNote;       // the code is the loader's (a library missing): the log says so
   };
-  for (const Case& c : {Case{"exit 0", "0", 0}, Case{"exit 3", "3", 255}, Case{"kill -ABRT $$", "134", 255}}) {
+  for (const Case& c : {Case{"exit 0", "0", 0, false}, Case{"exit 3", "3", 255, false},
+                        Case{"kill -ABRT $$", "134", 255, false}, Case{"exit 127", "127", 255, true}}) {
     SCOPED_TRACE(c.script);
     WriteFile(scratch / "media/rovovoz/brimlake", std::string("#!/bin/sh\n") + c.script + "\n");
     fs::permissions(scratch / "media/rovovoz/brimlake", fs::perms::owner_all);
@@ -123,6 +125,9 @@ TEST_F(InteractiveRunTest, WizardThatEndsSilentlyEndsTheRun) {
     EXPECT_NE(std::string::npos, text.find("DrovanquistCore::work() - UIShutdownInput\r\n")) << text;
     EXPECT_EQ(c.status != 0, text.find("DrovanquistCore::work() - The user interface failed (exit code " +
                                        std::string(c.exitCode) + ")") != std::string::npos)
+        << text;
+    EXPECT_EQ(c.loaderNote, text.find("UIAdapter::AwaitResult: exit code 127: the system could not load the "
+                                      "program or a shared library it needs") != std::string::npos)
         << text;
   }
 }
