@@ -62,6 +62,26 @@ bool FoundIn(const std::string& folder, const std::string& program, std::string*
   return true;
 }
 
+// For a script that exists but whose "#!" line names an interpreter that does
+// not (the system then gives "No such file or directory" for the script): the
+// interpreter as the line names it, a carriage return of Windows line ends
+// shown as "\r". "" for anything else.
+std::string MissingInterpreterNote(const std::string& program, int spawnError) {
+  if (spawnError != ENOENT || !IsRegularFile(program)) return std::string();
+  const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string();
+  char buffer[256];
+  const ssize_t read = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  if (read < 2 || buffer[0] != '#' || buffer[1] != '!') return std::string();
+  std::string interpreter;
+  ssize_t at = 2;
+  while (at < read && buffer[at] == ' ') ++at;
+  for (; at < read && buffer[at] != '\n' && buffer[at] != ' ' && buffer[at] != '\t'; ++at)
+    interpreter += buffer[at] == '\r' ? std::string("\\r") : std::string(1, buffer[at]);
+  return "; the interpreter its first line names cannot be found: \"" + interpreter + "\"";
+}
+
 std::vector<std::string> PathFolders() {
   std::vector<std::string> folders;
   std::string path = GetEnvOr("PATH");
@@ -308,7 +328,7 @@ bool Process::Start(const std::vector<std::string>& arguments, const std::string
   ::close(writeEnd);
   if (rc != 0) {
     ::close(pipeEnds[0]);
-    *error = "cannot start " + program + ": " + std::strerror(rc);
+    *error = "cannot start " + program + ": " + std::strerror(rc) + MissingInterpreterNote(program, rc);
     return false;
   }
   pid_ = pid;

@@ -137,6 +137,39 @@ TEST_F(ProcessTest, AProgramThatIsThereButMayNotBeRunIsNamed) {
   }
 }
 
+// A script whose "#!" line names an interpreter that is not there fails with
+// "No such file or directory" for the script itself, which is there: the
+// reason names the interpreter, a carriage return of Windows line ends
+// (a script saved on Windows) made visible.
+TEST_F(ProcessTest, AScriptWhoseInterpreterIsMissingNamesIt) {
+  const struct {
+    const char* name;
+    const char* content;
+    const char* note;  // "" when the start succeeds
+  } cases[] = {
+      {"no-interpreter", "#!/no/such/shell -e\nexit 0\n",
+       "; the interpreter its first line names cannot be found: \"/no/such/shell\""},
+      {"windows-lines", "#!/bin/sh\r\nexit 0\r\n",
+       "; the interpreter its first line names cannot be found: \"/bin/sh\\r\""},
+      {"unix-lines", "#!/bin/sh\nexit 0\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script = scratch / c.name;
+    testsupport::WriteFile(script, c.content);
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    platform::Process process;
+    std::string error;
+    const bool started = process.Start(Quoted(script), std::string(), &error);
+    EXPECT_EQ(std::string(c.note).empty(), started) << error;
+    if (started) {
+      process.Wait();
+      continue;
+    }
+    EXPECT_EQ("cannot start " + script + ": No such file or directory" + c.note, error);
+  }
+}
+
 // A Windows program name with ".exe" is the stand-in without the suffix in
 // the system folder, whatever the letter case of either.
 TEST_F(ProcessTest, FindsWindowsProgramNamesAsStandInsInTheSystemFolder) {
