@@ -133,19 +133,20 @@ bool ResolveProgram(const std::string& program, std::string* resolved, std::stri
   // The Windows order: the program's own folder and the current folder, then
   // the system folder, and PATH last, so that a folder early in PATH cannot
   // stand in for "msiexec.exe" or "rundll32.exe".
-  for (const std::string& folder : {ProgramDirectory(), CurrentDirectory()}) {
+  std::vector<std::string> folders = {ProgramDirectory(), CurrentDirectory()};
+  for (const std::string& folder : folders) {
     if (FoundIn(folder, program, resolved)) return true;
   }
   if (ResolveWindowsProgramName(program, resolved)) return true;
-  for (const std::string& folder : PathFolders()) {
+  const std::vector<std::string> pathFolders = PathFolders();
+  for (const std::string& folder : pathFolders) {
     if (FoundIn(folder, program, resolved)) return true;
   }
   *error = "program " + program + " not found";
   // A file of that name that may not be run (a medium copied without its
   // execute bits) is named too: "not found" alone sends the reader of a log
   // looking for a file that is there.
-  std::vector<std::string> folders = {ProgramDirectory(), CurrentDirectory()};
-  for (const std::string& folder : PathFolders()) folders.push_back(folder);
+  folders.insert(folders.end(), pathFolders.begin(), pathFolders.end());
   for (const std::string& folder : folders) {
     const std::string candidate = JoinPath(folder, program);
     if (IsRegularFile(candidate)) {
