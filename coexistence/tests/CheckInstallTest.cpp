@@ -265,6 +265,26 @@ TEST_F(CheckInstallTest, EachProductIsListedOnceAndTheSilentListComesFirst) {
   EXPECT_TRUE(HasLinesInOrder(LogLines(), {"CheckInstall: Products to remove:" + kProductA + ";" + kProductC}));
 }
 
+// Only the branches that hold act: a group that failed inside a holding "or"
+// removes none of its products and fills none of its properties, though its
+// own removal rule held.
+TEST_F(CheckInstallTest, AFailedBranchOfAHoldingTreeRemovesAndFillsNothing) {
+  Install(kProductA, "Product A", "5.0", "/opt/a/");
+  Install(kProductB, "Product B", "2.0", "/opt/b/");
+  const std::string rules =
+      "<or>"
+      "<and><product relation=\"incompatible\" remove=\"silent\"" + Id(kProductA) + " property=\"APATH\"/>"
+      "<product relation=\"incompatible\" remove=\"ask\"" + Id(kProductA) + " name=\"A\"/>"
+      "<product relation=\"depend\"" + Id(kProductC) + "/></and>"
+      "<product relation=\"depend\"" + Id(kProductB) + " property=\"BPATH\"/>"
+      "</or>";
+  EXPECT_EQ(Check(rules), 0u);
+  EXPECT_EQ(Property("COEXUPGRADE"), "");
+  EXPECT_EQ(Property("COEXRemoveName0"), "");
+  EXPECT_EQ(Property("APATH"), "");
+  EXPECT_EQ(Property("BPATH"), "/opt/b/");
+}
+
 // Rules that write one product's code in two letter cases name one installed
 // product: it is listed once, so a dialog row never offers to keep a product
 // that the silent list removes anyway.

@@ -78,6 +78,9 @@ TEST_F(RuleEvaluationTest, RulesHoldAsTheInstalledProductsSay) {
        "and=false product=false"},
       {"incompatible but removable", "<and><product id=\"A\" relation=\"incompatible\" remove=\"ask\"/></and>", true,
        "and=true product=true"},
+      // Any remove value allows removing, also one that neither list takes.
+      {"incompatible with another remove value",
+       "<and><product id=\"A\" relation=\"incompatible\" remove=\"yes\"/></and>", true, "and=true product=true"},
       {"incompatible outside the range", "<and><product id=\"A\" relation=\"incompatible\" maxver=\"4.9\"/></and>",
        true, "and=true product=true"},
       {"incompatible and absent", "<and><product id=\"C\" relation=\"incompatible\"/></and>", true,
@@ -225,7 +228,8 @@ TEST_F(RuleEvaluationTest, VersionRangesAreInclusiveAndCompareAsNumbers) {
 TEST_F(RuleEvaluationTest, ProductInfoFillsOnlyWhatTheRuleLeftEmpty) {
   RuleNode tree = ParseTree(Rules("<and><product id=\"A\"/><product id=\"B\" name=\"Own name\"/>"
                                   "<product id=\"C\"/><component id=\"K\"/>"
-                                  "<product id=\"6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01\"/></and>"));
+                                  "<product id=\"6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01\"/>"
+                                  "<product id=\"A\" keypath=\"/own/\"/></and>"));
   std::vector<RuleNode> nodes = tree.SelectNodes("*");
   EXPECT_TRUE(coexistence::GetProductInfo(Session(), nodes[0]));
   EXPECT_EQ(attr(nodes[0], "keypath"), "/opt/a/");
@@ -240,6 +244,10 @@ TEST_F(RuleEvaluationTest, ProductInfoFillsOnlyWhatTheRuleLeftEmpty) {
   // A rule file's id without braces names no product: the author reads why in the log.
   EXPECT_TRUE(coexistence::GetProductInfo(Session(), nodes[4]));
   EXPECT_EQ(nodes[4].Xml(), "<product id=\"6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01\"/>");
+  // A key path that the rule file gives stays, also where the product has a location.
+  EXPECT_TRUE(coexistence::GetProductInfo(Session(), nodes[5]));
+  EXPECT_EQ(attr(nodes[5], "keypath"), "/own/");
+  EXPECT_EQ(attr(nodes[5], "name"), "Product A");
   EXPECT_TRUE(HasLinesInOrder(LogLines(), {"GetProductInfo: Get info for node: 6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01",
                                            "GetProductInfo: Not a product code: 6F1C2E0A-1B2C-4D3E-8F40-5A6B7C8D9E01"}));
   EXPECT_TRUE(HasLinesInOrder(LogLines(), {"GetProductInfo: Get info for node: " + kProductA,
@@ -348,6 +356,10 @@ TEST_F(RuleEvaluationTest, TheKeyErrorNodeIsTheShallowestGroupOfFailures) {
        "product:1:P"},
       {"a failed rule takes its ancestor's message",
        "<and message=\"root\"><or message=\"M\"><component id=\"9\" result=\"false\"/></or></and>", "or::M"},
+      {"of two at one level the first in document order",
+       "<and message=\"root\"><set><product id=\"1\" result=\"false\" message=\"P1\"/></set>"
+       "<set><product id=\"2\" result=\"false\" message=\"P2\"/></set></and>",
+       "product:1:P1"},
       {"nothing failed", "<and message=\"root\"/>", ""},
   };
   for (const KeyErrorCase& c : cases) {

@@ -225,6 +225,22 @@ TEST_F(UninstallTest, AClientThatCannotBeOpenedIsNamed) {
   EXPECT_FALSE(IsInstalled(kProductA));
 }
 
+// A client without a name (its registration lost it) is named by its code.
+TEST_F(UninstallTest, AClientWithoutANameIsNamedByItsCode) {
+  InstallProduct(a_);
+  InstallProduct(c_);
+  installer::InstalledProduct registered;
+  ASSERT_EQ(installer::InstalledStore().FindProduct(kProductC, &registered), installer::StoreResult::Ok);
+  ASSERT_TRUE(platform::DeleteFile(registered.properties[installer::kLocalPackage]));
+  ASSERT_EQ(installer::InstalledStore().RegisterProduct(kProductC, {{installer::kProductName, ""}}),
+            installer::StoreResult::Ok);
+
+  std::string log;
+  EXPECT_EQ(Remove(a_, "deny", "/qn", "", &log), 1603) << log;
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Could not ask " + kProductC + "; code: " + kProductC), 1) << log;
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Dependence list: " + kProductC + "\n"), 1) << log;
+}
+
 // A question whose process is ended from outside has no answer.
 // A question whose process cannot be started (no "rundll32.exe" in the system
 // folder) has no answer: the client could not be asked, which "deny" counts

@@ -52,6 +52,7 @@ constexpr MSICONDITION E = MSICONDITION_ERROR;
 TEST_F(ConditionTest, ValuesStandAlone) {
   Check({{"", MSICONDITION_NONE},
          {"   ", MSICONDITION_NONE},
+         {" \t\r\n", MSICONDITION_NONE},  // every kind of blank
          {"Installed", T},
          {"NOTSET", F},
          {"installed", F},  // names are case-sensitive
@@ -83,6 +84,9 @@ TEST_F(ConditionTest, ComparisonsOfTextsAndIntegers) {
          {"NOTSET = 0", F},
          {"\"b\" > \"a\"", T},
          {"\"abc\" <= \"abd\"", T},
+         {"\"abc\" <= \"abc\"", T},
+         {"\"abc\" >= \"abc\"", T},
+         {"\"abd\" <= \"abc\"", F},
          {"%QM_CONDITION_TEST = \"Linux\"", T},
          {"%qm_Condition_Test = \"Linux\"", T},
          {"%qm_condition_test ~<< \"LIN\"", T}});

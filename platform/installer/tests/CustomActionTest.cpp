@@ -144,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Results, CustomActionResult,
                          ::testing::Values(ResultCase{"ReturnResult", "0", 0},
                                            ResultCase{"ReturnResult", "1602", 1602},
                                            ResultCase{"ReturnResult", "1603", 1603},
+                                           ResultCase{"ReturnResult", "1604", 1604},  // suspended
                                            ResultCase{"ReturnResult", "259", 0},     // skip the rest: no failure
                                            ResultCase{"ReturnResult", "5", 1603},    // anything else fails
                                            ResultCase{"ReturnResultIgnored", "1603", 0}));  // type 65

@@ -185,16 +185,28 @@ TEST_F(InstalledStoreTest, RejectsBadValuesAndClientsThatAreNotInstalled) {
 }
 
 TEST_F(InstalledStoreTest, ADamagedFileIsReportedAndLeftAlone) {
-  InstalledStore store;
-  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, Product("A", "1")));
-  const std::string damaged = ReadFile(store.StateFilePath()) + "property\t{00000000-0000-0000-0000-000000000009}\tX\ty\n";
-  std::ofstream(store.StateFilePath(), std::ios::binary | std::ios::trunc) << damaged;
+  struct Damage {
+    const char* label;
+    std::string line;
+  };
+  const std::vector<Damage> cases = {
+      {"a property of a product not listed", "property\t{00000000-0000-0000-0000-000000000009}\tX\ty\n"},
+      {"a product listed twice", "product\t" + std::string(kProductA) + "\n"},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.label);
+    InstalledStore store;
+    std::filesystem::remove(store.StateFilePath());
+    ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, Product("A", "1")));
+    const std::string damaged = ReadFile(store.StateFilePath()) + c.line;
+    std::ofstream(store.StateFilePath(), std::ios::binary | std::ios::trunc) << damaged;
 
-  EXPECT_EQ(StoreResult::StoreCorrupt, store.FindProduct(kProductA, nullptr));
-  EXPECT_EQ(StoreResult::StoreCorrupt, store.RegisterProduct(kProductB, Product("B", "1")));
-  // header, product and its two properties come first
-  EXPECT_NE(std::string::npos, store.LastError().find("line 5")) << store.LastError();
-  EXPECT_EQ(damaged, ReadFile(store.StateFilePath()));
+    EXPECT_EQ(StoreResult::StoreCorrupt, store.FindProduct(kProductA, nullptr));
+    EXPECT_EQ(StoreResult::StoreCorrupt, store.RegisterProduct(kProductB, Product("B", "1")));
+    // header, product and its two properties come first
+    EXPECT_NE(std::string::npos, store.LastError().find("line 5")) << store.LastError();
+    EXPECT_EQ(damaged, ReadFile(store.StateFilePath()));
+  }
 }
 
 TEST_F(InstalledStoreTest, LineEndsOfAnotherSystemMarkTheFileAsDamaged) {
@@ -367,10 +379,16 @@ TEST_F(InstalledStoreTest, AFailedInstallNeverLeavesAnInstalledProductWithoutAPa
   InstalledStore store;
   ASSERT_EQ(StoreResult::Ok, store.RegisterInstall(kProductA, first, Product("P", "1.0"), {}, nullptr));
   const std::string cached = store.CachedPackagePath(kProductA);
-  std::filesystem::create_directories(cached + ".earlier/held");
   // Every temporary name of the state file is taken: the registration cannot be saved.
   for (int attempt = 0; attempt < 100; ++attempt)
     std::ofstream(StoreFolder() + "/.installed.txt.part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+  // The earlier package, kept under its second name, comes back.
+  EXPECT_EQ(StoreResult::StoreUnavailable,
+            store.RegisterInstall(kProductA, second, Product("P", "2.0"), {}, nullptr));
+  EXPECT_EQ("1.0", ReadFile(cached));
+  EXPECT_FALSE(std::filesystem::exists(cached + ".earlier"));
+  // Where it cannot be kept, the new copy stays rather than no package.
+  std::filesystem::create_directories(cached + ".earlier/held");
   EXPECT_EQ(StoreResult::StoreUnavailable,
             store.RegisterInstall(kProductA, second, Product("P", "2.0"), {}, nullptr));
   InstalledProduct product;

@@ -58,7 +58,7 @@ class MsiProductsTest : public MachineRootFixture {
 };
 
 TEST_F(MsiProductsTest, ReportsTheStoredAndDerivedProductInformation) {
-  RegisterProduct(kProduct, {{"VersionString", "9.1.032"}, {"ProductName", "Quenmark Tools"},
+  RegisterProduct(kProduct, {{"VersionString", "9.1.0300"}, {"ProductName", "Quenmark Tools"},
                              {"InstallLocation", "/opt/q/"}, {"LocalPackage", "/var/cache/q.msi"},
                              {"Publisher", "Vexla"}});
   struct InfoCase {
@@ -66,11 +66,11 @@ TEST_F(MsiProductsTest, ReportsTheStoredAndDerivedProductInformation) {
     const char* value;
   };
   const InfoCase cases[] = {
-      {"VersionString", "9.1.032"},     {"ProductName", "Quenmark Tools"},
+      {"VersionString", "9.1.0300"},    {"ProductName", "Quenmark Tools"},
       {"InstallLocation", "/opt/q/"},    {"LocalPackage", "/var/cache/q.msi"},
       {"Publisher", "Vexla"},            {"InstalledProductName", "Quenmark Tools"},
       {"VersionMajor", "9"},             {"VersionMinor", "1"},
-      {"Version", "151060512"},          // 9 << 24 | 1 << 16 | 32
+      {"Version", "151060780"},          // 9 << 24 | 1 << 16 | 300: the build has 16 bits
       {"HelpLink", ""},                  // a known property the product does not have
   };
   for (const InfoCase& c : cases) {
@@ -123,6 +123,11 @@ TEST_F(MsiProductsTest, NeverSplitsACharacterWhenTruncating) {
   EXPECT_EQ(6u, length);
   EXPECT_STREQ("ab", narrow);  // three bytes of room, but "€" needs three
   EXPECT_EQ(kGuard, narrow[4]);
+  // Four bytes of room end after two of the three bytes of "€": the cut backs off over both.
+  std::fill(std::begin(narrow), std::end(narrow), kGuard);
+  length = 5;
+  EXPECT_EQ(ERROR_MORE_DATA, MsiGetProductInfoA(kProduct, "ProductName", narrow, &length));
+  EXPECT_STREQ("ab", narrow);
 
   char16_t wide[4];
   length = 4;
@@ -130,6 +135,13 @@ TEST_F(MsiProductsTest, NeverSplitsACharacterWhenTruncating) {
                                                 u"ProductName", wide, &length));
   EXPECT_EQ(4u, length);
   EXPECT_EQ(std::u16string(u"ab\u20AC"), std::u16string(wide));
+  // A pair whose low half is the first of its range (U+1F400: D83D DC00) is kept whole or not at all.
+  RegisterProduct(kProduct, {{"ProductName", "a\xF0\x9F\x90\x80"}});
+  length = 3;
+  EXPECT_EQ(ERROR_MORE_DATA, MsiGetProductInfoW(u"{11111111-2222-3333-4444-555555555555}",
+                                                u"ProductName", wide, &length));
+  EXPECT_EQ(3u, length);
+  EXPECT_EQ(std::u16string(u"a"), std::u16string(wide));
 }
 
 TEST_F(MsiProductsTest, WideFunctionsCountUtf16Units) {

@@ -162,6 +162,26 @@ TEST_F(MsiexecTest, InstallRunsTheActionsInSequenceOrderWithTheirConditions) {
   DWORD length = sizeof path;
   MsiGetComponentPathA(kProduct, "{5A0B0C0D-1111-2222-3333-444455556666}", path, &length);
   EXPECT_STREQ(path, "/opt/sequence/relnotes.txt");
+
+  // Installed again over itself: the package sees "Installed".
+  const std::string again = PathIn("again.log");
+  ASSERT_EQ(Msiexec({"/i", package_, "/qn", "/l*v", again}), 0);
+  EXPECT_NE(ReadFile(again).find("Action skipped: LogOnInstall (condition false)."), std::string::npos)
+      << ReadFile(again);
+}
+
+// Rows with a Sequence of 0 or less never run, and are not even named.
+TEST_F(MsiexecTest, RowsWithASequenceOfZeroOrLessNeverRun) {
+  for (const std::string sequence : {"0", "-1"}) {
+    SCOPED_TRACE(sequence);
+    const std::string package = BuildPackage("sequence" + sequence + ".msi", {{"SayHello", "", sequence}});
+    const std::string log = PathIn("sequence" + sequence + ".log");
+    ASSERT_EQ(Msiexec({"/i", package, "/qn", "/l*v", log}), 0);
+    const std::string text = ReadFile(log);
+    EXPECT_EQ(text.find("SayHello"), std::string::npos) << text;
+    EXPECT_NE(text.find("Action start: LogOnInstall."), std::string::npos) << text;
+    ASSERT_EQ(Msiexec({"/x", kProduct, "/qn"}), 0);
+  }
 }
 
 TEST_F(MsiexecTest, RemoveRunsWithRemoveAllAndInstalledThenUnregisters) {

@@ -142,6 +142,7 @@ TEST_P(SessionFormat, FormatsAsDocumented) {
   MsiSetPropertyA(session_, "POINTER2", "POINTER");
   setenv("QM_FORMAT_TEST", "from-env", 1);
   unsetenv("QM_FORMAT_UNSET");
+  setenv("QM_FORMAT_EMPTY", "", 1);
   const FormatCase& c = GetParam();
   EXPECT_EQ(Format(c.templ, c.fields, session_), c.expected);
 }
@@ -177,12 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"GroupDropped", "a{ [NOPE] gone}b", {}, "ab"},
         FormatCase{"GroupWithOneOfTwoMissing", "a{[ProductName] [NOPE]}b", {}, "ab"},
         FormatCase{"GroupWithNullField", "a{ [2]}b", {"one"}, "ab"},
+        FormatCase{"GroupWithEmptyField", "a{x[1]y}b", {""}, "ab"},
         FormatCase{"GroupWithField", "a{ [1]}b", {"one"}, "a oneb"},
         FormatCase{"FieldInAGroupIsNotFormattedAgain", "{[1]}", {"[ProductName]"}, "[ProductName]"},
         FormatCase{"GroupWithoutReference", "{plain}", {}, "{plain}"},
         FormatCase{"BracesWithoutAnyBracket", "{{x}} }{ {y", {"field"}, "{{x}} }{ {y"},
         FormatCase{"NestedGroupDropsAlone", "{x{[NOPE]}y[ProductName]}", {}, "xySession Product"},
         FormatCase{"GroupWithUnsetEnvironment", "a{[%QM_FORMAT_UNSET]}b", {}, "ab"},
+        FormatCase{"GroupWithEmptyEnvironment", "a{x[%QM_FORMAT_EMPTY]y}b", {}, "ab"},
         FormatCase{"InsertedValueNotFormattedAgain", "[Bracketed]", {}, "[ProductName]"},
         FormatCase{"UnclosedBracket", "a[b", {}, "a[b"},
         FormatCase{"UnclosedBracketAroundAReference", "a[b[ProductName]", {}, "a[bSession Product"},
@@ -191,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"EmptyBrackets", "a[]b", {}, "a[]b"},
         FormatCase{"FolderFromTheDirectoryTable", "[TARGETDIR]", {}, "/"},
         FormatCase{"EmptyTemplateGivesListing", nullptr, {"x", "y"}, "1: x 2: y "},
+        FormatCase{"ListingLeavesOutEmptyFields", nullptr, {"x", "", "z"}, "1: x 3: z "},
         FormatCase{"Empty", "", {}, ""}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
@@ -217,6 +221,10 @@ TEST_F(SessionTest, DeeplyNestedTextIsFormattedWithoutRecursion) {
   const std::string longName = "<[" + std::string(2000, 'A') + "]>";
   EXPECT_EQ(Format(longName.c_str(), {}, session_), "<>");
   EXPECT_EQ(Format(longName.c_str(), {}), longName);
+  // The longest name that is still looked up.
+  const std::string longest(1024, 'L');
+  ASSERT_EQ(MsiSetPropertyA(session_, longest.c_str(), "found"), ERROR_SUCCESS);
+  EXPECT_EQ(Format(("<[" + longest + "]>").c_str(), {}, session_), "<found>");
 }
 
 TEST_F(SessionTest, WideFormsOpenAndFormat) {
