@@ -649,6 +649,14 @@ TEST_F(RequestLoopEndToEndTest, ResumeOfAnInstallThatDidNotFinishGivesLaunchErro
   EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record4"));
   EXPECT_NE(std::string::npos, Request(2, "ProductDisplay", "record4").find("<Event>Finish</Event>"));
   EXPECT_FALSE(fs::exists(stateFile()));
+
+  // A medium without products has none that could have been cut off.
+  WriteFile(medium() + "/mediaconfig.xml", "<MediaConfiguration><Products></Products></MediaConfiguration>");
+  WriteFile(stateFile(), kOlderEngineProductState);
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}, "record5"));
+  EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record5"));
+  EXPECT_NE(std::string::npos, Request(2, "ProductDisplay", "record5").find("<Event>Finish</Event>"));
+  EXPECT_FALSE(fs::exists(stateFile()));
 }
 
 // After a resume the first screen is no longer pending: the wizard's
@@ -677,6 +685,15 @@ TEST_F(RequestLoopEndToEndTest, UnknownToolIsRefusedAndTheToolScreenFollows) {
   EXPECT_NE(std::string::npos, EngineLog().find("Refused: the media configuration has no tool of the code name \"QMDESIGNER\""));
   // Nothing was run: the tool screen comes back with its first text.
   EXPECT_NE(std::string::npos, Request(4, "ToolDisplay").find("Please click the Install button")) << Request(4, "ToolDisplay");
+
+  // A tool chosen before any product is a tool of no product of this run.
+  fs::remove_all(scratch / "record");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ToolChoice("QMANALYZER", "")},
+                          {"ToolDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\n", Requests());
+  EXPECT_FALSE(Installed(kAnalyzerCode));
+  EXPECT_NE(std::string::npos, EngineLog().find("Refused: the media configuration has no tool of the code name \"QMANALYZER\""));
 }
 
 TEST_F(RequestLoopEndToEndTest, ToolSaveErrorOkAndRepeatedInitializeUIAreAnswered) {
