@@ -293,22 +293,33 @@ namespace {
 
 // A message larger than any receiver reads would wait for ever: the send is
 // refused with its own result, nothing is placed, and the log says why. A
-// message just within the bound still goes and arrives whole.
+// message of exactly the bound still goes and arrives whole.
 TEST_F(ChannelMessageTest, MessageAboveTheReceiveBoundIsRefusedAtSend) {
+  // At a fixed time the envelope's length is known: a body of one more byte
+  // makes a message one byte longer.
+  gui.SetClock(&FixedClock);
+  fixedTime = At(7);
+  const auto body = [](std::size_t bytes) { return Body("<Big>" + std::string(bytes, 'b') + "</Big>"); };
+  ASSERT_EQ(1, gui.SendToAppServer(body(1).c_str(), "Request", false));
+  ASSERT_EQ(1u, Messages().size());
+  const std::size_t oneByteMessage = std::filesystem::file_size(MessagePath(Messages()[0]));
+  std::string first;
+  ASSERT_GT(ReceiveAll(core, &first), 0);
+  const std::size_t fill = FileHandler::maxMessageBytes - oneByteMessage + 1;
+
   const std::string logPath = scratch / "send.log";
   globalLog.Open(logPath.c_str(), 0, false);
-  const std::string big = Body("<Big>" + std::string(FileHandler::maxMessageBytes, 'b') + "</Big>");
-  EXPECT_EQ(-7, gui.SendToAppServer(big.c_str(), "Request", false));
+  EXPECT_EQ(-7, gui.SendToAppServer(body(fill + 1).c_str(), "Request", false));
   globalLog.Open("", 0, false);
   EXPECT_TRUE(Messages().empty());
   EXPECT_NE(std::string::npos, testsupport::ReadFile(logPath).find("ChannelMessage::Send: Failed - Message too large"));
 
-  // The envelope adds its addresses: the largest body that fits leaves room for them.
-  const std::string fits = Body("<Big>" + std::string(FileHandler::maxMessageBytes - 2048, 'b') + "</Big>");
-  ASSERT_EQ(1, gui.SendToAppServer(fits.c_str(), "Request", false));
+  ASSERT_EQ(1, gui.SendToAppServer(body(fill).c_str(), "Request", false));
+  ASSERT_EQ(1u, Messages().size());
+  EXPECT_EQ(std::uintmax_t{FileHandler::maxMessageBytes}, std::filesystem::file_size(MessagePath(Messages()[0])));
   std::vector<char> buffer(FileHandler::maxMessageBytes + 1);
-  const int received = core.Receive(buffer.data(), static_cast<int>(buffer.size()), 1);
-  EXPECT_GT(received, static_cast<int>(FileHandler::maxMessageBytes - 2048));
+  EXPECT_EQ(static_cast<int>(FileHandler::maxMessageBytes) + 1,
+            core.Receive(buffer.data(), static_cast<int>(buffer.size()), 1));
   EXPECT_TRUE(Messages().empty());
 }
 

@@ -47,6 +47,11 @@ TEST_F(NativeChannelTest, InitReadsTransportValuesAndRole) {
                         "<AppServer type='A'/><Server type='B'/><Server type='A' clientType='C'/></ChannelPortal>"));
   ASSERT_EQ(1, end.GetArchiveDirectory(path));
   EXPECT_STREQ("p/B/a/", path.CStr());
+  // The server's first kind of client names its archive, without the blanks around it.
+  EXPECT_EQ(1, end.Init("<ChannelPortal><ControlChannel parentDir='p' inDir='i' outDir='o' archiveDir='a'/>"
+                        "<AppServer type='A'/><Server type='A' clientType=' C , D'/></ChannelPortal>"));
+  ASSERT_EQ(1, end.GetArchiveDirectory(path));
+  EXPECT_STREQ("p/C/a/", path.CStr());
 
   EXPECT_EQ(-1, end.Init("<ChannelPortal><ControlChannel parentDir='p' inDir='' outDir='o' archiveDir='a'/>"
                          "<AppServer type='A'/><Server type='B'/></ChannelPortal>"));
@@ -265,12 +270,21 @@ void MakeDeletable(const std::string& dir, const std::string& file) {
 
 TEST_F(NativeChannelTest, MessageThatCannotBeRemovedIsNotPickedAgain) {
   const std::string name = "200803111402591,0,DrovanquistGUI,0,Core";
-  Plant(name, "<once/>");
+  Plant(name, "<once/>", 30);
   if (!MakeUndeletable(MessageDir(), MessagePath(name))) GTEST_SKIP() << "cannot make a file undeletable here";
   CountedString text;
   ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
   EXPECT_EQ(-3, core.ArchiveMessage(""));
   EXPECT_EQ(0, core.PickMessage("0", "Core", text, 1));
+  MakeDeletable(MessageDir(), MessagePath(name));
+
+  // Behind a file that cannot be read comes the next one that can, never the
+  // message handed on already.
+  Plant("200803111402592,0,DrovanquistGUI,0,Core", std::string(FileHandler::maxMessageBytes + 1, 'x'), 20);
+  Plant("200803111402593,0,DrovanquistGUI,0,Core", "<next/>", 10);
+  if (!MakeUndeletable(MessageDir(), MessagePath(name))) GTEST_SKIP() << "cannot make a file undeletable here";
+  ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
+  EXPECT_STREQ("<next/>", text.CStr());
   MakeDeletable(MessageDir(), MessagePath(name));
 }
 
@@ -297,6 +311,24 @@ TEST_F(NativeChannelTest, FileReplacedUnderTheSameNameIsOrderedByItsOwnTime) {
   ASSERT_EQ(1, core.ArchiveMessage(""));
   ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
   EXPECT_STREQ("<replaced/>", text.CStr());
+}
+
+// A file archived is forgotten: the same file linked back under its name (its
+// inode number again, as a new file may get it) is ordered by its own time.
+TEST_F(NativeChannelTest, FileBackUnderAnArchivedNameAndInodeIsOrderedByItsOwnTime) {
+  const std::string first = "200803111402591,0,DrovanquistGUI,0,Core";
+  Plant(first, "<first/>");
+  const std::string kept = scratch / "kept";
+  ASSERT_EQ(0, ::link(MessagePath(first).c_str(), kept.c_str()));
+  CountedString text;
+  ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
+  ASSERT_EQ(1, core.ArchiveMessage(""));
+
+  Plant("200803111402592,0,DrovanquistGUI,0,Core", "<second/>", 20);
+  std::filesystem::last_write_time(kept, std::filesystem::last_write_time(kept) - std::chrono::seconds(30));
+  ASSERT_EQ(0, ::link(kept.c_str(), MessagePath(first).c_str()));
+  ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
+  EXPECT_STREQ("<first/>", text.CStr());
 }
 
 // Many picks over a folder whose files come and go: each pick finds the

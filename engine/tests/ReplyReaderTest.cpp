@@ -96,6 +96,12 @@ TEST_F(ReplyReaderTest, ToolChoiceTakesTheToolCodeNameAndTheSaveFolder) {
   EXPECT_STREQ(codeName.CStr(), "agent");
   EXPECT_FALSE(hasPath);
   EXPECT_STREQ(path.CStr(), "/out dir");  // kept for the caller to decide
+
+  // An empty save folder names no folder.
+  EXPECT_EQ(ReplyReader::ToolChoice(ToolSelection(true, "", UiReplyText::EchoElement("CodeName", "kit")), codeName,
+                                    hasPath, path),
+            1);
+  EXPECT_FALSE(hasPath);
 }
 
 TEST_F(ReplyReaderTest, ToolChoiceWithoutToolOrConfiguration) {

@@ -389,6 +389,37 @@ TEST_F(RequestLoopEndToEndTest, ToolsAreSavedAndInstalledOneAfterTheOther) {
   EXPECT_NE(std::string::npos, choices.find("End \r\n")) << choices;
 }
 
+// A product that names no installer product code cannot be looked up after
+// its installer: the installer's end is the end of the install, and the finish
+// screen follows.
+TEST_F(RequestLoopEndToEndTest, ProductThatNamesNoProductCodeIsFinishedWhenItsInstallerEnds) {
+  EditMedia("<InstallerProductCode>" + std::string(kDesignerCode) + "</InstallerProductCode>", "");
+  EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
+            "<Installer>bin/test-installer --exit 0</Installer>");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMDESIGNER")},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nProductInstallationStart\nProductDisplay\n", Requests());
+  EXPECT_NE(std::string::npos, Request(4, "ProductDisplay").find("<Event>Finish</Event>")) << Request(4, "ProductDisplay");
+  EXPECT_FALSE(Installed(kDesignerCode));
+}
+
+// A tool file of no bytes is saved as it is, and the tool screen follows (no
+// copy error: nothing was left unwritten).
+TEST_F(RequestLoopEndToEndTest, EmptyToolFileIsSavedAndTheToolScreenFollows) {
+  const std::string out = scratch / "out";
+  WriteFile(medium() + "/tools/QuenmarkSamples.txt", "");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                          {"ToolDisplay", ToolChoice("QMSAMPLES", out)},
+                          {"ToolDisplay", kDone},
+                          {"ProductDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nToolDisplay\nProductDisplay\n",
+            Requests());
+  ASSERT_TRUE(fs::is_regular_file(out + "/QuenmarkSamples.txt"));
+  EXPECT_EQ(0u, fs::file_size(out + "/QuenmarkSamples.txt"));
+}
+
 TEST_F(RequestLoopEndToEndTest, InstallerThatCannotStartGivesLaunchErrorThenTheProductScreen) {
   EditMedia("<Installer>Msiexec /qn /i ..\\products\\designer.msi</Installer>",
             "<Installer>bin/no-such-installer /q</Installer>");
@@ -408,21 +439,36 @@ TEST_F(RequestLoopEndToEndTest, InstallerThatCannotStartGivesLaunchErrorThenTheP
   EXPECT_FALSE(RunOnceValueExists());
 }
 
-// A message the loop does not know, between the failed tool install and
-// "LaunchErrorOk", becomes the last message: the product screen follows,
-// not the tool screen.
-TEST_F(RequestLoopEndToEndTest, UnknownMessageBeforeLaunchErrorOkLeadsToTheProductScreen) {
+// A message between the failed tool install and "LaunchErrorOk": one of a
+// name the loop does not know becomes the last message, and the product screen
+// follows, not the tool screen; one that is no user-interface message (another
+// type) is passed over, and the tool screen follows as it would without it.
+TEST_F(RequestLoopEndToEndTest, OnlyAUserInterfaceMessageBeforeLaunchErrorOkChangesTheScreenThatFollows) {
   EditMedia("<Installer>Msiexec /qn /i ..\\products\\analyzer.msi</Installer>",
             "<Installer>bin/no-such-installer /q</Installer>");
-  const std::string unknown =
-      testsupport::Body("<Request name=\"SomethingElse\" type=\"DvUiCommunication\"></Request>");
-  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
-                          {"ProductDisplay", ProductChoice("QMSTUDIO")},
-                          {"ToolDisplay", ToolChoice("QMANALYZER", "")},
-                          {"LaunchError", Together(unknown, kInstallExitedOk)},
-                          {"ProductDisplay", kShutdown}}));
-  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nLaunchError\nProductDisplay\n", Requests());
-  EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(6, "ProductDisplay"));
+  struct Case {
+    const char* between;
+    const char* next;  // the screen after "LaunchErrorOk"
+  } const cases[] = {
+      {"<Request name=\"SomethingElse\" type=\"DvUiCommunication\"></Request>", "ProductDisplay"},
+      {"<Request name=\"SomethingElse\" type=\"SomethingElse\"></Request>", "ToolDisplay"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between);
+    fs::remove_all(scratch / "record");
+    EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                            {"ProductDisplay", ProductChoice("QMSTUDIO")},
+                            {"ToolDisplay", ToolChoice("QMANALYZER", "")},
+                            {"LaunchError", Together(testsupport::Body(c.between), kInstallExitedOk)},
+                            {c.next, kShutdown}}));
+    EXPECT_EQ(std::string("InitializeUI\nProductDisplay\nToolDisplay\nToolInstallationStart\nLaunchError\n") + c.next +
+                  "\n",
+              Requests());
+    if (std::string(c.next) == "ProductDisplay")
+      EXPECT_EQ(Canonical(ProductDisplayText(kWelcome, "")), Request(6, "ProductDisplay"));
+    else
+      EXPECT_NE(std::string::npos, Request(6, "ToolDisplay").find("<CodeName>QMANALYZER</CodeName>"));
+  }
   EXPECT_FALSE(Installed(kAnalyzerCode));
 }
 
@@ -603,6 +649,14 @@ TEST_F(RequestLoopEndToEndTest, ResumeOfAnInstallThatDidNotFinishGivesLaunchErro
   EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record4"));
   EXPECT_NE(std::string::npos, Request(2, "ProductDisplay", "record4").find("<Event>Finish</Event>"));
   EXPECT_FALSE(fs::exists(stateFile()));
+
+  // A medium without products has none that could have been cut off.
+  WriteFile(medium() + "/mediaconfig.xml", "<MediaConfiguration><Products></Products></MediaConfiguration>");
+  WriteFile(stateFile(), kOlderEngineProductState);
+  EXPECT_EQ(0, RunResumed({{"InitializeUI", kInitialized}, {"ProductDisplay", kShutdown}}, "record5"));
+  EXPECT_EQ("InitializeUI\nProductDisplay\n", Requests("record5"));
+  EXPECT_NE(std::string::npos, Request(2, "ProductDisplay", "record5").find("<Event>Finish</Event>"));
+  EXPECT_FALSE(fs::exists(stateFile()));
 }
 
 // After a resume the first screen is no longer pending: the wizard's
@@ -631,6 +685,15 @@ TEST_F(RequestLoopEndToEndTest, UnknownToolIsRefusedAndTheToolScreenFollows) {
   EXPECT_NE(std::string::npos, EngineLog().find("Refused: the media configuration has no tool of the code name \"QMDESIGNER\""));
   // Nothing was run: the tool screen comes back with its first text.
   EXPECT_NE(std::string::npos, Request(4, "ToolDisplay").find("Please click the Install button")) << Request(4, "ToolDisplay");
+
+  // A tool chosen before any product is a tool of no product of this run.
+  fs::remove_all(scratch / "record");
+  EXPECT_EQ(0, RunEngine({{"InitializeUI", kInitialized},
+                          {"ProductDisplay", ToolChoice("QMANALYZER", "")},
+                          {"ToolDisplay", kShutdown}}));
+  EXPECT_EQ("InitializeUI\nProductDisplay\nToolDisplay\n", Requests());
+  EXPECT_FALSE(Installed(kAnalyzerCode));
+  EXPECT_NE(std::string::npos, EngineLog().find("Refused: the media configuration has no tool of the code name \"QMANALYZER\""));
 }
 
 TEST_F(RequestLoopEndToEndTest, ToolSaveErrorOkAndRepeatedInitializeUIAreAnswered) {
@@ -802,6 +865,8 @@ TEST_F(RequestLoopEndToEndTest, SecondSetupWhileTheFirstInstallsIsRefusedAndChan
     EXPECT_NE(std::string::npos,
               refused.output.find("Another setup is already running. Finish or close it first, then start setup again."))
         << argument << ": " << refused.output;
+    // Nothing failed: the console names no other cause.
+    EXPECT_EQ(std::string::npos, refused.output.find("Setup cannot start")) << argument << ": " << refused.output;
     EXPECT_NE(std::string::npos, EngineLog().find("Another setup is already running (")) << argument;
     EXPECT_EQ(savedState, ReadFile(stateFile())) << argument;
     struct stat after {};

@@ -389,6 +389,8 @@ TEST_F(CDialogHandlerTest, ThreeToolsWithACancelledSaveSkipTheFileTool) {
 
   // A chosen folder goes out as the save path, with the tool's echo.
   EXPECT_EQ(1, handler.ToolDisplay(request.c_str(), reply, name));
+  // Elsewhere, as a file dialog may leave the working directory.
+  std::filesystem::current_path(scratch.Path());
   EXPECT_EQ(1, handler.ToolDisplay(request.c_str(), reply, name));
   EXPECT_EQ(ToolSelection("<ToolSavePath>" + folder + "</ToolSavePath>\n",
                           ToolEcho("QMSAMPLES", "Quenmark Samples",

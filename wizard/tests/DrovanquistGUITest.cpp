@@ -52,7 +52,7 @@ TEST_F(DrovanquistGUITest, ChannelDirectoryComesFromTheFirstSourceThatGivesOne) 
 // in the end the engine's own folder below TEMP.
 TEST_F(DrovanquistGUITest, ChannelDirectoryLongerThanTheBufferIsNotCut) {
   const std::string fallback = platform::TempDirectory() + "/vexla/dv/channel/msg";
-  const std::string tooLong = "/" + std::string(1100, 'd') + "/msg";
+  const std::string tooLong = "/" + std::string(1019, 'd') + "/msg";  // 1024 characters, one more than fits
   environment.Set("CHANNEL_PATH", tooLong);
   EXPECT_STREQ(fallback.c_str(), DrovanquistGUI::FindChannelDirectory().CStr());
   SetRegistryValue(tooLong);
