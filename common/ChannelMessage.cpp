@@ -120,6 +120,10 @@ int ChannelMessage::Init(const CountedString& configuration) {
   const CountedString path = installDirectory + "/" + configFileName;
   LogLine("Configuration file path: ", path);
 
+  const auto unreadable = [&path] {
+    LogLine("\r\nChannnelMessage::Init: Exception while attempting to read config file : ", path);
+    return -1;
+  };
   try {
     DomHelper file;
     DomDocument document = file.ParseFile(path.CStr());
@@ -130,17 +134,13 @@ int ChannelMessage::Init(const CountedString& configuration) {
     if (globalLog.IsOpen())
       LogLine("\r\nChannelMessage::Init: read config file = ", path, "\r\n", file.NodeToText(document.get()));
     ReadConfiguration(document.get(), true);
-  } catch (...) {
+  } catch (const DomParseError& e) {
     // The parser's reason first (where a damaged file stops, or what it
     // lacks), as the media configuration's reader logs it.
-    try {
-      throw;
-    } catch (const DomParseError& e) {
-      LogLine("\r\nChannelMessage::Init: config file not usable: ", CountedString(e.what()));
-    } catch (...) {
-    }
-    LogLine("\r\nChannnelMessage::Init: Exception while attempting to read config file : ", path);
-    return -1;
+    LogLine("\r\nChannelMessage::Init: config file not usable: ", CountedString(e.what()));
+    return unreadable();
+  } catch (...) {
+    return unreadable();
   }
   LogLine("\r\nChannelMessage::Init: Params from config file : ", ValueReport());
 
