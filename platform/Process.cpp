@@ -17,6 +17,7 @@
 #include "platform/CommandLine.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Environment.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 #include "platform/ThisProcess.h"
 
@@ -68,11 +69,10 @@ bool FoundIn(const std::string& folder, const std::string& program, std::string*
 // shown as "\r". "" for anything else.
 std::string MissingInterpreterNote(const std::string& program, int spawnError) {
   if (spawnError != ENOENT || !IsRegularFile(program)) return std::string();
-  const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::string();
+  const FileDescriptor file(::open(program.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return std::string();
   char buffer[256];
-  const ssize_t read = ::read(fd, buffer, sizeof buffer);
-  ::close(fd);
+  const ssize_t read = ::read(file.get(), buffer, sizeof buffer);
   if (read < 2 || buffer[0] != '#' || buffer[1] != '!') return std::string();
   std::string interpreter;
   ssize_t at = 2;
