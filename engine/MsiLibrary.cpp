@@ -23,8 +23,9 @@ int MsiLibrary::load() {
   // The folder or file is named, so that a log read later says which runtime
   // is missing and where it was looked for.
   if (folder.empty() || folder.size() > kMaxSystemFolderLength) {
-    globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the system folder is unknown or longer than 260 "
-                                      "characters: ") + folder.c_str(), true);
+    globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the system folder is unknown or longer than ") +
+                            CountedString(static_cast<int>(kMaxSystemFolderLength)) + " characters: " + folder.c_str(),
+                        true);
     return -1;
   }
   std::string path = platform::JoinPath(folder, kRuntimeFileName);
