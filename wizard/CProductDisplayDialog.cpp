@@ -24,7 +24,6 @@ constexpr int kLinksLabelId = 1015;
 constexpr int kVersionLabelId = 1016;
 constexpr int kInstalledVersionId = 1017;
 
-
 // The echo carries values escaped as XML text; the screen shows and uses them
 // as the user wrote them.
 CountedString Unescaped(const CountedString& value) {
