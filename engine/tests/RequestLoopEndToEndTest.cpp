@@ -181,11 +181,7 @@ class RequestLoopEndToEndTest : public ::testing::Test {
   std::string EngineLog() const { return ReadFile(scratch / "install/WorkArea/dvcore.log"); }
 
   bool Installed(const char* code) {
-    testsupport::ProgramRun list;
-    list.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
-    list.arguments = {"list"};
-    list.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
-    return list.Run().output.find(std::string("product ") + code) != std::string::npos;
+    return testsupport::ListedProducts(scratch / "machine").find(std::string("product ") + code) != std::string::npos;
   }
 
   // Registers the product in the test's machine as msireg does; its exit status.

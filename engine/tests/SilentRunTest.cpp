@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/InstalledProducts.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SampleMedium.h"
 #include "tests/support/SampleMediumCodes.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using testsupport::ListedProducts;
 using testsupport::ProgramResult;
 using testsupport::ProgramRun;
 using testsupport::ReadFile;
@@ -75,11 +77,7 @@ class SilentRunTest : public ::testing::Test {
 
   // What msireg lists of the store under this test's machine root.
   std::string Store() const {
-    ProgramRun list;
-    list.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
-    list.arguments = {"list"};
-    list.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
-    return list.Run().output;
+    return ListedProducts(scratch / "machine");
   }
 
   static bool Holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }

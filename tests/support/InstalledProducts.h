@@ -1,5 +1,5 @@
-// Registers a product in the installed-products store of a machine-state root
-// as its installer does, through the registration program "msireg".
+// The installed-products store of a machine-state root as the registration
+// program "msireg" registers and lists it.
 #pragma once
 
 #include <string>
@@ -16,6 +16,16 @@ inline int RegisterProduct(const std::string& machineRoot, const std::string& co
   registration.arguments = {"register", code, name, version};
   registration.environment["QUENMARK_MACHINE_ROOT"] = machineRoot;
   return registration.Run().exitStatus;
+}
+
+// What "msireg list" prints of the store: a line "product <code> ..." for
+// each registered product.
+inline std::string ListedProducts(const std::string& machineRoot) {
+  ProgramRun list;
+  list.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
+  list.arguments = {"list"};
+  list.environment["QUENMARK_MACHINE_ROOT"] = machineRoot;
+  return list.Run().output;
 }
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/InstalledProducts.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SampleMedium.h"
 #include "tests/support/ScratchFolder.h"
@@ -105,11 +106,7 @@ class EngineOnMedium {
 
   // Whether the installed-products store of the run holds the product code.
   bool Installed(const std::string& code) const {
-    testsupport::ProgramRun list;
-    list.program = std::string(QUENMARK_BIN_DIR) + "/msireg";
-    list.arguments = {"list"};
-    list.environment["QUENMARK_MACHINE_ROOT"] = scratch / "machine";
-    return list.Run().output.find("product " + code) != std::string::npos;
+    return testsupport::ListedProducts(scratch / "machine").find("product " + code) != std::string::npos;
   }
 
   std::string EngineLog() const { return testsupport::ReadFile(scratch / "install/WorkArea/dvcore.log"); }
