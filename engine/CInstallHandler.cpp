@@ -226,10 +226,16 @@ int CInstallHandler::launchProcess(const char* commandLine, const char* eventNam
     LogLine("\r\nCInstallHandler::launchProcess() - cannot start: ", error.c_str());
     return -1;
   }
-  // An installer that dies without setting its event must not hold the engine.
+  // The event may be set by a process that the installer started and left
+  // running, so the wait lasts past the installer's own end; but once the
+  // installer and every such process have ended, no one is left to set it.
   if (event) {
     platform::NamedEvent* waitEvent = event.get();
-    installer.WaitUntil([waitEvent] { return waitEvent->TryWait(); }, kEventPollMilliseconds);
+    const auto ended =
+        installer.WaitUntilAllEnded([waitEvent] { return waitEvent->TryWait(); }, kEventPollMilliseconds);
+    if (ended == platform::Process::WaitResult::Ended && !waitEvent->TryWait())
+      LogLine("\r\nCInstallHandler::launchProcess() - the installer and the processes it started ended "
+              "without setting the event: ", eventName);
   } else {
     installer.Wait();
   }

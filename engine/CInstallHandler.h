@@ -23,8 +23,9 @@ class CInstallHandler {
   // The argument text of an installer command, its leading blank kept; returns 0.
   int getArguments(CountedString command, CountedString& arguments);
   // Starts the command line and waits for it: for the named event when one is
-  // given, else for the process; either way also for the end of the process,
-  // whichever comes first. 1 started (after the wait), -1 not started.
+  // given, else for the process. The wait for an event also ends once the
+  // installer and every process it started have ended. 1 started (after the
+  // wait), -1 not started.
   int launchProcess(const char* commandLine, const char* eventName);
   // 0 installed and equal, 1 older, 2 newer, 3 not installed or not askable.
   // installedVersion receives the installed version (empty when none) whenever

@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -236,6 +237,16 @@ bool ReadFullExitCode(int fd, int* code) {
   return true;
 }
 
+// True once no process holds the write end of the pipe any more. A poll that
+// fails for another reason than a signal counts as a hang-up: a wait must not
+// outlast what it cannot see.
+bool HasHungUp(int readEnd) {
+  pollfd entry{readEnd, POLLIN, 0};
+  int ready = ::poll(&entry, 1, 0);
+  if (ready < 0) return errno != EINTR;
+  return (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 }  // namespace
 
 Process::~Process() { Release(); }
@@ -349,8 +360,6 @@ void Process::Collect(int status) {
     bool handedOver = exitChannel_ >= 0 && ReadFullExitCode(exitChannel_, &full);
     exitCode_ = (handedOver && (full & 0xff) == low) ? full : low;
   }
-  if (exitChannel_ >= 0) ::close(exitChannel_);
-  exitChannel_ = -1;
 }
 
 void Process::Reap(int waitOptions) {
@@ -376,14 +385,28 @@ bool Process::HasEnded() {
   return ended_;
 }
 
-Process::WaitResult Process::WaitUntil(const std::function<bool()>& stopWaiting, int pollMilliseconds) {
+bool Process::HaveAllEnded() {
+  if (!HasEnded()) return false;
+  return exitChannel_ < 0 || HasHungUp(exitChannel_);
+}
+
+Process::WaitResult Process::WaitWhileRunning(bool (Process::*ended)(), const std::function<bool()>& stopWaiting,
+                                              int pollMilliseconds) {
   if (!IsStarted()) return WaitResult::NotStarted;
   if (pollMilliseconds < 1) pollMilliseconds = 1;
   for (;;) {
-    if (HasEnded()) return WaitResult::Ended;
+    if ((this->*ended)()) return WaitResult::Ended;
     if (stopWaiting && stopWaiting()) return WaitResult::Condition;
     SleepMilliseconds(pollMilliseconds);
   }
+}
+
+Process::WaitResult Process::WaitUntil(const std::function<bool()>& stopWaiting, int pollMilliseconds) {
+  return WaitWhileRunning(&Process::HasEnded, stopWaiting, pollMilliseconds);
+}
+
+Process::WaitResult Process::WaitUntilAllEnded(const std::function<bool()>& stopWaiting, int pollMilliseconds) {
+  return WaitWhileRunning(&Process::HaveAllEnded, stopWaiting, pollMilliseconds);
 }
 
 bool Process::ExitCode(int* code) const {

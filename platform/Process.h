@@ -51,8 +51,17 @@ class Process {
   // Waits until the process ends or stopWaiting() gives true, whichever comes
   // first; stopWaiting is asked once at once and then every pollMilliseconds.
   WaitResult WaitUntil(const std::function<bool()>& stopWaiting, int pollMilliseconds);
+  // The same, but the wait lasts past the end of the process for as long as a
+  // process that it started runs on: a launcher that hands the work to another
+  // process and ends at once has not finished that work. Ended means that the
+  // process and every such process have ended.
+  WaitResult WaitUntilAllEnded(const std::function<bool()>& stopWaiting, int pollMilliseconds);
   // True once the process has ended (never blocks).
   bool HasEnded();
+  // True once the process has ended and so has every process it started that
+  // still held the exit-code pipe, which each child inherits unless it closes
+  // it (never blocks). A process that closed it is not waited for.
+  bool HaveAllEnded();
   // The exit code once the process has ended: the full code when the child
   // handed it over, else its 8-bit status, or 128 + the signal that ended it.
   bool ExitCode(int* code) const;
@@ -63,9 +72,13 @@ class Process {
   void Reap(int waitOptions);
   void Collect(int status);
   void Release();
+  WaitResult WaitWhileRunning(bool (Process::*ended)(), const std::function<bool()>& stopWaiting,
+                              int pollMilliseconds);
 
   int pid_ = -1;
-  int exitChannel_ = -1;  // read end of the full-code pipe
+  // Read end of the full-code pipe, kept after the end of the process: it
+  // hangs up once every process holding the write end has ended.
+  int exitChannel_ = -1;
   bool ended_ = false;
   int exitCode_ = 0;
 };

@@ -171,6 +171,42 @@ TEST_F(InstallHandlerTest, InstallerThatDiesWithoutSettingTheEventEndsTheWait) {
   EXPECT_TRUE(LogHas("launchProcess() - installer exit code 1603"));
 }
 
+// A launcher hands the install to a process of its own and ends at once. The
+// event is set by that process when the work is done, so the wait lasts past
+// the launcher's end; when the work ends without setting it, the wait ends too.
+TEST_F(InstallHandlerTest, EventOfALauncherIsWaitedForWhileTheWorkItStartedRuns) {
+  const std::string name = UniqueEventName("launcher");
+  const std::string work = scratch / "work.txt";
+  const std::string release = scratch / "release";
+  const std::string done = scratch / "done";
+  const std::string unset = "launchProcess() - the installer and the processes it started ended without setting "
+                            "the event: " + name;
+  const struct {
+    std::string afterWork;  // what the background process does once its work is recorded
+    bool eventSet;
+  } cases[] = {
+      {" --signal " + name + " --wait-for " + Quoted(release) + " 60000 --record " + Quoted(done), true},
+      {" --record " + Quoted(done), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.afterWork);
+    std::filesystem::remove(work);
+    std::filesystem::remove(done);
+    std::filesystem::remove(release);
+    const std::string launcher = scratch / "media/launcher";
+    testsupport::WriteFile(launcher, "#!/bin/sh\n" + Quoted(BinProgram("test-installer")) + " --sleep 300 --record " +
+                                         Quoted(work) + c.afterWork + " &\nexit 0\n");
+    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+    EXPECT_EQ(1, handler.launchProcess(Quoted(launcher).c_str(), name.c_str()));
+    EXPECT_TRUE(platform::PathExists(work)) << "the engine went on when the launcher ended";
+    EXPECT_TRUE(LogHas("launchProcess() - installer exit code 0"));
+    EXPECT_EQ(!c.eventSet, LogHas(unset));
+    testsupport::WriteFile(release, "");
+    for (int i = 0; i < 1000 && !platform::PathExists(done); ++i) platform::SleepMilliseconds(10);
+    EXPECT_TRUE(platform::PathExists(done));
+  }
+}
+
 // An installer that the system could not load (a shared library it needs is
 // missing: the loader's 127) is told apart from one that failed by itself;
 // the loader's own line reaches only the console.

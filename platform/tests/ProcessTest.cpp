@@ -277,6 +277,46 @@ TEST_F(ProcessTest, StopsWaitingWhenTheProcessEndsFirst) {
   EXPECT_EQ(1603, code);
 }
 
+// A launcher hands the work to a process of its own and ends at once: waiting
+// for all of them lasts until that work is done, and the launcher's own exit
+// code is still reported.
+TEST_F(ProcessTest, WaitingForAllLastsUntilTheProcessesItStartedHaveEnded) {
+  const std::string release = scratch / "release";
+  const std::string record = scratch / "record";
+  const std::string launcher = "\"$0\" --wait-for \"$1\" 30000 --record \"$2\" & exec \"$0\" --exit 1603";
+  platform::Process process;
+  ASSERT_TRUE(process.Start(std::vector<std::string>{"/bin/sh", "-c", launcher, kInstaller, release, record}, "",
+                            nullptr));
+  EXPECT_EQ(platform::Process::WaitResult::Ended, process.Wait());
+  int code = 0;
+  EXPECT_TRUE(process.ExitCode(&code));
+  EXPECT_EQ(1603, code) << "the full code is read while another process still holds the pipe";
+  EXPECT_FALSE(process.HaveAllEnded());
+  int asked = 0;
+  EXPECT_EQ(platform::Process::WaitResult::Condition, process.WaitUntilAllEnded([&] { return ++asked == 3; }, 5));
+  EXPECT_FALSE(platform::PathExists(record));
+  testsupport::WriteFile(release, "");
+  EXPECT_EQ(platform::Process::WaitResult::Ended, process.WaitUntilAllEnded([] { return false; }, 5));
+  EXPECT_TRUE(platform::PathExists(record)) << "the wait ended before the work did";
+  EXPECT_TRUE(process.HaveAllEnded());
+}
+
+// A process that closes what it inherited (a service that detaches) cannot be
+// seen, so it is not waited for: the wait never outlasts what it can see.
+TEST_F(ProcessTest, WaitingForAllDoesNotWaitForAProcessThatClosedThePipe) {
+  const std::string release = scratch / "release";
+  const std::string record = scratch / "record";
+  const std::string launcher = "(exec 3>&-; exec \"$0\" --wait-for \"$1\" 30000 --record \"$2\") & exit 0";
+  platform::Process process;
+  ASSERT_TRUE(process.Start(std::vector<std::string>{"/bin/sh", "-c", launcher, kInstaller, release, record}, "",
+                            nullptr));
+  EXPECT_EQ(platform::Process::WaitResult::Ended, process.WaitUntilAllEnded([] { return false; }, 5));
+  EXPECT_TRUE(process.HaveAllEnded());
+  EXPECT_FALSE(platform::PathExists(record)) << "the detached process was waited for";
+  testsupport::WriteFile(release, "");  // let it end before the scratch folder goes
+  for (int i = 0; i < 3000 && !platform::PathExists(record); ++i) platform::SleepMilliseconds(10);
+}
+
 TEST_F(ProcessTest, ReleasingARunningProcessLeavesItRunning) {
   std::string release = scratch / "release";
   std::string record = scratch / "record";
