@@ -1,9 +1,10 @@
 #include "common/CountedString.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/TextCase.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ char* NewBlock(const char* left, int leftLength, const char* right, int rightLen
   return block;
 }
 
-// tolower/toupper take an unsigned char value (or EOF); a plain char above 0x7f
-// is negative here and must be converted first.
-char LowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-char UpperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// Only ASCII letters change case: the texts compared this way are names and
+// codes, which must compare alike in every locale.
+char LowerChar(char c) { return platform::AsciiLower(c); }
+char UpperChar(char c) { return platform::AsciiUpper(c); }
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 

@@ -17,6 +17,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FolderReader.h"
 #include "platform/OwnUser.h"
+#include "platform/TextCase.h"
 
 namespace platform {
 
@@ -224,9 +225,7 @@ bool ReadWholeFile(const std::string& path, std::string* content) {
 namespace {
 
 // Names are UTF-8: only the ASCII letters have a case of their own byte.
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameLetter(char a, char b) { return FoldCase(a) == FoldCase(b); }
+bool SameLetter(char a, char b) { return AsciiLower(a) == AsciiLower(b); }
 
 // The end of the pattern after its last wildcard: every matching name ends
 // with it, so names that do not are turned away before the general match.

@@ -2,10 +2,8 @@
 
 #include <sys/utsname.h>
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/Environment.h"
+#include "platform/TextCase.h"
 
 namespace platform {
 
@@ -15,13 +13,14 @@ const char* const kX86ArchitectureName = "x86";
 
 namespace {
 
+// The machine names are ASCII; their case is mapped alike in every locale.
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (char& c : text) c = AsciiLower(c);
   return text;
 }
 
 std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  for (char& c : text) c = AsciiUpper(c);
   return text;
 }
 

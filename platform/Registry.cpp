@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <set>
@@ -16,6 +15,7 @@
 #include "FileSystem.h"
 #include "LineFields.h"
 #include "MachineState.h"
+#include "TextCase.h"
 
 namespace platform {
 namespace {
@@ -29,9 +29,9 @@ struct RegistryValue {
   std::string data;
 };
 
-// Key and value names are compared without regard to letter case: a letter
-// in its one letter case.
-char FoldedChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// Key and value names are compared without regard to the case of their ASCII
+// letters, in every locale: a letter in its one letter case.
+char FoldedChar(char c) { return AsciiLower(c); }
 
 // The name as SameName compares it.
 std::string FoldedName(std::string name) {

@@ -8,12 +8,7 @@
 namespace platform {
 namespace {
 
-template <typename Unit>
-Unit AsciiUpper(Unit c) {
-  return c >= 'a' && c <= 'z' ? static_cast<Unit>(c - 'a' + 'A') : c;
-}
-
-std::string AsciiUpper(std::string text) {
+std::string AsciiUpperText(std::string text) {
   for (char& c : text) c = AsciiUpper(c);
   return text;
 }
@@ -30,7 +25,7 @@ locale_t UnicodeCase() {
 std::string UpperCaseText(const std::string& text) {
   std::u16string wide;
   const locale_t locale = UnicodeCase();
-  if (locale == static_cast<locale_t>(nullptr) || !Utf8ToUtf16Strict(text, &wide)) return AsciiUpper(text);
+  if (locale == static_cast<locale_t>(nullptr) || !Utf8ToUtf16Strict(text, &wide)) return AsciiUpperText(text);
   for (char16_t& unit : wide) {
     if (unit < 0x80) {
       unit = AsciiUpper(unit);

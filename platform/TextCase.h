@@ -5,6 +5,21 @@
 
 namespace platform {
 
+// An ASCII letter in the other letter case; every other byte or unit as it is.
+// Names, codes and keywords are compared through these, whatever the locale:
+// the C library's tolower and toupper follow the user's (under Turkish, "I"
+// and "i" are not each other's case, and a single-byte locale maps bytes of
+// UTF-8 text).
+template <typename Unit>
+constexpr Unit AsciiLower(Unit c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<Unit>(c - 'A' + 'a') : c;
+}
+
+template <typename Unit>
+constexpr Unit AsciiUpper(Unit c) {
+  return c >= 'a' && c <= 'z' ? static_cast<Unit>(c - 'a' + 'A') : c;
+}
+
 // The text with every letter in upper case: each character of the Basic
 // Multilingual Plane by its simple Unicode mapping ("é" gives "É", "ä" "Ä"),
 // one UTF-16 unit at a time as CharUpper maps them; other characters stay.

@@ -6,17 +6,25 @@ packages=(
   libxerces-c-dev qt6-base-dev libxml2-dev
   libmsi-dev libglib2.0-dev msitools
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps locales
 )
+# The locales some tests run the wizard's code under (tests/support/ScopedLocale.h).
+locales=(tr_TR:UTF-8 de_DE:ISO-8859-1)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+for entry in "${locales[@]}"; do
+  name="${entry%%:*}" charset="${entry##*:}"
+  # "locale -a" writes the character set in lower case without dashes (letters
+  # mapped as ASCII: under Turkish, [:upper:] to [:lower:] keeps the "I").
+  normal="$name.$(echo "$charset" | tr -d '-' | tr 'A-Z' 'a-z')"
+  locale -a | grep -qx "$normal" || $SUDO localedef -i "$name" -f "$charset" --no-archive "$name.$charset"
+done

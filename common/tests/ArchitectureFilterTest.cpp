@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
 using testsupport::ScopedEnvironment;
 
-TEST(ArchitectureFilterTest, NamesTheMachineFromBothVariables) {
+void ExpectNamesFromBothVariables(const char* locale) {
   const struct {
     const char* architecture;  // PROCESSOR_ARCHITECTURE, null for unset
     const char* host;          // PROCESSOR_ARCHITEW6432, null for unset
@@ -41,8 +42,17 @@ TEST(ArchitectureFilterTest, NamesTheMachineFromBothVariables) {
       environment.Set("PROCESSOR_ARCHITEW6432", c.host);
     }
     EXPECT_EQ(CountedString(c.name), ArchitectureFilter::CurrentArchitecture())
-        << c.architecture << " / " << (c.host ? c.host : "(unset)");
+        << c.architecture << " / " << (c.host ? c.host : "(unset)") << " in " << locale;
   }
+}
+
+TEST(ArchitectureFilterTest, NamesTheMachineFromBothVariables) { ExpectNamesFromBothVariables("C"); }
+
+// The wizard runs in the user's locale: under Turkish, "ia64" is still IA64.
+TEST(ArchitectureFilterTest, NamesTheMachineAlikeInTurkish) {
+  testsupport::ScopedLocale turkish(testsupport::kTurkishLocale);
+  if (!turkish.IsSet()) GTEST_SKIP() << "the locale " << testsupport::kTurkishLocale << " is not installed";
+  ExpectNamesFromBothVariables(testsupport::kTurkishLocale);
 }
 
 TEST(ArchitectureFilterTest, UnsetArchitectureComesFromThePlatform) {

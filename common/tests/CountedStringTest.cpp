@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/ScopedLocale.h"
+
 namespace {
 
 const char* SharedEmpty() {
@@ -353,6 +355,27 @@ TEST(CountedStringTest, CaseMappingHandlesBytesAboveAscii) {
   CountedString empty;
   EXPECT_EQ(1, empty.ToUpper());
   ExpectEmpty(empty);
+}
+
+// The texts compared without regard to case are names and codes: only their
+// ASCII letters have a case, whatever the locale the wizard runs in.
+TEST(CountedStringTest, OnlyAsciiLettersHaveACaseInEveryLocale) {
+  for (const char* locale : {testsupport::kTurkishLocale, testsupport::kSingleByteLocale}) {
+    testsupport::ScopedLocale scoped(locale);
+    if (!scoped.IsSet()) GTEST_SKIP() << "the locale " << locale << " is not installed";
+    EXPECT_TRUE(CountedString("IA64").Compare("ia64", -1, false)) << locale;
+    EXPECT_TRUE(CountedString("DvUiCommunication").Compare("DVUICOMMUNICATION", -1, false)) << locale;
+    // "é" and two bytes that ISO-8859-1 reads as its first letter in the other case ("Ã©", "ã©").
+    EXPECT_FALSE(CountedString("\xC3\xA9").Compare("\xE3\xA9", -1, false)) << locale;
+    EXPECT_EQ(6, CountedString("ZR-32 IA64").Find("ia64", 0, false)) << locale;
+    EXPECT_EQ(-1, CountedString("x\xC3\xA9").Find("\xE3\xA9", 0, false)) << locale;
+    CountedString lower("FILE \xC3\x89T\xC3\x89");  // "FILE ÉTÉ"
+    lower.ToLower();
+    EXPECT_STREQ("file \xC3\x89t\xC3\x89", lower.CStr()) << locale;
+    CountedString upper("file \xC3\xA9t\xC3\xA9");  // "file été"
+    upper.ToUpper();
+    EXPECT_STREQ("FILE \xC3\xA9T\xC3\xA9", upper.CStr()) << locale;
+  }
 }
 
 TEST(CountedStringTest, CharAt) {

@@ -9,12 +9,13 @@
 #include "platform/Environment.h"
 #include "platform/ProcessorArchitecture.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
 using testsupport::ScopedEnvironment;
 
-TEST(ProcessorArchitectureTest, WindowsNamesOfUnameMachines) {
+void ExpectWindowsNamesOfUnameMachines(const char* locale) {
   const struct {
     const char* machine;
     const char* windowsName;
@@ -22,7 +23,17 @@ TEST(ProcessorArchitectureTest, WindowsNamesOfUnameMachines) {
       {"x86_64", "AMD64"}, {"amd64", "AMD64"}, {"i686", "x86"},   {"i386", "x86"},     {"i586", "x86"},
       {"ia64", "IA64"},    {"aarch64", "ARM64"}, {"riscv64", "RISCV64"}, {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.windowsName, platform::WindowsArchitectureName(c.machine)) << c.machine;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.windowsName, platform::WindowsArchitectureName(c.machine)) << c.machine << " in " << locale;
+}
+
+TEST(ProcessorArchitectureTest, WindowsNamesOfUnameMachines) { ExpectWindowsNamesOfUnameMachines("C"); }
+
+// The wizard runs in the user's locale: under Turkish, "riscv64" still gives "RISCV64".
+TEST(ProcessorArchitectureTest, WindowsNamesAlikeInTurkish) {
+  testsupport::ScopedLocale turkish(testsupport::kTurkishLocale);
+  if (!turkish.IsSet()) GTEST_SKIP() << "the locale " << testsupport::kTurkishLocale << " is not installed";
+  ExpectWindowsNamesOfUnameMachines(testsupport::kTurkishLocale);
 }
 
 TEST(ProcessorArchitectureTest, TheZr64NameIsTheWindowsNameOfThatFamily) {

@@ -12,6 +12,7 @@
 
 #include "platform/FileSystem.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/UnprivilegedUser.h"
 
@@ -73,6 +74,30 @@ TEST_F(RegistryTest, ValuesSurviveReopeningAndNamesIgnoreCase) {
   ASSERT_TRUE(platform::ReadWholeFile(key.Directory() + "/.values", &file));
   EXPECT_EQ(std::string::npos, file.find("CHANNELPATH"));
   EXPECT_NE(std::string::npos, file.find("\nChannelPath\tsecond\n"));
+}
+
+// The wizard reads the channel's key in the user's locale: under Turkish, "I"
+// and "i" are still one letter in two cases.
+TEST_F(RegistryTest, NamesIgnoreTheCaseOfTheirAsciiLettersInTurkish) {
+  {
+    RegistryKey key;
+    ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::LocalMachine, "SOFTWARE\\Vexla Corporation\\Channel"));
+    ASSERT_EQ(err::kSuccess, key.SetString("InstallDir", "/opt/vexla"));
+    ASSERT_EQ(err::kSuccess, key.SetString("\xC3\xA9t\xC3\xA9", "summer"));  // "été"
+  }
+  testsupport::ScopedLocale turkish(testsupport::kTurkishLocale);
+  if (!turkish.IsSet()) GTEST_SKIP() << "the locale " << testsupport::kTurkishLocale << " is not installed";
+  RegistryKey key;
+  ASSERT_EQ(err::kSuccess, key.Open(RegistryHive::LocalMachine, "software\\VEXLA CORPORATION\\channel"));
+  std::string data;
+  ASSERT_EQ(err::kSuccess, key.GetString("INSTALLDIR", &data));
+  EXPECT_EQ("/opt/vexla", data);
+  ASSERT_EQ(err::kSuccess, key.GetString("installdir", &data));
+  EXPECT_EQ(err::kSuccess, key.SetString("iNSTALLdIR", "/opt/other"));
+  ASSERT_EQ(err::kSuccess, key.GetString("InstallDir", &data));
+  EXPECT_EQ("/opt/other", data);
+  ASSERT_EQ(err::kSuccess, key.GetString("\xC3\xA9T\xC3\xA9", &data));  // "éTé"
+  EXPECT_EQ("summer", data);
 }
 
 TEST_F(RegistryTest, DeleteValueRemovesItOnceThenReportsItMissing) {

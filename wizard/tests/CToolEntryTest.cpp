@@ -6,13 +6,14 @@
 
 #include <string>
 
+#include "tests/support/ScopedLocale.h"
 #include "wizard/CWizardData.h"
 
 namespace {
 
 std::string Echo(const std::string& children) { return "\n<Tool>" + children + "\n</Tool>"; }
 
-TEST(CToolEntryTest, ReadsItsFieldsFromTheEcho) {
+void ExpectFieldsReadFromTheEcho(const char* locale) {
   struct Case {
     std::string children;
     const char* displayName;
@@ -41,10 +42,20 @@ TEST(CToolEntryTest, ReadsItsFieldsFromTheEcho) {
     EXPECT_STREQ(c.architecture, entry.architecture.CStr()) << c.children;
     EXPECT_EQ(c.installed, entry.installed) << c.children;
     EXPECT_EQ(c.selected, entry.selected) << c.children;
-    EXPECT_EQ(c.isFile, entry.isFile) << c.children;
+    EXPECT_EQ(c.isFile, entry.isFile) << c.children << " in " << locale;
     EXPECT_FALSE(entry.done);
     EXPECT_EQ(Echo(c.children), entry.xml.CStr());
   }
+}
+
+TEST(CToolEntryTest, ReadsItsFieldsFromTheEcho) { ExpectFieldsReadFromTheEcho("C"); }
+
+// The wizard runs in the user's locale; the engine reads a ToolType of "FILE"
+// as a file to save in every locale, so the tool screen must as well.
+TEST(CToolEntryTest, ReadsItsFieldsAlikeInTurkish) {
+  testsupport::ScopedLocale turkish(testsupport::kTurkishLocale);
+  if (!turkish.IsSet()) GTEST_SKIP() << "the locale " << testsupport::kTurkishLocale << " is not installed";
+  ExpectFieldsReadFromTheEcho(testsupport::kTurkishLocale);
 }
 
 TEST(CToolEntryTest, InstallerAndDescriptionAreKept) {
