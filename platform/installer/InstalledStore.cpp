@@ -169,8 +169,9 @@ struct InstalledStore::State {
       InstalledProduct* product = FindProduct(f[1]);
       std::string value;
       if (!product || !InstalledStore::IsValidPropertyName(f[2]) || !UnescapeField(f[3], &value)) return false;
-      product->properties[f[2]] = value;
-      return true;
+      // A property stands once: with two, one value would be dropped unseen
+      // at the next change.
+      return product->properties.emplace(f[2], value).second;
     }
     if (f[0] == "client" && f.size() == 4) {
       std::string keyPath;
