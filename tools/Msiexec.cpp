@@ -142,7 +142,8 @@ bool Parse(const std::vector<std::string>& args, Options* options, std::string* 
     } else if (IsRestartSwitch(lower)) {
       continue;
     } else if (IsLogSwitch(lower)) {
-      if (i + 1 >= args.size()) return *problem = args[i] + " needs a log file", false;
+      // An empty name is no log file: the run would go on without the log asked for.
+      if (i + 1 >= args.size() || args[i + 1].empty()) return *problem = args[i] + " needs a log file", false;
       options->appendLog = lower.find('+') != std::string::npos;
       options->logFile = args[++i];
     } else if (args[i].find('=') != std::string::npos && args[i][0] != '/' && args[i][0] != '=') {

@@ -87,6 +87,9 @@ int RegisterWithCachedPackage(InstalledStore& store, const std::string& code,
 int Register(InstalledStore& store, const std::vector<std::string>& args) {
   if (args.size() < 3) return Usage("register needs a product code, a name and a version");
   installer::ProductProperties properties;
+  // Given even when empty: an empty name is a package that cannot be read,
+  // never a registration without one.
+  bool cachePackage = false;
   std::string packageToCache;
   properties[installer::kProductName] = args[1];
   properties[installer::kVersionString] = args[2];
@@ -98,6 +101,7 @@ int Register(InstalledStore& store, const std::vector<std::string>& args) {
     } else if (args[i] == "--package") {
       properties[installer::kLocalPackage] = value;
     } else if (args[i] == "--cache-package") {
+      cachePackage = true;
       packageToCache = value;
     } else if (args[i] == "--property") {
       const std::size_t equals = value.find('=');
@@ -107,7 +111,7 @@ int Register(InstalledStore& store, const std::vector<std::string>& args) {
       return Usage("unknown option " + args[i]);
     }
   }
-  if (!packageToCache.empty()) return RegisterWithCachedPackage(store, args[0], properties, packageToCache);
+  if (cachePackage) return RegisterWithCachedPackage(store, args[0], properties, packageToCache);
   const StoreResult result = store.RegisterProduct(args[0], properties);
   if (result == StoreResult::Ok)
     std::cout << "registered " << InstalledStore::NormalizeCode(args[0]) << "\n";

@@ -55,6 +55,12 @@ bool FolderBlocked(const std::string& folder) {
   return false;
 }
 
+// A code as the store writes it: a braced GUID in upper case. An empty field
+// is none (its normalized form is empty too).
+bool IsStoredCode(const std::string& text) {
+  return !text.empty() && InstalledStore::NormalizeCode(text) == text;
+}
+
 }  // namespace
 
 std::string InstalledProduct::Property(const std::string& name) const {
@@ -155,7 +161,7 @@ struct InstalledStore::State {
  private:
   bool ParseLine(const std::vector<std::string>& f) {
     if (f[0] == "product" && f.size() == 2) {
-      if (InstalledStore::NormalizeCode(f[1]) != f[1] || FindProduct(f[1])) return false;
+      if (!IsStoredCode(f[1]) || FindProduct(f[1])) return false;
       AddProduct(f[1]);
       return true;
     }
@@ -163,12 +169,13 @@ struct InstalledStore::State {
       InstalledProduct* product = FindProduct(f[1]);
       std::string value;
       if (!product || !InstalledStore::IsValidPropertyName(f[2]) || !UnescapeField(f[3], &value)) return false;
-      product->properties[f[2]] = value;
-      return true;
+      // A property stands once: with two, one value would be dropped unseen
+      // at the next change.
+      return product->properties.emplace(f[2], value).second;
     }
     if (f[0] == "client" && f.size() == 4) {
       std::string keyPath;
-      if (InstalledStore::NormalizeCode(f[1]) != f[1] || !FindProduct(f[2]) ||
+      if (!IsStoredCode(f[1]) || !FindProduct(f[2]) ||
           !UnescapeField(f[3], &keyPath) || keyPath.empty())
         return false;
       InstalledComponent* component = FindComponent(f[1]);

@@ -192,6 +192,9 @@ TEST_F(InstalledStoreTest, ADamagedFileIsReportedAndLeftAlone) {
   const std::vector<Damage> cases = {
       {"a property of a product not listed", "property\t{00000000-0000-0000-0000-000000000009}\tX\ty\n"},
       {"a product listed twice", "product\t" + std::string(kProductA) + "\n"},
+      {"a property listed twice", "property\t" + std::string(kProductA) + "\tProductName\tB\n"},
+      {"a product without a code", "product\t\n"},
+      {"a component without a code", "client\t\t" + std::string(kProductA) + "\t/k\n"},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.label);

@@ -383,7 +383,9 @@ TEST_F(MsiProductsTest, RegistrationProgramCachesAPackage) {
   EXPECT_EQ(2, RunTool("msireg", {"register", kOther, "O", "1", "--cache-package", package,
                                   "--property", "bad name=1"}));
   EXPECT_EQ(5, RunTool("msireg", {"register", kOther, "O", "1", "--cache-package", package + ".missing"}));
+  EXPECT_EQ(5, RunTool("msireg", {"register", kOther, "O", "1", "--cache-package", ""}));
   EXPECT_FALSE(std::filesystem::exists(Store().CachedPackagePath(kOther)));
+  EXPECT_EQ(StoreResult::UnknownProduct, Store().FindProduct(kOther, nullptr));
 
   // A store that cannot be read keeps the cached package of an installed product.
   const std::string state = ReadFile(Store().StateFilePath());

@@ -876,6 +876,7 @@ TEST_F(MsiexecTest, APackageThatMayNotBeReadSaysWhy) {
 TEST_F(MsiexecTest, WrongCommandLinesAreRefused) {
   EXPECT_EQ(Msiexec({"/i", package_, "/l*v"}), 1639);
   EXPECT_EQ(Msiexec({"/i", package_, "/l*v", PathIn("no/such/folder/x.log")}), 1639);
+  EXPECT_EQ(Msiexec({"/i", package_, "/l*v", ""}), 1639);  // no name is no log file either
   EXPECT_EQ(Msiexec({"/i", package_, "/qz"}), 1639);
   EXPECT_EQ(Msiexec({"/i", package_, "/x", package_}), 1639);
   EXPECT_FALSE(Installed());
