@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QString>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,20 @@ std::string RefusedTempChannelLevel() {
   return std::string();
 }
 
+// The engine the wizard serves: the process id the engine handed down, else
+// (a wizard started by other means) the wizard's parent at start. The parent
+// alone does not do: an engine that ended while the wizard was still loading
+// has handed it to another parent already, which the wizard would then wait
+// on for ever.
+int EngineAtStart() {
+  const std::string text = platform::GetEnvOr(uimsg::kEngineProcessVariable);
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (!text.empty() && errno == 0 && *end == '\0' && value > 0 && value <= INT_MAX) return static_cast<int>(value);
+  return platform::ParentProcessId();
+}
+
 }  // namespace
 
 int RunWizardProgram(DrovanquistGUI& app, int argc, char** argv, ModalDriver* driver) {
@@ -81,7 +98,7 @@ int RunWizardProgram(DrovanquistGUI& app, int argc, char** argv, ModalDriver* dr
 
 const char* WizardBuildVersion() { return "1.4.0 $Name:  $ Built: " __DATE__ " " __TIME__; }
 
-DrovanquistGUI::DrovanquistGUI() : engineProcessId(platform::ParentProcessId()) {}
+DrovanquistGUI::DrovanquistGUI() : engineProcessId(EngineAtStart()) {}
 
 DrovanquistGUI::~DrovanquistGUI() = default;
 

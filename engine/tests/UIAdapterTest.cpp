@@ -12,10 +12,12 @@
 
 #include "common/ChannelPortal.h"
 #include "common/LogFile.h"
+#include "common/UiMessageNames.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/ThisProcess.h"
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
@@ -41,6 +43,7 @@ class UIAdapterTest : public ::testing::Test {
     env.Set("CHANNEL_PATH", channelDirectory());
     env.Set("QUENMARK_PEER_RECORD", record());
     env.Unset("QUENMARK_PEER_EXIT_AFTER");
+    env.Unset(uimsg::kEngineProcessVariable);
     globalLog.Open((scratch / "global.log").c_str(), 0, false);
   }
   void TearDown() override {
@@ -53,10 +56,11 @@ class UIAdapterTest : public ::testing::Test {
   std::string record() const { return scratch / "record.txt"; }
   std::string log() const { return ReadFile(scratch / "global.log"); }
 
-  // A stand-in that writes where it was found and its arguments to the record file.
+  // A stand-in that writes where it was found, the engine's process id it
+  // was handed and its arguments to the record file.
   void PlaceRecorder(const std::string& path, const std::string& label) {
-    WriteFile(path, "#!/bin/sh\n{ echo \"from=" + label +
-                        "\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } > \"$QUENMARK_PEER_RECORD.tmp\" && mv "
+    WriteFile(path, "#!/bin/sh\n{ echo \"from=" + label + "\"; echo \"engine=$" +
+                        uimsg::kEngineProcessVariable + "\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } > \"$QUENMARK_PEER_RECORD.tmp\" && mv "
                         "\"$QUENMARK_PEER_RECORD.tmp\" \"$QUENMARK_PEER_RECORD\"\n");
     fs::permissions(path, fs::perms::owner_all);
   }
@@ -134,7 +138,8 @@ TEST_F(UIAdapterTest, StartsTheUserInterfaceFromTheMediumElseTheCurrentDirectory
       continue;
     }
     EXPECT_EQ("", errors);
-    std::string expected = std::string("from=") + c.from + "\n";
+    // The started program knows the engine by its process id, not by its own parent.
+    std::string expected = std::string("from=") + c.from + "\nengine=" + std::to_string(platform::ProcessId()) + "\n";
     for (const std::string& argument : c.arguments)
       expected += "arg=" + (argument == "<root>" ? channelDirectory() + "/.." : argument) + "\n";
     EXPECT_EQ(expected, AwaitRecord());

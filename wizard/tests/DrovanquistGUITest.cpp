@@ -9,8 +9,10 @@
 #include <string>
 #include <thread>
 
+#include "common/UiMessageNames.h"
 #include "platform/Registry.h"
 #include "platform/TempDirectory.h"
+#include "platform/ThisProcess.h"
 #include "wizard/tests/WizardFixture.h"
 
 namespace {
@@ -62,6 +64,26 @@ TEST_F(DrovanquistGUITest, ChannelDirectoryLongerThanTheBufferIsNotCut) {
   const std::string fits = "/" + std::string(1018, 'd') + "/msg";  // 1023 characters
   environment.Set("CHANNEL_PATH", fits);
   EXPECT_STREQ(fits.c_str(), DrovanquistGUI::FindChannelDirectory().CStr());
+}
+
+// The engine is the process whose id it handed down; a wizard started
+// without one (or with one that is no process id) serves its parent.
+TEST_F(DrovanquistGUITest, EngineIsTheProcessItsIdWasHandedDownByElseTheParent) {
+  const int parent = platform::ParentProcessId();
+  const struct {
+    const char* value;  // nullptr: unset
+    int engine;
+  } cases[] = {
+      {"4242", 4242}, {"2147483647", 2147483647}, {nullptr, parent}, {"", parent},     {"0", parent},
+      {"-7", parent}, {"12x", parent},            {"x", parent},     {"2147483648", parent},
+  };
+  for (const auto& c : cases) {
+    if (c.value != nullptr)
+      environment.Set(uimsg::kEngineProcessVariable, c.value);
+    else
+      environment.Unset(uimsg::kEngineProcessVariable);
+    EXPECT_EQ(c.engine, DrovanquistGUI().EngineProcessId()) << (c.value ? c.value : "(unset)");
+  }
 }
 
 TEST_F(DrovanquistGUITest, LoopAnswersByExactNameAndEndsWithTheEmptyReply) {
