@@ -4,6 +4,7 @@
 #include "engine/UIAdapter.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -360,10 +361,17 @@ TEST_F(WizardPeerTest, LastAnswerOfAnEndedWizardIsDeliveredFirst) {
   Start(false);
   ExpectAnswer("InitializeUI");
   ASSERT_EQ(1, adapter.Send(" <Request name=\"ProductDisplay\" type=\"DvUiCommunication\"> </Request>"));
-  // Let the wizard answer and end before the engine looks.
-  for (int i = 0; i < 500 && ReadFile(record()).find("ProductDisplay") == std::string::npos; ++i)
+  // Let the wizard answer and end before the engine looks (its end is seen
+  // without collecting it, which is the adapter's to do).
+  siginfo_t ended{};
+  for (int i = 0; i < 3000; ++i) {
+    ended.si_pid = 0;
+    if (::waitid(P_PID, static_cast<id_t>(adapter.userInterfaceProcessId()), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        ended.si_pid != 0)
+      break;
     platform::SleepMilliseconds(10);
-  platform::SleepMilliseconds(200);
+  }
+  ASSERT_NE(0, ended.si_pid) << "the wizard did not end within 30 s";
   ExpectAnswer("ProductDisplay");
   ExpectWaitEnds();
 }
