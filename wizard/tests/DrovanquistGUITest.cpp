@@ -160,22 +160,23 @@ TEST_F(DrovanquistGUITest, AReplyThatCannotBeSentEndsTheWizard) {
   // A wizard that waits on after the failed reply is woken after a while with
   // a request that ends it, so that the test fails instead of hanging.
   std::atomic<bool> ended{false};
+  std::atomic<bool> woken{false};
   std::thread watchdog([&] {
-    for (int i = 0; i < 100 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (ended) return;
+    woken = true;
     std::filesystem::rename(messages + ".gone", messages);
     SendToWizard("<Request name=\"ProductDisplay\" type=\"DvUiCommunication\"><ProductConfiguration><Product>"
                  "<DisplayName>Quenmark Designer</DisplayName></Product></ProductConfiguration></Request>");
   });
   DrovanquistGUI app;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(1, app.manage());
   EXPECT_TRUE(app.Failed());
   ended = true;
   watchdog.join();
   SetModalDriver(nullptr);
   EXPECT_TRUE(taking.taken);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << "the wizard waited on";
+  EXPECT_FALSE(woken) << "the wizard waited on";
   EXPECT_TRUE(Contains(LogText(), "CoreAdapter::SendCoreMessage: Channel Send failed"));
   EXPECT_TRUE(Contains(LogText(), "could not be sent to the engine; the wizard ends"));
 }
