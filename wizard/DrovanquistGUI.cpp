@@ -15,6 +15,7 @@
 #include "platform/Environment.h"
 #include "platform/Registry.h"
 #include "platform/PrivateFolder.h"
+#include "platform/Process.h"
 #include "platform/TempDirectory.h"
 #include "platform/ThisProcess.h"
 #include "wizard/CDialogHandler.h"
@@ -71,18 +72,27 @@ std::string RefusedTempChannelLevel() {
   return std::string();
 }
 
-// The engine the wizard serves: the process id the engine handed down, else
-// (a wizard started by other means) the wizard's parent at start. The parent
-// alone does not do: an engine that ended while the wizard was still loading
-// has handed it to another parent already, which the wizard would then wait
-// on for ever.
-int EngineAtStart() {
+// The process id the engine handed down; 0 when there is none.
+int HandedDownEngine() {
   const std::string text = platform::GetEnvOr(uimsg::kEngineProcessVariable);
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text.c_str(), &end, 10);
   if (!text.empty() && errno == 0 && *end == '\0' && value > 0 && value <= INT_MAX) return static_cast<int>(value);
-  return platform::ParentProcessId();
+  return 0;
+}
+
+// The engine the wizard serves: its parent at start, unless the engine that
+// handed its id down is no longer there. An engine that ended while the
+// wizard was still loading has handed it to another parent already, which the
+// wizard would then wait on for ever; its own id, no longer its parent's,
+// ends the wizard at its first wait. A parent other than a live engine is a
+// program that the engine started the wizard through, and stays the one
+// watched, as it is when no id was handed down.
+int EngineAtStart() {
+  const int parent = platform::ParentProcessId();
+  const int engine = HandedDownEngine();
+  return engine > 0 && engine != parent && !platform::ProcessExists(engine) ? engine : parent;
 }
 
 }  // namespace

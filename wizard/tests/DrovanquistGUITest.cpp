@@ -66,16 +66,23 @@ TEST_F(DrovanquistGUITest, ChannelDirectoryLongerThanTheBufferIsNotCut) {
   EXPECT_STREQ(fits.c_str(), DrovanquistGUI::FindChannelDirectory().CStr());
 }
 
-// The engine is the process whose id it handed down; a wizard started
-// without one (or with one that is no process id) serves its parent.
-TEST_F(DrovanquistGUITest, EngineIsTheProcessItsIdWasHandedDownByElseTheParent) {
+// The wizard serves its parent at start. An id handed down counts only when
+// it names an engine that has ended already (it was handed to another parent
+// before it could look): a live process that is not its parent is an engine
+// that started it through another program, which then stays the one watched.
+TEST_F(DrovanquistGUITest, EngineIsTheParentUnlessTheEngineThatHandedDownItsIdHasEnded) {
   const int parent = platform::ParentProcessId();
+  const std::string gone = "2147483647";  // above every process id the system gives
+  const std::string alive = std::to_string(platform::ProcessId());
+  const std::string parentId = std::to_string(parent);
   const struct {
     const char* value;  // nullptr: unset
     int engine;
   } cases[] = {
-      {"4242", 4242}, {"2147483647", 2147483647}, {nullptr, parent}, {"", parent},     {"0", parent},
-      {"-7", parent}, {"12x", parent},            {"x", parent},     {"2147483648", parent},
+      {gone.c_str(), 2147483647}, {alive.c_str(), parent}, {parentId.c_str(), parent},
+      {nullptr, parent},          {"", parent},            {"0", parent},
+      {"-7", parent},             {"12x", parent},         {"x", parent},
+      {"2147483648", parent},
   };
   for (const auto& c : cases) {
     if (c.value != nullptr)
