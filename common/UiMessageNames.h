@@ -26,4 +26,8 @@ constexpr const char* kUIShutdownInput = "UIShutdownInput";
 constexpr const char* kWrapperBegin = "<Drovanquist><ChannelMessage>";
 constexpr const char* kWrapperEnd = "</ChannelMessage></Drovanquist>";
 
+// The environment variable in which the engine hands the user interface it
+// starts its own process id: the one the user interface ends with.
+constexpr const char* kEngineProcessVariable = "QUENMARK_ENGINE_PID";
+
 }  // namespace uimsg

@@ -7,12 +7,15 @@
 #include "common/DomHelper.h"
 #include "common/DomString.h"
 #include "common/LogFile.h"
+#include "common/UiMessageNames.h"
 #include "common/XmlPlatform.h"
 #include "common/XmlText.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/ThisProcess.h"
 
 const char* const UIAdapter::kGuiProgram = "brimlake";
 const char* const UIAdapter::kTextProgram = "dvtui";
@@ -138,6 +141,9 @@ int UIAdapter::startUI(bool silentMode, CountedString silentFile, bool recordMod
   // looked up beside the engine or along PATH first.
   arguments[0] = found == fileName ? std::string("./") + fileName : platform::NativePath(found.CStr());
   userInterface = platform::Process();
+  // The user interface ends with this process; it inherits the id, since it
+  // may find itself handed to another parent before it can look at its own.
+  platform::SetEnv(uimsg::kEngineProcessVariable, std::to_string(platform::ProcessId()));
   std::string reason;
   const int result = userInterface.Start(arguments, std::string(), &reason) ? 0 : -1;
   if (result != 0) LogLine("\r\n UIAdapter::startUI -- ", CountedString(reason.c_str()));

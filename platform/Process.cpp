@@ -456,6 +456,10 @@ std::string ExitCodeNote(int code) {
 
 bool TerminateProcessById(int pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0; }
 
+bool ProcessExists(int pid) {
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
 void ExitProcessWithCode(int code) { std::exit(HandOverExitCode(code)); }
 
 void ExitProcessNowWithCode(int code) { ::_exit(HandOverExitCode(code)); }

@@ -86,6 +86,9 @@ class Process {
 // Ends the process with that id at once (Windows: TerminateProcess); true when
 // it could be told to end.
 bool TerminateProcessById(int pid);
+// True while a process with that id exists (one that has ended but whose
+// parent has not yet collected it counts as existing).
+bool ProcessExists(int pid);
 
 // The exit code the system's loader gives a program it could not load (a
 // shared library it needs is missing or damaged); the loader names the

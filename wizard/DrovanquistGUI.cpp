@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QString>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "platform/Environment.h"
 #include "platform/Registry.h"
 #include "platform/PrivateFolder.h"
+#include "platform/Process.h"
 #include "platform/TempDirectory.h"
 #include "platform/ThisProcess.h"
 #include "wizard/CDialogHandler.h"
@@ -68,6 +72,29 @@ std::string RefusedTempChannelLevel() {
   return std::string();
 }
 
+// The process id the engine handed down; 0 when there is none.
+int HandedDownEngine() {
+  const std::string text = platform::GetEnvOr(uimsg::kEngineProcessVariable);
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (!text.empty() && errno == 0 && *end == '\0' && value > 0 && value <= INT_MAX) return static_cast<int>(value);
+  return 0;
+}
+
+// The engine the wizard serves: its parent at start, unless the engine that
+// handed its id down is no longer there. An engine that ended while the
+// wizard was still loading has handed it to another parent already, which the
+// wizard would then wait on for ever; its own id, no longer its parent's,
+// ends the wizard at its first wait. A parent other than a live engine is a
+// program that the engine started the wizard through, and stays the one
+// watched, as it is when no id was handed down.
+int EngineAtStart() {
+  const int parent = platform::ParentProcessId();
+  const int engine = HandedDownEngine();
+  return engine > 0 && engine != parent && !platform::ProcessExists(engine) ? engine : parent;
+}
+
 }  // namespace
 
 int RunWizardProgram(DrovanquistGUI& app, int argc, char** argv, ModalDriver* driver) {
@@ -81,7 +108,7 @@ int RunWizardProgram(DrovanquistGUI& app, int argc, char** argv, ModalDriver* dr
 
 const char* WizardBuildVersion() { return "1.4.0 $Name:  $ Built: " __DATE__ " " __TIME__; }
 
-DrovanquistGUI::DrovanquistGUI() : engineProcessId(platform::ParentProcessId()) {}
+DrovanquistGUI::DrovanquistGUI() : engineProcessId(EngineAtStart()) {}
 
 DrovanquistGUI::~DrovanquistGUI() = default;
 

@@ -23,7 +23,8 @@ class DrovanquistGUI {
   // The channel directory: "CHANNEL_PATH", else the registry value
   // "ChannelPath", else TEMP + "/vexla/dv/channel/msg".
   static CountedString FindChannelDirectory();
-  // The engine's process id as seen at start: the wizard's parent.
+  // The engine's process id as seen at start: the one in
+  // "QUENMARK_ENGINE_PID", else the wizard's parent.
   int EngineProcessId() const { return engineProcessId; }
 
   const CountedString& ChannelPath() const { return channelPath; }

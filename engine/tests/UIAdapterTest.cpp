@@ -4,6 +4,7 @@
 #include "engine/UIAdapter.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,10 +13,12 @@
 
 #include "common/ChannelPortal.h"
 #include "common/LogFile.h"
+#include "common/UiMessageNames.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/ThisProcess.h"
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
@@ -41,6 +44,7 @@ class UIAdapterTest : public ::testing::Test {
     env.Set("CHANNEL_PATH", channelDirectory());
     env.Set("QUENMARK_PEER_RECORD", record());
     env.Unset("QUENMARK_PEER_EXIT_AFTER");
+    env.Unset(uimsg::kEngineProcessVariable);
     globalLog.Open((scratch / "global.log").c_str(), 0, false);
   }
   void TearDown() override {
@@ -53,10 +57,11 @@ class UIAdapterTest : public ::testing::Test {
   std::string record() const { return scratch / "record.txt"; }
   std::string log() const { return ReadFile(scratch / "global.log"); }
 
-  // A stand-in that writes where it was found and its arguments to the record file.
+  // A stand-in that writes where it was found, the engine's process id it
+  // was handed and its arguments to the record file.
   void PlaceRecorder(const std::string& path, const std::string& label) {
-    WriteFile(path, "#!/bin/sh\n{ echo \"from=" + label +
-                        "\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } > \"$QUENMARK_PEER_RECORD.tmp\" && mv "
+    WriteFile(path, "#!/bin/sh\n{ echo \"from=" + label + "\"; echo \"engine=$" +
+                        uimsg::kEngineProcessVariable + "\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } > \"$QUENMARK_PEER_RECORD.tmp\" && mv "
                         "\"$QUENMARK_PEER_RECORD.tmp\" \"$QUENMARK_PEER_RECORD\"\n");
     fs::permissions(path, fs::perms::owner_all);
   }
@@ -134,7 +139,8 @@ TEST_F(UIAdapterTest, StartsTheUserInterfaceFromTheMediumElseTheCurrentDirectory
       continue;
     }
     EXPECT_EQ("", errors);
-    std::string expected = std::string("from=") + c.from + "\n";
+    // The started program knows the engine by its process id, not by its own parent.
+    std::string expected = std::string("from=") + c.from + "\nengine=" + std::to_string(platform::ProcessId()) + "\n";
     for (const std::string& argument : c.arguments)
       expected += "arg=" + (argument == "<root>" ? channelDirectory() + "/.." : argument) + "\n";
     EXPECT_EQ(expected, AwaitRecord());
@@ -355,10 +361,17 @@ TEST_F(WizardPeerTest, LastAnswerOfAnEndedWizardIsDeliveredFirst) {
   Start(false);
   ExpectAnswer("InitializeUI");
   ASSERT_EQ(1, adapter.Send(" <Request name=\"ProductDisplay\" type=\"DvUiCommunication\"> </Request>"));
-  // Let the wizard answer and end before the engine looks.
-  for (int i = 0; i < 500 && ReadFile(record()).find("ProductDisplay") == std::string::npos; ++i)
+  // Let the wizard answer and end before the engine looks (its end is seen
+  // without collecting it, which is the adapter's to do).
+  siginfo_t ended{};
+  for (int i = 0; i < 3000; ++i) {
+    ended.si_pid = 0;
+    if (::waitid(P_PID, static_cast<id_t>(adapter.userInterfaceProcessId()), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        ended.si_pid != 0)
+      break;
     platform::SleepMilliseconds(10);
-  platform::SleepMilliseconds(200);
+  }
+  ASSERT_NE(0, ended.si_pid) << "the wizard did not end within 30 s";
   ExpectAnswer("ProductDisplay");
   ExpectWaitEnds();
 }

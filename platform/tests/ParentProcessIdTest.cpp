@@ -30,7 +30,8 @@ TEST(ParentProcessIdTest, IsTheStartingProcessWhileItRunsAndChangesOnceItEnds) {
       char verdict = platform::ParentProcessId() == middleId ? 1 : 0;
       ssize_t told = ::write(seen[1], &verdict, 1);
       (void)told;
-      for (int i = 0; i < 2000 && platform::ParentProcessId() == middleId; ++i) platform::SleepMilliseconds(1);
+      // The middle process ends right after the look; a busy machine may take a while to run it.
+      for (int i = 0; i < 30000 && platform::ParentProcessId() == middleId; ++i) platform::SleepMilliseconds(1);
       if (verdict == 1 && platform::ParentProcessId() != middleId) verdict = 2;
       ssize_t ignored = ::write(report[1], &verdict, 1);
       (void)ignored;

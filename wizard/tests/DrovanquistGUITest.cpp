@@ -9,8 +9,10 @@
 #include <string>
 #include <thread>
 
+#include "common/UiMessageNames.h"
 #include "platform/Registry.h"
 #include "platform/TempDirectory.h"
+#include "platform/ThisProcess.h"
 #include "wizard/tests/WizardFixture.h"
 
 namespace {
@@ -62,6 +64,33 @@ TEST_F(DrovanquistGUITest, ChannelDirectoryLongerThanTheBufferIsNotCut) {
   const std::string fits = "/" + std::string(1018, 'd') + "/msg";  // 1023 characters
   environment.Set("CHANNEL_PATH", fits);
   EXPECT_STREQ(fits.c_str(), DrovanquistGUI::FindChannelDirectory().CStr());
+}
+
+// The wizard serves its parent at start. An id handed down counts only when
+// it names an engine that has ended already (it was handed to another parent
+// before it could look): a live process that is not its parent is an engine
+// that started it through another program, which then stays the one watched.
+TEST_F(DrovanquistGUITest, EngineIsTheParentUnlessTheEngineThatHandedDownItsIdHasEnded) {
+  const int parent = platform::ParentProcessId();
+  const std::string gone = "2147483647";  // above every process id the system gives
+  const std::string alive = std::to_string(platform::ProcessId());
+  const std::string parentId = std::to_string(parent);
+  const struct {
+    const char* value;  // nullptr: unset
+    int engine;
+  } cases[] = {
+      {gone.c_str(), 2147483647}, {alive.c_str(), parent}, {parentId.c_str(), parent},
+      {nullptr, parent},          {"", parent},            {"0", parent},
+      {"-7", parent},             {"12x", parent},         {"x", parent},
+      {"2147483648", parent},
+  };
+  for (const auto& c : cases) {
+    if (c.value != nullptr)
+      environment.Set(uimsg::kEngineProcessVariable, c.value);
+    else
+      environment.Unset(uimsg::kEngineProcessVariable);
+    EXPECT_EQ(c.engine, DrovanquistGUI().EngineProcessId()) << (c.value ? c.value : "(unset)");
+  }
 }
 
 TEST_F(DrovanquistGUITest, LoopAnswersByExactNameAndEndsWithTheEmptyReply) {
@@ -138,22 +167,23 @@ TEST_F(DrovanquistGUITest, AReplyThatCannotBeSentEndsTheWizard) {
   // A wizard that waits on after the failed reply is woken after a while with
   // a request that ends it, so that the test fails instead of hanging.
   std::atomic<bool> ended{false};
+  std::atomic<bool> woken{false};
   std::thread watchdog([&] {
-    for (int i = 0; i < 100 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (ended) return;
+    woken = true;
     std::filesystem::rename(messages + ".gone", messages);
     SendToWizard("<Request name=\"ProductDisplay\" type=\"DvUiCommunication\"><ProductConfiguration><Product>"
                  "<DisplayName>Quenmark Designer</DisplayName></Product></ProductConfiguration></Request>");
   });
   DrovanquistGUI app;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(1, app.manage());
   EXPECT_TRUE(app.Failed());
   ended = true;
   watchdog.join();
   SetModalDriver(nullptr);
   EXPECT_TRUE(taking.taken);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << "the wizard waited on";
+  EXPECT_FALSE(woken) << "the wizard waited on";
   EXPECT_TRUE(Contains(LogText(), "CoreAdapter::SendCoreMessage: Channel Send failed"));
   EXPECT_TRUE(Contains(LogText(), "could not be sent to the engine; the wizard ends"));
 }

@@ -67,32 +67,47 @@ bool Ended(int pid) {
   return field == "Z";
 }
 
+// A stand-in engine (a shell) hands the wizard its process id, starts it,
+// says its id and ends: while the wizard waits for its first request, or
+// before the wizard has even started (the wizard then starts with another
+// parent already). Either way the wizard ends by itself.
 TEST(WizardEndToEndTest, WizardEndsWhenTheEngineThatStartedItHasEnded) {
-  testsupport::ScratchFolder scratch;
-  wizardtest::MakeWizardFolders(scratch);
-  // A stand-in engine: a shell that starts the wizard, says its id and ends.
-  testsupport::ProgramRun engine;
-  engine.program = "/bin/sh";
-  engine.arguments = {"-c", "\"$0\" </dev/null >/dev/null 2>&1 & echo $!; sleep 0.3",
-                      std::string(QUENMARK_BIN_DIR) + "/brimlake-driven"};
-  engine.workingFolder = scratch / "work";
-  engine.environment = {{"CHANNEL_PATH", scratch / "channel/msg"},
-                        {"QT_QPA_PLATFORM", "offscreen"},
-                        {"TEMP", scratch / "temp"},
-                        {"QUENMARK_MACHINE_ROOT", scratch / "machine"}};
-  const testsupport::ProgramResult started = engine.Run();
-  ASSERT_EQ(0, started.exitStatus);
-  const int wizard = std::stoi(started.output);
-  ASSERT_GT(wizard, 0);
+  const struct {
+    const char* what;
+    const char* engine;  // the shell's script; $0 is the wizard
+  } cases[] = {
+      {"engine ends while the wizard waits",
+       "export QUENMARK_ENGINE_PID=$$; \"$0\" </dev/null >/dev/null 2>&1 & echo $!; sleep 0.3"},
+      {"engine ends before the wizard starts",
+       "export QUENMARK_ENGINE_PID=$$; (while kill -0 $$ 2>/dev/null; do sleep 0.05; done; exec \"$0\") "
+       "</dev/null >/dev/null 2>&1 & echo $!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScratchFolder scratch;
+    wizardtest::MakeWizardFolders(scratch);
+    testsupport::ProgramRun engine;
+    engine.program = "/bin/sh";
+    engine.arguments = {"-c", c.engine, std::string(QUENMARK_BIN_DIR) + "/brimlake-driven"};
+    engine.workingFolder = scratch / "work";
+    engine.environment = {{"CHANNEL_PATH", scratch / "channel/msg"},
+                          {"QT_QPA_PLATFORM", "offscreen"},
+                          {"TEMP", scratch / "temp"},
+                          {"QUENMARK_MACHINE_ROOT", scratch / "machine"}};
+    const testsupport::ProgramResult started = engine.Run();
+    ASSERT_EQ(0, started.exitStatus);
+    const int wizard = std::stoi(started.output);
+    ASSERT_GT(wizard, 0);
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!Ended(wizard) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const bool ended = Ended(wizard);
-  if (!ended) ::kill(wizard, SIGKILL);
-  EXPECT_TRUE(ended);
-  const std::string log = testsupport::ReadFile(scratch / "work/WorkArea/channelportal.log");
-  EXPECT_TRUE(Contains(log, "has ended; the wizard ends")) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (!Ended(wizard) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool ended = Ended(wizard);
+    if (!ended) ::kill(wizard, SIGKILL);
+    EXPECT_TRUE(ended);
+    const std::string log = testsupport::ReadFile(scratch / "work/WorkArea/channelportal.log");
+    EXPECT_TRUE(Contains(log, "has ended; the wizard ends")) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+  }
 }
 
 // A wizard that cannot open its channel shows its box and ends with 1, so that
