@@ -26,5 +26,7 @@ for entry in "${locales[@]}"; do
   # "locale -a" writes the character set in lower case without dashes (letters
   # mapped as ASCII: under Turkish, [:upper:] to [:lower:] keeps the "I").
   normal="$name.$(echo "$charset" | tr -d '-' | tr 'A-Z' 'a-z')"
-  locale -a | grep -qx "$normal" || $SUDO localedef -i "$name" -f "$charset" --no-archive "$name.$charset"
+  # grep reads the whole list: one that ends at the first match would cut
+  # "locale -a" off, and under pipefail a long list would then read as missing.
+  locale -a | grep -x "$normal" >/dev/null || $SUDO localedef -i "$name" -f "$charset" --no-archive "$name.$charset"
 done
