@@ -23,8 +23,9 @@ class DrovanquistGUI {
   // The channel directory: "CHANNEL_PATH", else the registry value
   // "ChannelPath", else TEMP + "/vexla/dv/channel/msg".
   static CountedString FindChannelDirectory();
-  // The engine's process id as seen at start: the one in
-  // "QUENMARK_ENGINE_PID", else the wizard's parent.
+  // The engine's process id as seen at start: the wizard's parent, or the
+  // id in "QUENMARK_ENGINE_PID" when that is not the parent and no longer
+  // exists.
   int EngineProcessId() const { return engineProcessId; }
 
   const CountedString& ChannelPath() const { return channelPath; }
