@@ -237,13 +237,25 @@ bool ReadFullExitCode(int fd, int* code) {
   return true;
 }
 
-// True once no process holds the write end of the pipe any more. A poll that
-// fails for another reason than a signal counts as a hang-up: a wait must not
-// outlast what it cannot see.
+// Reads what is waiting in the pipe and drops it, a pipe's worth at most.
+void DropWhatIsWaiting(int readEnd) {
+  const int flags = ::fcntl(readEnd, F_GETFL);
+  if (flags < 0 || ((flags & O_NONBLOCK) == 0 && ::fcntl(readEnd, F_SETFL, flags | O_NONBLOCK) != 0)) return;
+  char buffer[4096];
+  for (int i = 0; i < 16 && ::read(readEnd, buffer, sizeof buffer) > 0; ++i) {
+  }
+}
+
+// True once no process holds the write end of the pipe any more. What they
+// write there (after the full code has been read) is dropped, so that none
+// of them blocks on a full pipe that nobody else reads. A poll that fails for
+// another reason than a signal counts as a hang-up: a wait must not outlast
+// what it cannot see.
 bool HasHungUp(int readEnd) {
   pollfd entry{readEnd, POLLIN, 0};
   int ready = ::poll(&entry, 1, 0);
   if (ready < 0) return errno != EINTR;
+  if ((entry.revents & POLLIN) != 0) DropWhatIsWaiting(readEnd);
   return (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 

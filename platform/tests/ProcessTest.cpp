@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -315,6 +316,21 @@ TEST_F(ProcessTest, WaitingForAllDoesNotWaitForAProcessThatClosedThePipe) {
   EXPECT_FALSE(platform::PathExists(record)) << "the detached process was waited for";
   testsupport::WriteFile(release, "");  // let it end before the scratch folder goes
   for (int i = 0; i < 3000 && !platform::PathExists(record); ++i) platform::SleepMilliseconds(10);
+}
+
+// The pipe is kept open after the launcher's end, so what a process that
+// inherited it writes there must not fill it: a writer blocked on a full pipe
+// would never end, and the wait for it would never end either.
+TEST_F(ProcessTest, WaitingForAllIsNotHeldByAProcessThatWritesIntoThePipe) {
+  const std::string record = scratch / "record";
+  const std::string launcher = "(head -c 1000000 /dev/zero >&3; exec \"$0\" --record \"$1\") & exit 0";
+  platform::Process process;
+  ASSERT_TRUE(process.Start(std::vector<std::string>{"/bin/sh", "-c", launcher, kInstaller, record}, "", nullptr));
+  const auto gaveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  EXPECT_EQ(platform::Process::WaitResult::Ended,
+            process.WaitUntilAllEnded([&] { return std::chrono::steady_clock::now() > gaveUp; }, 5))
+      << "the writer was left blocked on the full pipe";
+  EXPECT_TRUE(platform::PathExists(record));
 }
 
 TEST_F(ProcessTest, ReleasingARunningProcessLeavesItRunning) {
