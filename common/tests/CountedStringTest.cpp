@@ -360,9 +360,13 @@ TEST(CountedStringTest, CaseMappingHandlesBytesAboveAscii) {
 // The texts compared without regard to case are names and codes: only their
 // ASCII letters have a case, whatever the locale the wizard runs in.
 TEST(CountedStringTest, OnlyAsciiLettersHaveACaseInEveryLocale) {
+  std::string missing;
   for (const char* locale : {testsupport::kTurkishLocale, testsupport::kSingleByteLocale}) {
     testsupport::ScopedLocale scoped(locale);
-    if (!scoped.IsSet()) GTEST_SKIP() << "the locale " << locale << " is not installed";
+    if (!scoped.IsSet()) {
+      missing += std::string(" ") + locale;
+      continue;
+    }
     EXPECT_TRUE(CountedString("IA64").Compare("ia64", -1, false)) << locale;
     EXPECT_TRUE(CountedString("DvUiCommunication").Compare("DVUICOMMUNICATION", -1, false)) << locale;
     // "é" and two bytes that ISO-8859-1 reads as its first letter in the other case ("Ã©", "ã©").
@@ -376,6 +380,7 @@ TEST(CountedStringTest, OnlyAsciiLettersHaveACaseInEveryLocale) {
     upper.ToUpper();
     EXPECT_STREQ("FILE \xC3\xA9T\xC3\xA9", upper.CStr()) << locale;
   }
+  if (!missing.empty()) GTEST_SKIP() << "not installed:" << missing;
 }
 
 TEST(CountedStringTest, CharAt) {
