@@ -212,10 +212,9 @@ void StartWithDefaultFileSizeSignal(SpawnAttributes& attributes) {
   ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF);
 }
 
-// Reads what the child handed over: its full exit code and a line feed.
+// Reads what the child handed over: its full exit code and a line feed. The
+// read end never blocks (Start makes it so).
 bool ReadFullExitCode(int fd, int* code) {
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
   char buffer[32];
   std::size_t used = 0;
   while (used < sizeof buffer - 1) {
@@ -239,8 +238,6 @@ bool ReadFullExitCode(int fd, int* code) {
 
 // Reads what is waiting in the pipe and drops it, a pipe's worth at most.
 void DropWhatIsWaiting(int readEnd) {
-  const int flags = ::fcntl(readEnd, F_GETFL);
-  if (flags < 0 || ((flags & O_NONBLOCK) == 0 && ::fcntl(readEnd, F_SETFL, flags | O_NONBLOCK) != 0)) return;
   char buffer[4096];
   for (int i = 0; i < 16 && ::read(readEnd, buffer, sizeof buffer) > 0; ++i) {
   }
@@ -328,6 +325,14 @@ bool Process::Start(const std::vector<std::string>& arguments, const std::string
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
     *error = std::string("cannot make the exit-code pipe: ") + std::strerror(errno);
+    return false;
+  }
+  // Only the parent's end: its reads must never wait on the processes that
+  // hold the other, which stays as the child expects it.
+  if (::fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK) != 0) {
+    *error = std::string("cannot make the exit-code pipe: ") + std::strerror(errno);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
     return false;
   }
   // Moved above the child's fixed descriptor so that dup2 never meets itself.
