@@ -20,6 +20,13 @@ const std::string kInstaller = std::string(QUENMARK_BIN_DIR) + "/test-installer"
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// Waits up to 30 s for a process that the test no longer holds to write its
+// record; true once the record is there.
+bool AwaitRecord(const std::string& record) {
+  for (int i = 0; i < 3000 && !platform::PathExists(record); ++i) platform::SleepMilliseconds(10);
+  return platform::PathExists(record);
+}
+
 class ProcessTest : public ::testing::Test {
  protected:
   // Starts the command line, waits for it and returns its exit code.
@@ -315,7 +322,7 @@ TEST_F(ProcessTest, WaitingForAllDoesNotWaitForAProcessThatClosedThePipe) {
   EXPECT_TRUE(process.HaveAllEnded());
   EXPECT_FALSE(platform::PathExists(record)) << "the detached process was waited for";
   testsupport::WriteFile(release, "");  // let it end before the scratch folder goes
-  for (int i = 0; i < 3000 && !platform::PathExists(record); ++i) platform::SleepMilliseconds(10);
+  AwaitRecord(record);
 }
 
 // The pipe is kept open after the launcher's end, so what a process that
@@ -343,8 +350,7 @@ TEST_F(ProcessTest, ReleasingARunningProcessLeavesItRunning) {
                               "", nullptr));
   }
   testsupport::WriteFile(release, "");
-  for (int i = 0; i < 3000 && !platform::PathExists(record); ++i) platform::SleepMilliseconds(10);
-  EXPECT_TRUE(platform::PathExists(record));
+  EXPECT_TRUE(AwaitRecord(record));
 }
 
 }  // namespace
