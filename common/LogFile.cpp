@@ -31,8 +31,9 @@ int LogFile::Open(const CountedString& newPath, int limitKB, bool rotate) {
   path = newPath;
   std::string file = FileName(path);
   if (rotate) {
-    // Keep the previous run's file; failures (no file yet) do not matter.
-    platform::DeleteFile(file + ".prev");
+    // Keep the previous run's file: the rename replaces ".prev" in one step.
+    // Without a file (none yet, or a run cut off between its rename and its
+    // first line) ".prev" stays, the last log that any run left.
     platform::RenameFile(file, file + ".prev");
   }
   FileHandle handle(std::fopen(file.c_str(), rotate ? "w+b" : "a+b"));
@@ -63,6 +64,7 @@ int LogFile::Write(const CountedString& text, bool stamp) {
     // One full ".bak" copy is kept; the re-open starts a new file and drops ".prev".
     platform::DeleteFile(file + ".bak");
     platform::RenameFile(file, file + ".bak");
+    platform::DeleteFile(file + ".prev");
     CountedString samePath(path);
     if (Open(samePath, maxKB, true) != 1) return -2;  // closed by the failed open
     appended = platform::AppendToFile(file, line, 0);

@@ -54,6 +54,17 @@ TEST_F(LogFileTest, RotateKeepsThePreviousRunAsPrev) {
   EXPECT_EQ("", ReadFile(path));
 }
 
+// A run cut off after it moved its predecessor's log aside and before it made
+// its own leaves ".prev" alone: the next run keeps that last log, the one a
+// person looks for after the crash.
+TEST_F(LogFileTest, RotateWithoutAFileKeepsTheLastLogAsPrev) {
+  WriteFile(path + ".prev", "last run that wrote a log\r\n");
+  ASSERT_EQ(1, log.Open(path.c_str(), 1000, true));
+  EXPECT_EQ("last run that wrote a log\r\n", ReadFile(path + ".prev"));
+  EXPECT_EQ(1, log.WriteLine("this run", false));
+  EXPECT_EQ("this run\r\n", ReadFile(path));
+}
+
 // Every line is a new open: a log made under a umask that takes the owner's
 // own bits must still take the lines after the first (and a later run's).
 TEST_F(LogFileTest, ALogMadeUnderAnyUmaskKeepsTakingLines) {
