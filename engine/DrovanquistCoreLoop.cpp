@@ -136,11 +136,14 @@ void DrovanquistCore::installOrSaveTool() {
 int DrovanquistCore::runInstaller(const CountedString& wakeState, const CountedString& detail,
                                   const CountedString& codes, const CountedString& version) {
   // The run-once value and the state file stand only while the installer
-  // runs: they go again however the run ends, also by an exception.
+  // runs: they go again however the run ends, also by an exception. The
+  // value comes after the state file and goes before it, so a run cut off in
+  // between never leaves a value without the state whose resume removes it
+  // (it would start setup afresh at every log-on).
   ResumeMarksRemoval marks{*this};
-  systemHandler->SetWakeOnReboot(programFileName);
   stateHandler.SetWakeupState(wakeState);
   stateHandler.SaveState(detail);
+  systemHandler->SetWakeOnReboot(programFileName);
   return installHandler.executeInstall(mediaDirectory, runnableInstallerCommand(installerCommand), codes, version,
                                        silentMode ? silentFile : CountedString(),
                                        recordMode ? recordFile : CountedString(), waitObjectName);

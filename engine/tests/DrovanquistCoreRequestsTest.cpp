@@ -1,10 +1,14 @@
 // The engine object's product and tool requests, on its conversation state.
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/LogFile.h"
 #include "common/UiReplyText.h"
+#include "engine/CSystemHandler.h"
 #include "engine/DrovanquistCore.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
@@ -50,6 +54,11 @@ struct DrovanquistCoreProbe {
   static bool& HasTools() { return Core().hasTools; }
   static CountedString& ToolList() { return Core().toolList; }
   static bool& FirstScreenPending() { return Core().firstScreenPending; }
+  static std::unique_ptr<CSystemHandler>& SystemHandler() { return Core().systemHandler; }
+  static CStateHandler& StateHandler() { return Core().stateHandler; }
+  static int RunInstaller(const char* wakeState, const char* detail) {
+    return Core().runInstaller(wakeState, detail, "", "");
+  }
 };
 
 namespace {
@@ -265,6 +274,38 @@ TEST_F(DrovanquistCoreRequestsTest, ToolDisplayNeedsTheMediaFileInTheCurrentFold
                "\r\n<Tool>\r\n<CodeName>agent</CodeName>\r\n<Installer>agent\\setup</Installer>\r\n</Tool>"
                "</Product>\r\n</ToolConfiguration>\r\n</Request>");
   ASSERT_TRUE(platform::ChangeDirectory(before));
+}
+
+// Notes, at each change of the run-once value, whether the saved state stands.
+class RunOnceOrderRecorder : public CSystemHandler {
+ public:
+  RunOnceOrderRecorder(const CStateHandler& state, std::vector<std::string>* seen) : state_(state), seen_(seen) {}
+  int SetWakeOnReboot(const CountedString&) override { return Note("set"); }
+  int UnSetWakeOnReboot() override { return Note("removed"); }
+
+ private:
+  int Note(const std::string& change) {
+    seen_->push_back(change + (state_.HasState() ? " with the state file" : " without the state file"));
+    return 0;
+  }
+  const CStateHandler& state_;
+  std::vector<std::string>* seen_;
+};
+
+// A restart (a crash, a power cut) may come between any two steps of an
+// installer run: the run-once value stands only while the state file does,
+// since only the resume of that state removes the value again.
+TEST_F(DrovanquistCoreRequestsTest, TheRunOnceValueStandsOnlyWhileTheStateFileDoes) {
+  platform::CreateDirectories(scratch / "logs");
+  Probe::StateHandler().SetStateDirectory((scratch / "logs").c_str(), true);
+  Probe::Installer() = "no-such-installer";
+  std::vector<std::string> seen;
+  std::unique_ptr<CSystemHandler> recorder = std::make_unique<RunOnceOrderRecorder>(Probe::StateHandler(), &seen);
+  std::swap(Probe::SystemHandler(), recorder);
+  Probe::RunInstaller(CStateHandler::kProductWakeState, "alpha");
+  std::swap(Probe::SystemHandler(), recorder);
+  EXPECT_EQ((std::vector<std::string>{"set with the state file", "removed with the state file"}), seen);
+  EXPECT_FALSE(Probe::StateHandler().HasState());
 }
 
 }  // namespace
