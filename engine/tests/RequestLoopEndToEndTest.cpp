@@ -227,6 +227,12 @@ class RequestLoopEndToEndTest : public ::testing::Test {
   }
   // True once the state file stands (an installer runs), within 30 seconds.
   bool StateFileAppears() const { return FileAppears(stateFile()); }
+  // True once the run-once value stands, within 30 seconds: the engine sets
+  // it after it wrote the state file.
+  bool RunOnceValueAppears() {
+    for (int i = 0; i < 3000 && !RunOnceValueExists(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return RunOnceValueExists();
+  }
 
   // An engine started with these arguments in the medium and the test's
   // folders, its user interface answering InitializeUI with shut-down and
@@ -248,7 +254,7 @@ class RequestLoopEndToEndTest : public ::testing::Test {
     WriteScript(replies, scratch / "script.txt");
     const pid_t first = StartEngine(scratch / "script.txt", scratch / "record");
     ASSERT_TRUE(StateFileAppears());
-    EXPECT_TRUE(RunOnceValueExists());
+    EXPECT_TRUE(RunOnceValueAppears());
     // The restart comes once the installer has done its work (the state file
     // stands before the installer starts, and a slow start would otherwise
     // register the product after the resumed engine looked for it).
@@ -756,7 +762,7 @@ TEST_F(RequestLoopEndToEndTest, ResumedRunThatIsInterruptedAgainResumesAgain) {
   ASSERT_EQ("InitializeUI\nToolDisplay\nToolInstallationStart\n", Requests("record2"));
   ASSERT_TRUE(StateFileAppears());
   EXPECT_NE(std::string::npos, ReadFile(stateFile()).find("<WakeupState>ToolDisplay</WakeupState>"));
-  EXPECT_TRUE(RunOnceValueExists());
+  EXPECT_TRUE(RunOnceValueAppears());
   ::kill(resumed, SIGKILL);
   ::waitpid(resumed, nullptr, 0);
   WriteFile(secondRelease, "");
