@@ -57,6 +57,14 @@ void KeepLastWriteNotBefore(int fd, std::int64_t notBefore) {
   ::futimens(fd, times);
 }
 
+// Flushes the folder's entries, so that a rename already made outlives a
+// power cut as the file's content does. The file has its new name by now:
+// a folder that cannot be flushed (some file systems refuse) fails nothing.
+void FlushFolder(const std::string& folder) {
+  const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) (void)::fsync(fd.get());
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& finalPath) : finalPath_(finalPath) {}
@@ -135,6 +143,7 @@ bool AtomicFileWriter::Commit(std::string* error) {
     Discard();
     return false;
   }
+  if (options_.flushToDisk) FlushFolder(DirectoryOf(finalPath_));
   tempPath_.clear();
   return true;
 }

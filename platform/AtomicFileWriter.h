@@ -46,7 +46,8 @@ class AtomicFileWriter {
   // Writes all n bytes; false on any failure.
   bool Write(const void* data, std::size_t n, std::string* error);
   // Flushes and closes the temporary file, checking both, and renames it onto
-  // the final name. On failure the temporary file is deleted.
+  // the final name; then flushes the folder, so that the new name outlives a
+  // power cut too. On failure the temporary file is deleted.
   bool Commit(std::string* error);
   // True when the last Commit failed only because the final name was taken
   // (writers that do not replace).

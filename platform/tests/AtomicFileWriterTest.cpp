@@ -1,13 +1,64 @@
 #include "platform/AtomicFileWriter.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
 #include "tests/support/ScratchFolder.h"
+
+namespace {
+
+// What this test program flushes to disk while a FlushRecord lives: for each
+// fsync, the path of the flushed file and whether the watched path then stood.
+struct Flush {
+  std::string path;
+  bool watchedStood;
+  bool operator==(const Flush& other) const { return path == other.path && watchedStood == other.watchedStood; }
+};
+
+struct FlushRecording {
+  bool on = false;
+  std::string watched;
+  std::vector<Flush> flushes;
+};
+
+FlushRecording& Recording() {
+  static FlushRecording recording;
+  return recording;
+}
+
+class FlushRecord {
+ public:
+  explicit FlushRecord(const std::string& watched) { Recording() = FlushRecording{true, watched, {}}; }
+  ~FlushRecord() { Recording() = FlushRecording{}; }
+  FlushRecord(const FlushRecord&) = delete;
+  FlushRecord& operator=(const FlushRecord&) = delete;
+  const std::vector<Flush>& Flushes() const { return Recording().flushes; }
+};
+
+}  // namespace
+
+// The test program's own fsync stands before the C library's, also for the
+// platform library's calls; it records, then flushes.
+extern "C" int fsync(int fd) {
+  using Fsync = int (*)(int);
+  static const Fsync next = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+  FlushRecording& recording = Recording();
+  if (recording.on) {
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    recording.flushes.push_back({std::string(path, n > 0 ? static_cast<std::size_t>(n) : 0),
+                                 platform::PathExists(recording.watched)});
+  }
+  return next(fd);
+}
 
 namespace {
 
@@ -33,6 +84,32 @@ TEST_F(AtomicFileWriterTest, CommitReplacesTheFileWhole) {
   EXPECT_TRUE(writer.Commit(nullptr));
   EXPECT_EQ(std::string("new\0x", 5), testsupport::ReadFile(target));
   EXPECT_EQ(std::vector<std::string>{"out.bin"}, Names());
+}
+
+// The content is flushed before the rename and the folder after it, so that
+// a committed file outlives a power cut under its new name; a writer told not
+// to flush flushes nothing.
+TEST_F(AtomicFileWriterTest, CommitFlushesTheFileThenTheFolderThatHoldsItsNewName) {
+  const std::string folder = std::filesystem::canonical(scratch.Path()).string();
+  const std::string target = folder + "/out.bin";
+  {
+    platform::AtomicFileWriter writer(target);
+    ASSERT_TRUE(writer.Open(nullptr));
+    ASSERT_TRUE(writer.Write("new", 3, nullptr));
+    const FlushRecord record(target);
+    ASSERT_TRUE(writer.Commit(nullptr));
+    ASSERT_EQ(2u, record.Flushes().size());
+    EXPECT_EQ(0u, record.Flushes()[0].path.rfind(folder + "/.out.bin.part-", 0)) << record.Flushes()[0].path;
+    EXPECT_FALSE(record.Flushes()[0].watchedStood);
+    EXPECT_EQ((Flush{folder, true}), record.Flushes()[1]);
+  }
+  platform::AtomicFileWriter::Options noFlush;
+  noFlush.flushToDisk = false;
+  platform::AtomicFileWriter writer(folder + "/scratch.bin", noFlush);
+  ASSERT_TRUE(writer.Open(nullptr));
+  const FlushRecord record(folder + "/scratch.bin");
+  ASSERT_TRUE(writer.Commit(nullptr));
+  EXPECT_TRUE(record.Flushes().empty());
 }
 
 // A name or path that the system takes only just: the temporary file beside
