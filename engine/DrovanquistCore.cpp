@@ -1,6 +1,7 @@
 #include "engine/DrovanquistCore.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -89,9 +90,19 @@ bool AnotherRunIsUnderway() {
 // While another run is underway, its log is the one in use: this start adds
 // its lines to it rather than moving it aside (a start refused for that run
 // would otherwise push the running engine's first lines into ".prev", and the
-// next refused start would delete them).
+// next refused start would delete them). The run lock comes only once the
+// channel folder is set up, so an engine also holds "dvcore.log.lock" beside
+// its log from this moment until it ends: a start while another engine starts
+// adds its lines too, where it moved that engine's new log aside and deleted
+// the one kept from the run before.
 void OpenEngineLog() {
-  globalLog.Open(InstallDirectory() + "\\" + "WorkArea/dvcore.log", 1000, !AnotherRunIsUnderway());
+  const CountedString path = InstallDirectory() + "\\" + "WorkArea/dvcore.log";
+  static std::unique_ptr<platform::FileLock> logInUse;
+  logInUse.reset();  // an earlier start of this process is no other engine
+  logInUse = std::make_unique<platform::FileLock>(platform::NativePath((path + ".lock").CStr()),
+                                                  platform::FileLock::Mode::Exclusive,
+                                                  platform::FileLock::Wait::TryOnly);
+  globalLog.Open(path, 1000, !logInUse->HeldElsewhere() && !AnotherRunIsUnderway());
   globalLog.WriteLine("Drovanquist Core Log Start", true);
   globalLog.WriteLine("\r\n### DrovanquistCore::Main", true);
 }

@@ -2,15 +2,24 @@
 // folder of its own as CHANNEL_INSTALLDIR (with its WorkArea), machine root and TEMP.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/EngineVersion.h"
 #include "platform/FileLock.h"
 #include "tests/support/ChannelEnds.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleMedium.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -263,6 +272,48 @@ TEST(CommandLineTest, SecondRunKeepsTheFirstLogAsPrev) {
   engine.Run({"-h"});
   EXPECT_EQ(std::vector<std::string>({"--launch", "-v"}), CheckedArguments(ReadFile(engine.logPath() + ".prev")));
   EXPECT_EQ(std::vector<std::string>({"-h"}), CheckedArguments(engine.log()));
+}
+
+// An engine holds the run lock only once its channel folder is set up, some
+// time after it moved the last run's log aside. A start in between must add
+// its lines to the new log, as it does while a run is underway, instead of
+// moving that log aside in turn and deleting the last run's. The first engine
+// is held in between: its unattended run asks the installed-products store
+// about the medium's products before it sets up the channel, and here the
+// store's file is a pipe that nobody writes, whose opening waits.
+TEST(CommandLineTest, StartWhileAnotherEngineStartsKeepsTheLastRunsLog) {
+  EngineRun engine;
+  const std::string earlier = "the last run's lines\r\n";
+  WriteFile(engine.logPath(), earlier);
+  std::filesystem::copy_file(testsupport::BuiltSampleMedium() / "mediaconfig.xml", engine.folder / "cwd/mediaconfig.xml");
+  const std::string store = engine.folder / "machine/installer";
+  std::filesystem::create_directories(store);
+  ASSERT_EQ(0, ::mkfifo((store + "/installed.txt").c_str(), 0600));
+
+  const pid_t first = ::fork();
+  ASSERT_LE(0, first);
+  if (first == 0) {
+    for (const auto& [name, value] : engine.run.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    const int quiet = ::open("/dev/null", O_RDWR);
+    if (quiet < 0 || ::dup2(quiet, 0) < 0 || ::dup2(quiet, 1) < 0 || ::chdir(engine.run.workingFolder.c_str()) != 0)
+      ::_exit(126);
+    ::execl(engine.run.program.c_str(), engine.run.program.c_str(), "--silent", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string started = "DrovanquistCore::runSilent() - silent file";
+  for (int waited = 0; waited < 3000 && engine.log().find(started) == std::string::npos; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::string firstLines = engine.log();
+  EXPECT_NE(std::string::npos, firstLines.find(started)) << firstLines;
+
+  EXPECT_EQ(0, engine.Run({"-v"}).exitStatus);
+  EXPECT_EQ(earlier, ReadFile(engine.logPath() + ".prev"));
+  EXPECT_EQ(0u, engine.log().rfind(firstLines, 0)) << engine.log();
+  EXPECT_EQ(std::vector<std::string>({"--silent", "-v"}), CheckedArguments(engine.log()));
+
+  ::kill(first, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(first, ::waitpid(first, &status, 0));
 }
 
 // "WorkArea/channelportal.log" of the working folder (the medium's root) is
