@@ -8,12 +8,12 @@
 #pragma once
 
 #include <dlfcn.h>
-#include <limits.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <string>
+
+#include "tests/support/DescriptorPath.h"
 
 namespace testsupport {
 
@@ -34,15 +34,6 @@ class ShortWrites {
   ShortWrites(const ShortWrites&) = delete;
   ShortWrites& operator=(const ShortWrites&) = delete;
 };
-
-// The path that the descriptor was opened on; "" when unknown.
-inline std::string DescriptorPath(int fd) {
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  char target[PATH_MAX];
-  const ssize_t length = ::readlink(link, target, sizeof target);
-  return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
-}
 
 }  // namespace testsupport
 
