@@ -30,13 +30,16 @@ int LogFile::Open(const CountedString& newPath, int limitKB, bool rotate) {
   if (newPath.length == 0) return -1;
   path = newPath;
   std::string file = FileName(path);
+  bool startEmpty = rotate;
   if (rotate) {
     // Keep the previous run's file: the rename replaces ".prev" in one step.
     // Without a file (none yet, or a run cut off between its rename and its
-    // first line) ".prev" stays, the last log that any run left.
-    platform::RenameFile(file, file + ".prev");
+    // first line) ".prev" stays, the last log that any run left. A file that
+    // could not be moved aside (a disk error, a ".prev" that is a folder) is
+    // added to: emptied, its lines would be lost.
+    startEmpty = platform::RenameFile(file, file + ".prev") || platform::IsAbsent(file);
   }
-  FileHandle handle(std::fopen(file.c_str(), rotate ? "w+b" : "a+b"));
+  FileHandle handle(std::fopen(file.c_str(), startEmpty ? "w+b" : "a+b"));
   if (!handle) {
     maxKB = 0;
     return -2;

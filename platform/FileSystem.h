@@ -19,6 +19,10 @@ std::string DirectoryOf(const std::string& path);
 std::string FileNameOf(const std::string& path);
 
 bool PathExists(const std::string& path);  // any kind of entry, links not followed
+// True only when the system says that nothing stands under the path (no such
+// entry, or a part of it is no folder). A path that cannot be examined (a disk
+// or network error, no memory) is not absent: what stands there is unknown.
+bool IsAbsent(const std::string& path);
 bool IsRegularFile(const std::string& path);
 bool IsDirectory(const std::string& path);
 // Size in bytes of a regular file; false when it cannot be examined.

@@ -134,7 +134,9 @@ long ReadValues(const std::string& keyDir, std::vector<RegistryValue>* values) {
   values->clear();
   if (!IsDirectory(keyDir)) return registry_error::kKeyDeleted;
   std::string path = JoinPath(keyDir, kValuesFile);
-  if (!PathExists(path)) return registry_error::kSuccess;  // a key without values
+  // A key without values; one whose file cannot be examined is read (and
+  // fails) below, or the next change would write the key without its values.
+  if (IsAbsent(path)) return registry_error::kSuccess;
   std::string text;
   errno = 0;
   if (!ReadWholeFile(path, &text)) return ErrorFromErrno(errno == 0 ? EIO : errno);

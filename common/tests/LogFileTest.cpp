@@ -65,6 +65,41 @@ TEST_F(LogFileTest, RotateWithoutAFileKeepsTheLastLogAsPrev) {
   EXPECT_EQ("this run\r\n", ReadFile(path));
 }
 
+// A file that cannot be moved aside (here its ".prev" and ".bak" names are
+// folders that hold files) keeps its lines and takes the new ones after them,
+// at the start of a run and at a rollover alike.
+TEST_F(LogFileTest, AFileThatCannotBeMovedAsideKeepsItsLines) {
+  const std::string full(1100, 'a');
+  struct Case {
+    const char* name;
+    std::string before;
+    int limitKB;
+    bool rotate;  // an open with rotation before the line; otherwise a rollover
+  };
+  const Case cases[] = {{"open with rotation", "old run\r\n", 1000, true}, {"rollover", full, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& dir : {path + ".prev", path + ".bak"}) {
+      std::filesystem::create_directories(dir);
+      WriteFile(dir + "/keep", "x");
+    }
+    ASSERT_EQ(1, log.Open(path.c_str(), c.limitKB, true));
+    WriteFile(path, c.before);
+    if (c.rotate) {
+      ASSERT_EQ(1, log.Open(path.c_str(), c.limitKB, true));
+    }
+    EXPECT_EQ(1, log.WriteLine("next", false));
+    EXPECT_EQ(c.before + "next\r\n", ReadFile(path));
+    EXPECT_EQ("x", ReadFile(path + ".prev/keep"));
+    EXPECT_TRUE(log.IsOpen());
+  }
+  // Once the names are free again, the next run's start moves the file aside.
+  for (const std::string& dir : {path + ".prev", path + ".bak"}) std::filesystem::remove_all(dir);
+  ASSERT_EQ(1, log.Open(path.c_str(), 1000, true));
+  EXPECT_EQ(full + "next\r\n", ReadFile(path + ".prev"));
+  EXPECT_EQ("", ReadFile(path));
+}
+
 // Every line is a new open: a log made under a umask that takes the owner's
 // own bits must still take the lines after the first (and a later run's).
 TEST_F(LogFileTest, ALogMadeUnderAnyUmaskKeepsTakingLines) {

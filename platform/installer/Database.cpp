@@ -1,7 +1,10 @@
 #include "platform/installer/Database.h"
 
+#include <fcntl.h>
 #include <libmsi.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -12,7 +15,9 @@
 
 #include "platform/Console.h"
 #include "platform/DebugOutput.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
+#include "platform/SystemError.h"
 #include "platform/installer/CompoundFileCheck.h"
 #include "platform/installer/Record.h"
 #include "platform/installer/View.h"
@@ -80,6 +85,25 @@ bool ColumnsAreNumberedWhole(const std::shared_ptr<Database>& database, std::str
   return true;
 }
 
+// Reads the file once from its start to its end; false (with the reason)
+// when a read fails. The bytes are not kept.
+bool EveryByteReads(const std::string& path, std::string* reason) {
+  const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
+    *reason = platform::PathErrorText("cannot open", path);
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n > 0) continue;
+    if (n == 0) return true;
+    if (errno == EINTR) continue;
+    *reason = platform::PathErrorText("cannot read", path);
+    return false;
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<Database> Database::Open(const std::string& path, UINT* error) {
@@ -89,9 +113,12 @@ std::shared_ptr<Database> Database::Open(const std::string& path, UINT* error) {
     return nullptr;
   }
   // libmsi reads through whatever sector chains the file declares: a damaged
-  // package must be refused before it gets there.
+  // package must be refused before it gets there. It also takes a read that
+  // fails (a bad sector of a disk or disc) for a missing stream and crashes,
+  // or reads on with other bytes: every byte is read once first, and a
+  // package with one that cannot be read is refused.
   std::string damage;
-  if (!CompoundFileCheck::IsWhole(path, &damage)) {
+  if (!EveryByteReads(path, &damage) || !CompoundFileCheck::IsWhole(path, &damage)) {
     platform::DebugOutput("Database: " + path + " cannot be opened: " + damage + "\n");
     *error = ERROR_OPEN_FAILED;
     return nullptr;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/Environment.h"
+#include "platform/FileDescriptor.h"
 
 namespace installer {
 
@@ -33,8 +34,8 @@ void InstallLogFile::Append(const std::string& line) {
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
   const std::string text = line + "\n";
-  ssize_t ignored = ::write(fd, text.data(), text.size());  // a lost log line must not stop the install
-  (void)ignored;
+  // The whole line, also after a short write; a lost log line must not stop the install.
+  (void)platform::WriteAll(fd, text.data(), text.size());
   ::close(fd);
 }
 

@@ -267,9 +267,11 @@ StoreResult InstalledStore::Load(State* state, platform::HeldFile* held) const {
     return StoreResult::StoreUnavailable;
   }
   const std::string& path = statePath_;
-  if (!platform::PathExists(path)) {
+  if (platform::IsAbsent(path)) {
     // Nothing installed yet; the folders come with the first change. A folder
     // that cannot be made is a store nobody can use, not an empty machine.
+    // A state file that cannot be examined is read (and fails) below: taken
+    // for none, the next change would write a store without its products.
     if (!FolderBlocked(directory_)) return StoreResult::Ok;
     lastError_ = "the machine-state root cannot be made: \"" + directory_ + "\" is under a file";
     return StoreResult::StoreUnavailable;

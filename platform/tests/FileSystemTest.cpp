@@ -166,6 +166,36 @@ TEST(FolderReaderTest, TellsAMissingFolderFromAnUnreadableOne) {
   ::chmod((scratch / "closed").c_str(), 0700);
 }
 
+// Absent only when the system says nothing stands there; a path that cannot
+// be examined is not.
+TEST(IsAbsentTest, OnlyWhatTheSystemReportsMissingIsAbsent) {
+  testsupport::ScratchFolder scratch;
+  testsupport::WriteFile(scratch / "file", "x");
+  std::filesystem::create_directory(scratch.Path() / "folder");
+  std::filesystem::create_symlink("nowhere", scratch.Path() / "dangling");
+  std::filesystem::create_symlink("loop", scratch.Path() / "loop");
+  const std::pair<std::string, bool> cases[] = {
+      {scratch / "missing", true},
+      {scratch / "missing/below", true},
+      {scratch / "file/below", true},  // a file is no folder: nothing can stand below it
+      {"", true},
+      {scratch / "file", false},
+      {scratch / "folder", false},
+      {scratch / "dangling", false},  // the link itself stands there
+      {scratch / "loop/below", false},  // too many links: unknown
+      {scratch / std::string(NAME_MAX + 1, 'n'), false},  // a name too long: unknown
+  };
+  for (const auto& [path, absent] : cases) EXPECT_EQ(absent, platform::IsAbsent(path)) << path;
+  // A folder that may not be searched hides what stands in it.
+  std::filesystem::create_directory(scratch.Path() / "closed");
+  testsupport::WriteFile(scratch / "closed/file", "x");
+  testsupport::GiveToUnprivilegedUser(scratch / "closed");
+  ::chmod((scratch / "closed").c_str(), 0);
+  QUENMARK_SKIP_UNLESS_UNPRIVILEGED_USER_REACHES(scratch / "closed");
+  EXPECT_TRUE(testsupport::RunAsUnprivilegedUser([&] { return !platform::IsAbsent(scratch / "closed/file"); }));
+  ::chmod((scratch / "closed").c_str(), 0700);
+}
+
 TEST(ListDirectoryTest, MatchesThePatternAndReportsKindAndTime) {
   testsupport::ScratchFolder scratch;
   testsupport::WriteFile(scratch / "1,0,Gui,0,Core", "x");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "tests/support/FailedLook.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/ScratchFolder.h"
@@ -144,6 +145,26 @@ TEST_F(RegistryTest, CorruptValuesFileIsReportedNotGuessed) {
     EXPECT_EQ(err::kBadDatabase, key.GetString("a", &data)) << text;
     EXPECT_EQ(err::kBadDatabase, key.SetString("a", "b")) << text;
     EXPECT_EQ(err::kBadDatabase, key.DeleteValue("a")) << text;
+  }
+}
+
+// A values file that cannot be examined for a moment (a disk error, a share
+// that drops, no memory) is no key without values: a change keeps the others.
+TEST_F(RegistryTest, AValuesFileThatCannotBeExaminedIsNotTakenForNone) {
+  RegistryKey key;
+  ASSERT_EQ(err::kSuccess, key.Create(RegistryHive::LocalMachine, "SOFTWARE\\Vexla Corporation\\Channel"));
+  ASSERT_EQ(err::kSuccess, key.SetString("ChannelPath", "/opt/channel"));
+  for (const int error : {EIO, ESTALE, ENOMEM, EACCES}) {
+    SCOPED_TRACE(error);
+    {
+      const testsupport::FailedLook look(key.Directory() + "/.values", error);
+      EXPECT_EQ(err::kSuccess, key.SetString("Installed", std::to_string(error)));
+    }
+    std::string data;
+    EXPECT_EQ(err::kSuccess, key.GetString("ChannelPath", &data));
+    EXPECT_EQ("/opt/channel", data);
+    EXPECT_EQ(err::kSuccess, key.GetString("Installed", &data));
+    EXPECT_EQ(std::to_string(error), data);
   }
 }
 

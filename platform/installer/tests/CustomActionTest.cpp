@@ -7,6 +7,7 @@
 #include "InstallerTestSupport.h"
 #include "platform/CommandLine.h"
 #include "platform/installer/PrivateTempFile.h"
+#include "tests/support/ShortWrites.h"
 
 namespace installer_test {
 namespace {
@@ -351,6 +352,25 @@ TEST_F(CustomActionTest, InstallLogFileCollectsTheLinesOfChildProcesses) {
   EXPECT_EQ(MsiEnableLogA(0, nullptr, 0), ERROR_SUCCESS);
   EXPECT_EQ(ReadFile(logFile), "line Action Product\n");
   EXPECT_EQ(MsiEnableLogA(0, PathIn("no/such/folder/log").c_str(), 0), ERROR_INVALID_PARAMETER);
+}
+
+// A write that moves only a part of a line (as one to a network share may)
+// is carried on: every line stands whole in the install log.
+TEST_F(CustomActionTest, InstallLogLinesStayWholeWhenWritesComeShort) {
+  const std::string logFile = PathIn("short.log");
+  ASSERT_EQ(MsiEnableLogA(0, logFile.c_str(), 0), ERROR_SUCCESS);
+  Open();
+  {
+    const testsupport::ShortWrites writes(logFile, 3);
+    for (const char* text : {"first line [ProductName]", "second", "x"}) {
+      MSIHANDLE record = MsiCreateRecord(0);
+      MsiRecordSetStringA(record, 0, text);
+      MsiProcessMessage(session_, INSTALLMESSAGE_INFO, record);
+      MsiCloseHandle(record);
+    }
+  }
+  EXPECT_EQ(MsiEnableLogA(0, nullptr, 0), ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(logFile), "first line Action Product\nsecond\nx\n");
 }
 
 }  // namespace

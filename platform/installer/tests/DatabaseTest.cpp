@@ -10,6 +10,7 @@
 
 #include "InstallerTestSupport.h"
 #include "tests/support/ChildCheck.h"
+#include "tests/support/UnreadableRegion.h"
 
 namespace installer_test {
 namespace {
@@ -339,6 +340,46 @@ TEST_F(DatabaseTest, PackagesWithBrokenSectorChainsAreRefused) {
     EXPECT_EQ(handle, 0u) << c.first;
   }
   // The package itself still opens.
+  MSIHANDLE session = 0;
+  ASSERT_EQ(MsiOpenPackageA(package_.c_str(), &session), ERROR_SUCCESS);
+  EXPECT_EQ(MsiCloseHandle(session), ERROR_SUCCESS);
+}
+
+// A package with a bad sector among its streams (reading it fails with an
+// I/O error) is refused as a package that cannot be opened: the library below
+// took the failed read for a missing stream and crashed, or read on with
+// other bytes. The sectors of the allocation tables and the directory, which
+// the structure check reads, stay readable.
+TEST_F(DatabaseTest, PackagesWithAnUnreadableSectorAreRefused) {
+  const std::string bytes = ReadFile(package_);
+  ASSERT_GT(bytes.size(), 0x200u);
+  auto word = [&](std::size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  const std::size_t sectorSize = std::size_t{1} << (static_cast<unsigned char>(bytes[0x1E]));
+  // The first sector that the check reads after the header: the streams lie before it.
+  uint32_t firstTableSector = std::min(word(0x30), word(0x3C));
+  for (std::size_t i = 0; i < 109 && i < word(0x2C); ++i) firstTableSector = std::min(firstTableSector, word(0x4C + 4 * i));
+  const std::uint64_t streamsEnd = (std::uint64_t{firstTableSector} + 1) * sectorSize;
+  ASSERT_GT(streamsEnd, 4 * sectorSize);
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> regions = {
+      {sectorSize, streamsEnd}, {sectorSize, 2 * sectorSize}, {streamsEnd - sectorSize, streamsEnd}};
+  for (const auto& [from, to] : regions) {
+    SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to));
+    std::string outcome;
+    EXPECT_TRUE(testsupport::CheckInChild(
+        [&, from = from, to = to] {
+          const testsupport::UnreadableRegion bad(package_, from, to);
+          MSIHANDLE handle = 0;
+          return MsiOpenDatabaseA(package_.c_str(), MSIDBOPEN_READONLY, &handle) == ERROR_OPEN_FAILED &&
+                 MsiOpenPackageA(package_.c_str(), &handle) == ERROR_INSTALL_PACKAGE_OPEN_FAILED && handle == 0;
+        },
+        &outcome))
+        << outcome;
+  }
+  // Readable again, the package opens.
   MSIHANDLE session = 0;
   ASSERT_EQ(MsiOpenPackageA(package_.c_str(), &session), ERROR_SUCCESS);
   EXPECT_EQ(MsiCloseHandle(session), ERROR_SUCCESS);

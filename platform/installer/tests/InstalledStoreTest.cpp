@@ -13,6 +13,7 @@
 #include "InstallerTestSupport.h"
 #include "MachineRootFixture.h"
 #include "platform/FileLock.h"
+#include "tests/support/FailedLook.h"
 
 namespace {
 
@@ -182,6 +183,32 @@ TEST_F(InstalledStoreTest, RejectsBadValuesAndClientsThatAreNotInstalled) {
   ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, Product("A", "1")));
   EXPECT_EQ(StoreResult::InvalidValue, store.RegisterComponentClient(kComponent, kProductA, ""));
   EXPECT_EQ(StoreResult::UnknownComponent, store.FindComponent(kComponent, nullptr));
+}
+
+// A state file that cannot be examined for a moment (a disk error, a share
+// that drops, no memory) is no empty store: a change keeps every product and
+// component that the file holds.
+TEST_F(InstalledStoreTest, AStateFileThatCannotBeExaminedIsNotTakenForAnEmptyStore) {
+  InstalledStore store;
+  ASSERT_EQ(StoreResult::Ok, store.RegisterProduct(kProductA, Product("A", "1.0")));
+  ASSERT_EQ(StoreResult::Ok, store.RegisterComponentClient(kComponent, kProductA, "/opt/a/key"));
+  for (const int error : {EIO, ESTALE, ENOMEM, EACCES}) {
+    SCOPED_TRACE(error);
+    {
+      const testsupport::FailedLook look(store.StateFilePath(), error);
+      EXPECT_EQ(StoreResult::Ok, store.RegisterProduct(kProductB, Product("B", "2.0")));
+    }
+    std::vector<InstalledProduct> products;
+    ASSERT_EQ(StoreResult::Ok, InstalledStore().ListProducts(&products));
+    ASSERT_EQ(2u, products.size());
+    EXPECT_EQ(kProductA, products[0].code);
+    EXPECT_EQ(kProductB, products[1].code);
+    InstalledComponent component;
+    ASSERT_EQ(StoreResult::Ok, InstalledStore().FindComponent(kComponent, &component));
+    ASSERT_EQ(1u, component.clients.size());
+    EXPECT_EQ(kProductA, component.clients[0].productCode);
+    ASSERT_EQ(StoreResult::Ok, store.RemoveProduct(kProductB));
+  }
 }
 
 TEST_F(InstalledStoreTest, ADamagedFileIsReportedAndLeftAlone) {
