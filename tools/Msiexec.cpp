@@ -475,7 +475,7 @@ int Run::SettleStore(installer::InstalledStore& store) {
   const installer::StoreResult settled = store.SettleInterruptedInstalls();
   if (settled == installer::StoreResult::Ok) return ERROR_SUCCESS;
   return Fail(ERROR_INSTALL_FAILURE, std::string("cannot change the installed products: ") +
-                                         installer::StoreResultText(settled) + " " + store.LastError());
+                                         installer::StoreFailureText(settled, store.LastError()));
 }
 
 int Run::Install() {
@@ -498,7 +498,7 @@ int Run::Install() {
   const installer::StoreResult found = store.FindProduct(product, &installed);
   if (found != installer::StoreResult::Ok && found != installer::StoreResult::UnknownProduct) {
     return Fail(ERROR_INSTALL_FAILURE, std::string("cannot read the installed products: ") +
-                                           installer::StoreResultText(found) + " " + store.LastError());
+                                           installer::StoreFailureText(found, store.LastError()));
   }
   // As the installer, a package never takes a product back to an older
   // version: the newer one stays, and nothing runs.
@@ -548,7 +548,7 @@ int Run::Install() {
   }
   if (registered != installer::StoreResult::Ok) {
     return FailSequence(ERROR_INSTALL_FAILURE, std::string("cannot register the product: ") +
-                                                   installer::StoreResultText(registered) + " " + store.LastError());
+                                                   installer::StoreFailureText(registered, store.LastError()));
   }
   Report("Msiexec: installed " + product);
   return ERROR_SUCCESS;
@@ -572,7 +572,7 @@ int Run::Remove() {
   }
   if (found != installer::StoreResult::Ok) {
     return Fail(ERROR_INSTALL_FAILURE, std::string("cannot read the installed products: ") +
-                                           installer::StoreResultText(found) + " " + store.LastError());
+                                           installer::StoreFailureText(found, store.LastError()));
   }
   // A product registered without a package (by msireg) has no actions to run.
   const std::string package = installed.Property(installer::kLocalPackage);
@@ -595,7 +595,7 @@ int Run::Remove() {
   const installer::StoreResult removed = store.RemoveProduct(product);
   if (removed != installer::StoreResult::Ok) {
     return FailSequence(ERROR_INSTALL_FAILURE, std::string("cannot remove the product: ") +
-                                                   installer::StoreResultText(removed) + " " + store.LastError());
+                                                   installer::StoreFailureText(removed, store.LastError()));
   }
   Report("Msiexec: removed " + installed.code);
   return ERROR_SUCCESS;

@@ -48,9 +48,7 @@ int Usage(const std::string& problem) {
 
 int Report(const InstalledStore& store, StoreResult result) {
   if (result == StoreResult::Ok) return kDone;
-  std::cerr << "msireg: " << installer::StoreResultText(result);
-  if (!store.LastError().empty()) std::cerr << ": " << store.LastError();
-  std::cerr << "\n";
+  std::cerr << "msireg: " << installer::StoreFailureText(result, store.LastError()) << "\n";
   switch (result) {
     case StoreResult::InvalidCode:
     case StoreResult::InvalidValue: return kInvalid;

@@ -94,6 +94,14 @@ enum class StoreResult {
 // A short English text for a result, for messages and logs.
 MSI_CLASS_API const char* StoreResultText(StoreResult result);
 
+// The result's text and, after a colon, what the store said of it (its
+// LastError), for a message that names both.
+inline std::string StoreFailureText(StoreResult result, const std::string& detail) {
+  std::string text = StoreResultText(result);
+  if (!detail.empty()) text += ": " + detail;
+  return text;
+}
+
 class MSI_CLASS_API InstalledStore {
  public:
   // The store under the machine-state root (QUENMARK_MACHINE_ROOT or its default).

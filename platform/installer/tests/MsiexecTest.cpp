@@ -838,7 +838,7 @@ TEST_F(MsiexecTest, AChangeTheStoreCannotTakeAfterTheSequenceRunsTheRollbackActi
     return MsiexecOutput("/i \"" + package + "\" /qn /l*v \"" + log + "\"", &out, &err) == (1603 & 0xFF);
   }));
   const std::string err = ReadFile(PathIn("stderr.txt"));
-  EXPECT_EQ(err.rfind("Msiexec: cannot register the product: installed-products store unavailable cannot create " +
+  EXPECT_EQ(err.rfind("Msiexec: cannot register the product: installed-products store unavailable: cannot create " +
                           StoreFolder() + "/packages/",
                       0),
             0u)
