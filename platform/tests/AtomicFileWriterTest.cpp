@@ -2,15 +2,14 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "tests/support/DescriptorPath.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -51,12 +50,7 @@ extern "C" int fsync(int fd) {
   using Fsync = int (*)(int);
   static const Fsync next = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
   FlushRecording& recording = Recording();
-  if (recording.on) {
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
-    recording.flushes.push_back({std::string(path, n > 0 ? static_cast<std::size_t>(n) : 0),
-                                 platform::PathExists(recording.watched)});
-  }
+  if (recording.on) recording.flushes.push_back({testsupport::DescriptorPath(fd), platform::PathExists(recording.watched)});
   return next(fd);
 }
 
