@@ -70,7 +70,16 @@ int LogFile::Write(const CountedString& text, bool stamp) {
     platform::DeleteFile(file + ".prev");
     CountedString samePath(path);
     if (Open(samePath, maxKB, true) != 1) return -2;  // closed by the failed open
-    appended = platform::AppendToFile(file, line, 0);
+    // A full file that could be moved aside to neither name is added to (the
+    // next line tries again, so a rename that fails for a moment loses
+    // nothing), but only up to twice the limit: then it is emptied, or a
+    // rename that always fails (a folder without write access) would let the
+    // log grow without bound.
+    appended = platform::AppendToFile(file, line, 2 * limit);
+    if (appended == platform::AppendResult::Full) {
+      const bool emptied = FileHandle(std::fopen(file.c_str(), "wb")) != nullptr;
+      appended = emptied ? platform::AppendToFile(file, line, 0) : platform::AppendResult::CannotOpen;
+    }
   }
   if (appended == platform::AppendResult::CannotOpen) {
     open = false;

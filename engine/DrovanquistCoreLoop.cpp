@@ -139,11 +139,12 @@ int DrovanquistCore::runInstaller(const CountedString& wakeState, const CountedS
   // runs: they go again however the run ends, also by an exception. The
   // value comes after the state file and goes before it, so a run cut off in
   // between never leaves a value without the state whose resume removes it
-  // (it would start setup afresh at every log-on).
+  // (it would start setup afresh at every log-on). For the same reason a
+  // state file that cannot be written sets no value: the installer runs
+  // without a state to resume.
   ResumeMarksRemoval marks{*this};
   stateHandler.SetWakeupState(wakeState);
-  stateHandler.SaveState(detail);
-  systemHandler->SetWakeOnReboot(programFileName);
+  if (stateHandler.SaveState(detail) == 0) systemHandler->SetWakeOnReboot(programFileName);
   return installHandler.executeInstall(mediaDirectory, runnableInstallerCommand(installerCommand), codes, version,
                                        silentMode ? silentFile : CountedString(),
                                        recordMode ? recordFile : CountedString(), waitObjectName);

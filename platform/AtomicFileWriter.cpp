@@ -60,8 +60,9 @@ void KeepLastWriteNotBefore(int fd, std::int64_t notBefore) {
 // Flushes the folder's entries, so that a rename already made outlives a
 // power cut as the file's content does. The file has its new name by now:
 // a folder that cannot be flushed (some file systems refuse) fails nothing.
+// "" is the current folder (a file named without one).
 void FlushFolder(const std::string& folder) {
-  const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0) (void)::fsync(fd.get());
 }
 

@@ -100,6 +100,32 @@ TEST_F(LogFileTest, AFileThatCannotBeMovedAsideKeepsItsLines) {
   EXPECT_EQ("", ReadFile(path));
 }
 
+// A full log that can be moved aside to neither name (a ".bak" and a ".prev"
+// that are folders, a folder without write access) takes lines up to twice
+// its limit and is then emptied: it never grows without bound.
+TEST_F(LogFileTest, AFullLogThatCannotBeMovedAsideStaysWithinTwiceItsLimit) {
+  for (const std::string& dir : {path + ".prev", path + ".bak"}) {
+    std::filesystem::create_directories(dir);
+    WriteFile(dir + "/keep", "x");
+  }
+  ASSERT_EQ(1, log.Open(path.c_str(), 1, true));
+  const std::string line(98, 'x');  // 100 bytes with CR LF
+  std::string kept;
+  for (int i = 0; i < 21; ++i) {
+    ASSERT_EQ(1, log.WriteLine(line.c_str(), false));
+    kept += line + "\r\n";
+  }
+  EXPECT_EQ(kept, ReadFile(path));  // 2100 bytes: past the limit, nothing lost
+  EXPECT_EQ(1, log.WriteLine("after", false));
+  EXPECT_EQ("after\r\n", ReadFile(path));
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(1, log.WriteLine(line.c_str(), false));
+    ASSERT_GE(2u * 1024 + 100, std::filesystem::file_size(path)) << i;
+  }
+  EXPECT_TRUE(log.IsOpen());
+  EXPECT_EQ("x", ReadFile(path + ".bak/keep"));
+}
+
 // Every line is a new open: a log made under a umask that takes the owner's
 // own bits must still take the lines after the first (and a later run's).
 TEST_F(LogFileTest, ALogMadeUnderAnyUmaskKeepsTakingLines) {

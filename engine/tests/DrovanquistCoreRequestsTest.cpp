@@ -294,18 +294,34 @@ class RunOnceOrderRecorder : public CSystemHandler {
 
 // A restart (a crash, a power cut) may come between any two steps of an
 // installer run: the run-once value stands only while the state file does,
-// since only the resume of that state removes the value again.
+// since only the resume of that state removes the value again. A state file
+// that cannot be written therefore sets no value at all.
 TEST_F(DrovanquistCoreRequestsTest, TheRunOnceValueStandsOnlyWhileTheStateFileDoes) {
-  platform::CreateDirectories(scratch / "logs");
-  Probe::StateHandler().SetStateDirectory((scratch / "logs").c_str(), true);
+  struct Case {
+    const char* name;
+    bool folderMade;
+    bool usable;  // the folder is this user's own
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {"a state folder that takes the file", true, true, {"set with the state file", "removed with the state file"}},
+      {"a missing state folder", false, true, {"removed without the state file"}},
+      {"a state folder that is not this user's own", true, false, {"removed without the state file"}},
+  };
   Probe::Installer() = "no-such-installer";
-  std::vector<std::string> seen;
-  std::unique_ptr<CSystemHandler> recorder = std::make_unique<RunOnceOrderRecorder>(Probe::StateHandler(), &seen);
-  std::swap(Probe::SystemHandler(), recorder);
-  Probe::RunInstaller(CStateHandler::kProductWakeState, "alpha");
-  std::swap(Probe::SystemHandler(), recorder);
-  EXPECT_EQ((std::vector<std::string>{"set with the state file", "removed with the state file"}), seen);
-  EXPECT_FALSE(Probe::StateHandler().HasState());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = scratch / c.name;
+    if (c.folderMade) platform::CreateDirectories(folder);
+    Probe::StateHandler().SetStateDirectory(folder.c_str(), c.usable);
+    std::vector<std::string> seen;
+    std::unique_ptr<CSystemHandler> recorder = std::make_unique<RunOnceOrderRecorder>(Probe::StateHandler(), &seen);
+    std::swap(Probe::SystemHandler(), recorder);
+    Probe::RunInstaller(CStateHandler::kProductWakeState, "alpha");
+    std::swap(Probe::SystemHandler(), recorder);
+    EXPECT_EQ(c.seen, seen);
+    EXPECT_FALSE(Probe::StateHandler().HasState());
+  }
 }
 
 }  // namespace

@@ -83,17 +83,24 @@ TEST_F(AtomicFileWriterTest, CommitReplacesTheFileWhole) {
 // The content is flushed before the rename and the folder after it, so that
 // a committed file outlives a power cut under its new name; a writer told not
 // to flush flushes nothing.
+// A file named without a folder is in the current one, which is flushed.
 TEST_F(AtomicFileWriterTest, CommitFlushesTheFileThenTheFolderThatHoldsItsNewName) {
   const std::string folder = std::filesystem::canonical(scratch.Path()).string();
-  const std::string target = folder + "/out.bin";
-  {
+  struct CurrentFolderBack {
+    const std::string before = platform::CurrentDirectory();
+    ~CurrentFolderBack() { platform::ChangeDirectory(before); }
+  } back;
+  ASSERT_TRUE(platform::ChangeDirectory(folder));
+  for (const std::string& target : {folder + "/out.bin", std::string("here.bin")}) {
+    SCOPED_TRACE(target);
+    const std::string name = platform::FileNameOf(target);
     platform::AtomicFileWriter writer(target);
     ASSERT_TRUE(writer.Open(nullptr));
     ASSERT_TRUE(writer.Write("new", 3, nullptr));
-    const FlushRecord record(target);
+    const FlushRecord record(folder + "/" + name);
     ASSERT_TRUE(writer.Commit(nullptr));
     ASSERT_EQ(2u, record.Flushes().size());
-    EXPECT_EQ(0u, record.Flushes()[0].path.rfind(folder + "/.out.bin.part-", 0)) << record.Flushes()[0].path;
+    EXPECT_EQ(0u, record.Flushes()[0].path.rfind(folder + "/." + name + ".part-", 0)) << record.Flushes()[0].path;
     EXPECT_FALSE(record.Flushes()[0].watchedStood);
     EXPECT_EQ((Flush{folder, true}), record.Flushes()[1]);
   }

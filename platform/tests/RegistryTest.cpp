@@ -159,6 +159,7 @@ TEST_F(RegistryTest, AValuesFileThatCannotBeExaminedIsNotTakenForNone) {
     {
       const testsupport::FailedLook look(key.Directory() + "/.values", error);
       EXPECT_EQ(err::kSuccess, key.SetString("Installed", std::to_string(error)));
+      EXPECT_GT(look.Failed(), 0);
     }
     std::string data;
     EXPECT_EQ(err::kSuccess, key.GetString("ChannelPath", &data));

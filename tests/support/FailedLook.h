@@ -19,6 +19,7 @@ namespace testsupport {
 struct FailingLook {
   std::string path;
   int error = 0;
+  int failed = 0;  // looks made to fail so far
 };
 
 inline FailingLook& CurrentFailingLook() {
@@ -32,6 +33,10 @@ class FailedLook {
   ~FailedLook() { CurrentFailingLook() = FailingLook{}; }
   FailedLook(const FailedLook&) = delete;
   FailedLook& operator=(const FailedLook&) = delete;
+
+  // How many looks at the path failed: 0 means the code under test no longer
+  // looks through lstat, and the test proves nothing.
+  int Failed() const { return CurrentFailingLook().failed; }
 };
 
 }  // namespace testsupport
@@ -39,8 +44,9 @@ class FailedLook {
 extern "C" int lstat(const char* path, struct stat* status) noexcept {
   using Lstat = int (*)(const char*, struct stat*);
   static const Lstat next = reinterpret_cast<Lstat>(::dlsym(RTLD_NEXT, "lstat"));
-  const testsupport::FailingLook& failing = testsupport::CurrentFailingLook();
+  testsupport::FailingLook& failing = testsupport::CurrentFailingLook();
   if (failing.error != 0 && failing.path == path) {
+    ++failing.failed;
     errno = failing.error;
     return -1;
   }

@@ -20,6 +20,7 @@ namespace testsupport {
 struct ShortWriteRule {
   std::string path;
   std::size_t most = 0;  // 0: writes are whole
+  int shortened = 0;     // writes cut short so far
 };
 
 inline ShortWriteRule& CurrentShortWriteRule() {
@@ -33,6 +34,10 @@ class ShortWrites {
   ~ShortWrites() { CurrentShortWriteRule() = ShortWriteRule{}; }
   ShortWrites(const ShortWrites&) = delete;
   ShortWrites& operator=(const ShortWrites&) = delete;
+
+  // How many writes to the file were cut short: 0 means the code under test
+  // no longer writes through write, and the test proves nothing.
+  int Shortened() const { return CurrentShortWriteRule().shortened; }
 };
 
 }  // namespace testsupport
@@ -40,7 +45,10 @@ class ShortWrites {
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
   using Write = ssize_t (*)(int, const void*, size_t);
   static const Write next = reinterpret_cast<Write>(::dlsym(RTLD_NEXT, "write"));
-  const testsupport::ShortWriteRule& rule = testsupport::CurrentShortWriteRule();
-  if (rule.most > 0 && size > rule.most && testsupport::DescriptorPath(fd) == rule.path) size = rule.most;
+  testsupport::ShortWriteRule& rule = testsupport::CurrentShortWriteRule();
+  if (rule.most > 0 && size > rule.most && testsupport::DescriptorPath(fd) == rule.path) {
+    size = rule.most;
+    ++rule.shortened;
+  }
   return next(fd, data, size);
 }

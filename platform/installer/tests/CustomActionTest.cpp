@@ -368,6 +368,7 @@ TEST_F(CustomActionTest, InstallLogLinesStayWholeWhenWritesComeShort) {
       MsiProcessMessage(session_, INSTALLMESSAGE_INFO, record);
       MsiCloseHandle(record);
     }
+    EXPECT_GT(writes.Shortened(), 0);
   }
   EXPECT_EQ(MsiEnableLogA(0, nullptr, 0), ERROR_SUCCESS);
   EXPECT_EQ(ReadFile(logFile), "first line Action Product\nsecond\nx\n");

@@ -197,6 +197,7 @@ TEST_F(InstalledStoreTest, AStateFileThatCannotBeExaminedIsNotTakenForAnEmptySto
     {
       const testsupport::FailedLook look(store.StateFilePath(), error);
       EXPECT_EQ(StoreResult::Ok, store.RegisterProduct(kProductB, Product("B", "2.0")));
+      EXPECT_GT(look.Failed(), 0);
     }
     std::vector<InstalledProduct> products;
     ASSERT_EQ(StoreResult::Ok, InstalledStore().ListProducts(&products));
