@@ -27,11 +27,6 @@ char* NewBlock(const char* left, int leftLength, const char* right, int rightLen
   return block;
 }
 
-// Only ASCII letters change case: the texts compared this way are names and
-// codes, which must compare alike in every locale.
-char LowerChar(char c) { return platform::AsciiLower(c); }
-char UpperChar(char c) { return platform::AsciiUpper(c); }
-
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 bool TrimmedChar(char c, char ch) { return ch == '\0' ? IsBlankOrTab(c) : c == ch; }
@@ -169,8 +164,10 @@ bool CountedString::Compare(const CountedString& other, int count, bool caseSens
     return false;
   }
   if (caseSensitive) return std::strncmp(text, other.text, static_cast<std::size_t>(count)) == 0;
+  // Only ASCII letters have a case here: the texts compared this way are
+  // names and codes, which must compare alike in every locale.
   for (int i = 0; i < count; ++i)
-    if (LowerChar(text[i]) != LowerChar(other.text[i])) return false;
+    if (platform::AsciiLower(text[i]) != platform::AsciiLower(other.text[i])) return false;
   return true;
 }
 
@@ -276,11 +273,11 @@ CountedString CountedString::Trimmed() const {
 }
 
 int CountedString::ToUpper() {
-  for (int i = 0; i < length; ++i) text[i] = UpperChar(text[i]);
+  for (int i = 0; i < length; ++i) text[i] = platform::AsciiUpper(text[i]);
   return 1;
 }
 
 int CountedString::ToLower() {
-  for (int i = 0; i < length; ++i) text[i] = LowerChar(text[i]);
+  for (int i = 0; i < length; ++i) text[i] = platform::AsciiLower(text[i]);
   return 1;
 }

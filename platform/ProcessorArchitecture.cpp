@@ -13,17 +13,6 @@ const char* const kX86ArchitectureName = "x86";
 
 namespace {
 
-// The machine names are ASCII; their case is mapped alike in every locale.
-std::string Lower(std::string text) {
-  for (char& c : text) c = AsciiLower(c);
-  return text;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = AsciiUpper(c);
-  return text;
-}
-
 std::string UnameMachine() {
   struct utsname name {};
   if (::uname(&name) != 0) return std::string();
@@ -33,14 +22,14 @@ std::string UnameMachine() {
 }  // namespace
 
 std::string WindowsArchitectureName(const std::string& unameMachine) {
-  const std::string machine = Lower(unameMachine);
+  const std::string machine = AsciiLowerText(unameMachine);  // ASCII names, alike in every locale
   if (machine == "x86_64" || machine == "amd64") return kX64ArchitectureName;
   if (machine == "i386" || machine == "i486" || machine == "i586" || machine == "i686" || machine == "x86") {
     return kX86ArchitectureName;
   }
   if (machine == "ia64") return kZr64ArchitectureName;
   if (machine == "aarch64" || machine == "arm64") return "ARM64";
-  return Upper(unameMachine);
+  return AsciiUpperText(unameMachine);
 }
 
 std::string ProcessorArchitecture() {

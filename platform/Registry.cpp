@@ -30,19 +30,11 @@ struct RegistryValue {
 };
 
 // Key and value names are compared without regard to the case of their ASCII
-// letters, in every locale: a letter in its one letter case.
-char FoldedChar(char c) { return AsciiLower(c); }
-
-// The name as SameName compares it.
-std::string FoldedName(std::string name) {
-  for (char& c : name) c = FoldedChar(c);
-  return name;
-}
-
-// Letter by letter, so that a look-up through a key's values makes no copies.
+// letters, in every locale; letter by letter, so that a look-up through a
+// key's values makes no copies.
 bool SameName(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return FoldedChar(x) == FoldedChar(y); });
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 long ErrorFromErrno(int error) {
@@ -116,9 +108,9 @@ long ParseValues(const std::string& text, std::vector<RegistryValue>* values) {
     RegistryValue value;
     if (fields.size() != 2 || !UnescapeField(fields[0], &value.name) || !UnescapeField(fields[1], &value.data))
       return registry_error::kBadDatabase;
-    // A name stands once: with two, a change or a deletion would reach only
+    // A name stands once (in any letter case): with two, a change or a deletion would reach only
     // the first and the other would stand in for it afterwards.
-    if (!names.insert(FoldedName(value.name)).second) return registry_error::kBadDatabase;
+    if (!names.insert(AsciiLowerText(value.name)).second) return registry_error::kBadDatabase;
     values->push_back(value);
   }
   return registry_error::kSuccess;

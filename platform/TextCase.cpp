@@ -8,11 +8,6 @@
 namespace platform {
 namespace {
 
-std::string AsciiUpperText(std::string text) {
-  for (char& c : text) c = AsciiUpper(c);
-  return text;
-}
-
 // The Unicode case mappings of the C.UTF-8 locale, whatever locale the
 // program runs in; null where the system has no such locale.
 locale_t UnicodeCase() {

@@ -20,6 +20,17 @@ constexpr Unit AsciiUpper(Unit c) {
   return c >= 'a' && c <= 'z' ? static_cast<Unit>(c - 'a' + 'A') : c;
 }
 
+// The text with its ASCII letters in lower (upper) case, as above.
+inline std::string AsciiLowerText(std::string text) {
+  for (char& c : text) c = AsciiLower(c);
+  return text;
+}
+
+inline std::string AsciiUpperText(std::string text) {
+  for (char& c : text) c = AsciiUpper(c);
+  return text;
+}
+
 // The text with every letter in upper case: each character of the Basic
 // Multilingual Plane by its simple Unicode mapping ("é" gives "É", "ä" "Ä"),
 // one UTF-16 unit at a time as CharUpper maps them; other characters stay.
