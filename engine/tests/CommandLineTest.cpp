@@ -2,7 +2,6 @@
 // folder of its own as CHANNEL_INSTALLDIR (with its WorkArea), machine root and TEMP.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -290,16 +289,9 @@ TEST(CommandLineTest, StartWhileAnotherEngineStartsKeepsTheLastRunsLog) {
   std::filesystem::create_directories(store);
   ASSERT_EQ(0, ::mkfifo((store + "/installed.txt").c_str(), 0600));
 
-  const pid_t first = ::fork();
+  engine.run.arguments = {"--silent"};
+  const pid_t first = engine.run.Start();
   ASSERT_LE(0, first);
-  if (first == 0) {
-    for (const auto& [name, value] : engine.run.environment) ::setenv(name.c_str(), value.c_str(), 1);
-    const int quiet = ::open("/dev/null", O_RDWR);
-    if (quiet < 0 || ::dup2(quiet, 0) < 0 || ::dup2(quiet, 1) < 0 || ::chdir(engine.run.workingFolder.c_str()) != 0)
-      ::_exit(126);
-    ::execl(engine.run.program.c_str(), engine.run.program.c_str(), "--silent", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   const std::string started = "DrovanquistCore::runSilent() - silent file";
   for (int waited = 0; waited < 3000 && engine.log().find(started) == std::string::npos; ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

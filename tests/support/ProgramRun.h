@@ -4,6 +4,7 @@
 // platform layer.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,16 +48,7 @@ struct ProgramRun {
       ::close(in[1]);
       ::close(out[0]);
       ::close(out[1]);
-      for (const std::string& name : unsetEnvironment) ::unsetenv(name.c_str());
-      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-      if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0) ::_exit(126);
-      std::vector<char*> argv;
-      std::string first = argv0.empty() ? program : argv0;
-      argv.push_back(const_cast<char*>(first.c_str()));
-      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execve(program.c_str(), argv.data(), environ);
-      ::_exit(127);
+      ExecInChild();
     }
     ::close(in[0]);
     ::close(out[1]);
@@ -82,6 +74,34 @@ struct ProgramRun {
     }
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     return result;
+  }
+
+  // Starts the program and returns at once: its standard input and output are
+  // /dev/null (input is not used), and the caller waits for it (or ends it).
+  // -1 when it cannot be started.
+  pid_t Start() const {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int quiet = ::open("/dev/null", O_RDWR);
+      if (quiet < 0 || ::dup2(quiet, 0) < 0 || ::dup2(quiet, 1) < 0) ::_exit(126);
+      ExecInChild();
+    }
+    return child;
+  }
+
+ private:
+  // In the forked child: the environment, the working folder, then the program.
+  [[noreturn]] void ExecInChild() const {
+    for (const std::string& name : unsetEnvironment) ::unsetenv(name.c_str());
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv;
+    std::string first = argv0.empty() ? program : argv0;
+    argv.push_back(const_cast<char*>(first.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execve(program.c_str(), argv.data(), environ);
+    ::_exit(127);
   }
 };
 
