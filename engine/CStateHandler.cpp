@@ -51,7 +51,10 @@ int CStateHandler::SaveState(const CountedString& detail) {
 
 int CStateHandler::RemoveStateFile() {
   globalLog.WriteLine("CStateHandler::RemoveStateFile()" + StateFilePath(), true);
-  if (stateDirectoryUsable) platform::DeleteFile(StateFilePath().CStr());
+  // A file that stays would be resumed by the next start: say so in the log.
+  if (stateDirectoryUsable && !platform::DeleteFile(StateFilePath().CStr()) &&
+      !platform::IsAbsent(StateFilePath().CStr()))
+    globalLog.WriteLine("\r\nCStateHandler::RemoveStateFile() - cannot delete " + StateFilePath(), true);
   return 0;
 }
 

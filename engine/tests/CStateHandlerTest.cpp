@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "common/LogFile.h"
 #include "platform/FileSystem.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -146,6 +148,27 @@ TEST_F(CStateHandlerTest, MissingFileAndUnwritableFolder) {
   nowhere.SetWakeupState("ProductDisplay");
   EXPECT_EQ(-1, nowhere.SaveState("Test"));
   EXPECT_FALSE(nowhere.HasState());
+}
+
+// A state file that cannot be deleted would be resumed by the next start: the
+// log says so. (A folder in its place cannot be unlinked, even by root.)
+TEST_F(CStateHandlerTest, AStateFileThatCannotBeDeletedIsLogged) {
+  ASSERT_EQ(1, globalLog.Open((scratch / "dvcore.log").c_str(), 1000, true));
+  platform::CreateDirectories(StateFile() + "/inside");
+  EXPECT_EQ(0, handler.RemoveStateFile());
+  EXPECT_TRUE(platform::PathExists(StateFile()));
+  EXPECT_NE(std::string::npos,
+            ReadFile(scratch / "dvcore.log").find("CStateHandler::RemoveStateFile() - cannot delete " + StateFile()));
+
+  // Deleted or never there: no such line.
+  std::filesystem::remove_all(StateFile());
+  WriteFile(StateFile(), "x");
+  EXPECT_EQ(0, handler.RemoveStateFile());
+  EXPECT_EQ(0, handler.RemoveStateFile());
+  EXPECT_FALSE(platform::PathExists(StateFile()));
+  const std::string log = ReadFile(scratch / "dvcore.log");
+  EXPECT_EQ(log.find("cannot delete"), log.rfind("cannot delete"));
+  globalLog.Open((scratch / "closed/dvcore.log").c_str(), 0, false);
 }
 
 // A state folder that is not this user's own (another user's "Logs" in a log
