@@ -1,5 +1,7 @@
 #include "engine/MsiLibrary.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "common/LogFile.h"
@@ -29,9 +31,17 @@ int MsiLibrary::load() {
     return -1;
   }
   std::string path = platform::JoinPath(folder, kRuntimeFileName);
-  if (!platform::PathExists(path) || platform::IsDirectory(path)) {
-    globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the installer runtime is missing: ") + path.c_str(),
-                        true);
+  const bool seen = platform::PathExists(path);
+  if (!seen || platform::IsDirectory(path)) {
+    // A look that fails other than "no such file" (an I/O error, a share that
+    // dropped) does not mean the runtime is missing: the log gives the reason.
+    if (seen || platform::IsAbsent(path))
+      globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the installer runtime is missing: ") + path.c_str(),
+                          true);
+    else
+      globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the installer runtime cannot be examined (") +
+                              std::strerror(errno) + "): " + path.c_str(),
+                          true);
     return -2;
   }
   std::string error;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "engine/tests/InstallHandlerFixture.h"
 #include "platform/FileSystem.h"
+#include "tests/support/FailedLook.h"
 
 namespace {
 
@@ -34,6 +37,23 @@ TEST_F(MsiLibraryTest, AFolderUnderTheRuntimesNameCannotBeLoaded) {
   MsiLibrary msi;
   EXPECT_EQ(-2, msi.load());
   EXPECT_TRUE(LogHas("MsiLibrary::load() - the installer runtime is missing: " + scratch / "system/libqmsi.so"));
+}
+
+// A runtime that cannot be looked at (an I/O error) is not reported missing:
+// whoever reads the log looks at the disk, not for a lost file.
+TEST_F(MsiLibraryTest, ARuntimeThatCannotBeExaminedIsNotCalledMissing) {
+  UseSystemFolder(scratch / "system");
+  const std::string runtime = scratch / "system/libqmsi.so";
+  testsupport::WriteFile(runtime, "not a library");
+  MsiLibrary msi;
+  {
+    testsupport::FailedLook look(runtime, EIO);
+    EXPECT_EQ(-2, msi.load());
+    EXPECT_GT(look.Failed(), 0);
+  }
+  EXPECT_TRUE(LogHas("MsiLibrary::load() - the installer runtime cannot be examined (" + std::string(std::strerror(EIO)) +
+                     "): " + runtime));
+  EXPECT_FALSE(LogHas("the installer runtime is missing"));
 }
 
 TEST_F(MsiLibraryTest, AFileThatIsNoLibraryFailsToLoad) {
