@@ -30,7 +30,15 @@ namespace {
 using installer::InstalledStore;
 using installer::StoreResult;
 
-enum ExitCode { kDone = 0, kUsage = 1, kInvalid = 2, kNotInstalled = 3, kStoreFailed = 4, kNoPackage = 5 };
+enum ExitCode {
+  kDone = 0,
+  kUsage = 1,
+  kInvalid = 2,
+  kNotInstalled = 3,
+  kStoreFailed = 4,
+  kNoPackage = 5,
+  kOutputFailed = 6
+};
 
 const char* const kUsageText =
     "usage: msireg register <product-code> <name> <version> [--location <folder>]\n"
@@ -44,6 +52,15 @@ int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "msireg: " << problem << "\n";
   std::cerr << kUsageText;
   return kUsage;
+}
+
+// For the commands whose output is the result (list, help): a list cut short
+// by a full disk must not end as done.
+int Written(const char* what) {
+  std::cout.flush();
+  if (std::cout) return kDone;
+  std::cerr << "msireg: the " << what << " could not be written to standard output\n";
+  return kOutputFailed;
 }
 
 int Report(const InstalledStore& store, StoreResult result) {
@@ -149,7 +166,7 @@ int List(const InstalledStore& store, const std::vector<std::string>& args) {
     for (const installer::ComponentClient& client : component.clients)
       std::cout << "  client " << client.productCode << " " << client.keyPath << "\n";
   }
-  return kDone;
+  return Written("list");
 }
 
 }  // namespace
@@ -161,7 +178,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "--help" || command == "-h") {
     std::cout << kUsageText;
-    return kDone;
+    return Written("usage");
   }
   InstalledStore store;
   if (command == "register") return Register(store, args);

@@ -462,6 +462,26 @@ TEST_F(MsiProductsTest, RegistrationProgramReportsFailuresByExitCode) {
   EXPECT_FALSE(std::filesystem::exists(Store().StateFilePath()));  // no failure wrote anything
 }
 
+// A list or help text that cannot be written (a full disk) is a
+// failure, not a short answer that ends as done.
+TEST_F(MsiProductsTest, RegistrationProgramReportsOutputThatCannotBeWritten) {
+  RegisterProduct(kProduct, {{installer::kProductName, "Q"}, {installer::kVersionString, "1.0"}});
+  const std::string tool = std::string(QUENMARK_BIN_DIR) + "/msireg";
+  struct OutputCase {
+    const char* command;
+    const char* target;
+    int exitCode;
+  };
+  const OutputCase cases[] = {
+      {"list", "/dev/full", 6}, {"--help", "/dev/full", 6}, {"list", "/dev/null", 0}, {"--help", "/dev/null", 0}};
+  for (const OutputCase& c : cases) {
+    testsupport::ProgramRun run;
+    run.program = "/bin/sh";
+    run.arguments = {"-c", "exec \"$0\" \"$1\" > \"$2\"", tool, c.command, c.target};
+    EXPECT_EQ(c.exitCode, run.Run().exitStatus) << c.command << " > " << c.target;
+  }
+}
+
 TEST_F(MsiProductsTest, TheRuntimeLibraryExportsTheQueriesByName) {
   // The engine loads the runtime at run time and looks the function up by name.
   void* library = ::dlopen(QUENMARK_BIN_DIR "/libqmsi.so", RTLD_NOW | RTLD_LOCAL);
