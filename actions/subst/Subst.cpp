@@ -52,7 +52,7 @@ utils::text describe_pairs(const utils::tag_pairs& pairs) {
 // they match, in order. An exception ends the walk.
 void process_files(const msistd::CSession& session, const utils::tag_pairs& pairs, utils::text_list* files) {
   session.Log(u"main(): Formatting List of Files");
-  for (utils::text& item : *files) item = utils::full_long_path(format_until_stable(item, session));
+  for (utils::text& item : *files) item = full_pattern(format_until_stable(item, session));
   session.Log(u"main(): Processing files");
   for (const utils::text& item : *files) {
     const utils::text folder = folder_of(item);
