@@ -234,6 +234,30 @@ TEST_F(SubstActionTest, APatternThatIsNotAFullPathRewritesNothing) {
   }
 }
 
+// A file that several patterns match is substituted once, as one pass does:
+// a value that holds a tag keeps it.
+TEST_F(SubstActionTest, AFileMatchedByTwoPatternsIsRewrittenOnce) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"the same pattern twice", "[INSTALLDIR]conf/a.cfg;[INSTALLDIR]conf/a.cfg"},
+      {"two wildcards", "[INSTALLDIR]conf/*.cfg;[INSTALLDIR]conf/a.*"},
+      {"through another folder", "[INSTALLDIR]conf/sub/../a.cfg;[INSTALLDIR]conf\\A.CFG"},
+  };
+  std::filesystem::create_directories(InstallDir() + "/conf/sub");
+  for (const auto& [what, files] : cases) {
+    SCOPED_TRACE(what);
+    Write(Conf("a.cfg"), "@A@ @B@");
+    Write(Conf("b.cfg"), "@A@ @B@");
+    const action_test::HostResult run = Subst("@A@=@B@;@B@=b", files);
+    EXPECT_EQ(0, run.exitStatus) << run.output;
+    EXPECT_EQ("@B@ b", Read(Conf("a.cfg")));
+    EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: main(): file a.cfg\n"
+                                                 "CMM_SUBST: main(): file already processed by an earlier pattern, "
+                                                 "skipped\n"))
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find(kBox)) << run.output;
+  }
+}
+
 TEST_F(SubstActionTest, PatternsWithoutMatchesAreSkipped) {
   Write(Conf("a.cfg"), "@T@");
   const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]missing\\*.cfg;[INSTALLDIR]conf\\*.xml;[INSTALLDIR]conf\\A.CFG");
