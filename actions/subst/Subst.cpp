@@ -2,6 +2,7 @@
 // in the files that "CMM_SUBST_FILES" names. It never fails the installation:
 // problems are logged, shown in a message box, and the result is 0.
 #include <exception>
+#include <set>
 
 #include "actions/subst/SubstSteps.h"
 #include "actions/subst/file_finder.h"
@@ -49,11 +50,14 @@ utils::text describe_pairs(const utils::tag_pairs& pairs) {
 }
 
 // Expands the file patterns in place and rewrites every file
-// they match, in order. An exception ends the walk.
+// they match, in order. An exception ends the walk. A file that two patterns
+// match is rewritten once: a second pass would replace tags that the values
+// of the first one wrote, which one pass never does.
 void process_files(const msistd::CSession& session, const utils::tag_pairs& pairs, utils::text_list* files) {
   session.Log(u"main(): Formatting List of Files");
-  for (utils::text& item : *files) item = utils::full_long_path(format_until_stable(item, session));
+  for (utils::text& item : *files) item = full_pattern(format_until_stable(item, session));
   session.Log(u"main(): Processing files");
+  std::set<utils::text> rewritten;
   for (const utils::text& item : *files) {
     const utils::text folder = folder_of(item);
     session.Log(u"main(): Find files matching pattern: " + item);
@@ -63,12 +67,16 @@ void process_files(const msistd::CSession& session, const utils::tag_pairs& pair
       session.Log(u"main(): No files found, continue.");
       continue;
     }
-    while (finder.is_open()) {
+    for (; finder.is_open(); finder.next()) {
       const utils::text name = finder.file_name();
+      const utils::text path = folder + u"/" + name;
       session.Log(u"main(): file " + name);
+      if (!rewritten.insert(path).second) {
+        session.Log(u"main(): file already processed by an earlier pattern, skipped");
+        continue;
+      }
       session.Log(u"main(): call subst_file()");
-      subst_file(folder + u"/" + name, pairs, session);
-      finder.next();
+      subst_file(path, pairs, session);
     }
   }
 }

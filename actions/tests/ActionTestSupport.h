@@ -49,10 +49,10 @@ class ActionTest : public msistd_test::MsistdTest {
 
   // Runs action of package through the action host, with TARGETDIR set to
   // TargetDir(), the given properties ("Name=value"), further host arguments
-  // and environment variables.
+  // and environment variables, in workingFolder when one is given.
   HostResult Run(const std::string& package, const std::string& action, const std::vector<std::string>& properties,
                  const std::vector<std::string>& hostArguments = {},
-                 const std::map<std::string, std::string>& environment = {}) {
+                 const std::map<std::string, std::string>& environment = {}, const std::string& workingFolder = "") {
     testsupport::ProgramRun run;
     run.program = "/bin/sh";
     run.arguments = {"-c", "exec \"$0\" \"$@\" 2>&1", installer_test::BinDir() + "/actionhost", package,
@@ -63,6 +63,7 @@ class ActionTest : public msistd_test::MsistdTest {
     }
     run.arguments.insert(run.arguments.end(), hostArguments.begin(), hostArguments.end());
     run.environment = environment;
+    run.workingFolder = workingFolder;
     const testsupport::ProgramResult result = run.Run();
     return {result.exitStatus, result.output};
   }

@@ -197,6 +197,67 @@ TEST_F(SubstActionTest, EmptyListsEndTheActionEarly) {
   EXPECT_EQ(std::string::npos, run.output.find(kBox));
 }
 
+// A file pattern that names no folder from a root after its references are
+// expanded (a folder property that is empty, or none written) rewrites
+// nothing: not in the installer's current folder, and not the files of the
+// other patterns, as for any pattern that cannot be expanded.
+TEST_F(SubstActionTest, APatternThatIsNotAFullPathRewritesNothing) {
+  struct Case {
+    const char* what;
+    std::string files;
+    std::string pattern;  // as the failure names it
+  };
+  const Case cases[] = {
+      {"empty folder property", "[NOFOLDER]a.cfg", "a.cfg"},
+      {"empty folder property, wildcard", "[NOFOLDER]*.cfg", "*.cfg"},
+      {"relative folder", "[NOFOLDER]conf\\*.cfg", "conf\\*.cfg"},
+      {"written relative", "conf/a.cfg", "conf/a.cfg"},
+      {"after a full pattern", "[INSTALLDIR]conf/a.cfg;[NOFOLDER]a.cfg", "a.cfg"},
+  };
+  const std::string current = Folder() + "/current";
+  std::filesystem::create_directories(current + "/conf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& file : {current + "/a.cfg", current + "/conf/a.cfg", Conf("a.cfg")}) Write(file, "@T@");
+    const action_test::HostResult run =
+        Run(package_, "Subst", {"CMM_SUBST_TAGS=@T@=x", "CMM_SUBST_FILES=" + c.files}, {}, {}, current);
+    EXPECT_EQ(0, run.exitStatus) << run.output;
+    for (const std::string& file : {current + "/a.cfg", current + "/conf/a.cfg", Conf("a.cfg")}) {
+      EXPECT_EQ("@T@", Read(file)) << file;
+    }
+    EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: main(): EXCEPTION - The file pattern \"" + c.pattern +
+                                                 "\" is not a full path: no file is looked for in the current folder\n"))
+        << run.output;
+    EXPECT_EQ(0u, run.output.find(std::string(kBox) + "An error occured in Merge Module SUBST.")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("CMM_SUBST: main(): Processing files")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: EXIT main() with code 0\n")) << run.output;
+  }
+}
+
+// A file that several patterns match is substituted once, as one pass does:
+// a value that holds a tag keeps it.
+TEST_F(SubstActionTest, AFileMatchedByTwoPatternsIsRewrittenOnce) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"the same pattern twice", "[INSTALLDIR]conf/a.cfg;[INSTALLDIR]conf/a.cfg"},
+      {"two wildcards", "[INSTALLDIR]conf/*.cfg;[INSTALLDIR]conf/a.*"},
+      {"through another folder", "[INSTALLDIR]conf/sub/../a.cfg;[INSTALLDIR]conf\\A.CFG"},
+  };
+  std::filesystem::create_directories(InstallDir() + "/conf/sub");
+  for (const auto& [what, files] : cases) {
+    SCOPED_TRACE(what);
+    Write(Conf("a.cfg"), "@A@ @B@");
+    Write(Conf("b.cfg"), "@A@ @B@");
+    const action_test::HostResult run = Subst("@A@=@B@;@B@=b", files);
+    EXPECT_EQ(0, run.exitStatus) << run.output;
+    EXPECT_EQ("@B@ b", Read(Conf("a.cfg")));
+    EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: main(): file a.cfg\n"
+                                                 "CMM_SUBST: main(): file already processed by an earlier pattern, "
+                                                 "skipped\n"))
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find(kBox)) << run.output;
+  }
+}
+
 TEST_F(SubstActionTest, PatternsWithoutMatchesAreSkipped) {
   Write(Conf("a.cfg"), "@T@");
   const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]missing\\*.cfg;[INSTALLDIR]conf\\*.xml;[INSTALLDIR]conf\\A.CFG");
