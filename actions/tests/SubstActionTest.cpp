@@ -258,6 +258,19 @@ TEST_F(SubstActionTest, AFileMatchedByTwoPatternsIsRewrittenOnce) {
   }
 }
 
+// Files that only share a name (in two folders, or in letter case beside each
+// other) are different files: each is rewritten once, none is skipped.
+TEST_F(SubstActionTest, FilesThatOnlyShareANameAreEachRewrittenOnce) {
+  std::filesystem::create_directories(InstallDir() + "/conf/sub");
+  const std::string files[] = {Conf("a.cfg"), Conf("A.CFG"), Conf("sub/a.cfg")};
+  for (const std::string& file : files) Write(file, "@A@ @B@");
+  const action_test::HostResult run =
+      Subst("@A@=@B@;@B@=b", "[INSTALLDIR]conf/a.cfg;[INSTALLDIR]conf/sub/a.cfg;[INSTALLDIR]conf\\A.CFG");
+  EXPECT_EQ(0, run.exitStatus) << run.output;
+  for (const std::string& file : files) EXPECT_EQ("@B@ b", Read(file)) << file;
+  EXPECT_EQ(std::string::npos, run.output.find(kBox)) << run.output;
+}
+
 TEST_F(SubstActionTest, PatternsWithoutMatchesAreSkipped) {
   Write(Conf("a.cfg"), "@T@");
   const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]missing\\*.cfg;[INSTALLDIR]conf\\*.xml;[INSTALLDIR]conf\\A.CFG");
