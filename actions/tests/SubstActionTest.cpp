@@ -271,6 +271,19 @@ TEST_F(SubstActionTest, FilesThatOnlyShareANameAreEachRewrittenOnce) {
   EXPECT_EQ(std::string::npos, run.output.find(kBox)) << run.output;
 }
 
+// Blanks around a pattern are trimmed before its references are expanded and
+// its path is checked, and empty items between ";" are dropped: such a list
+// still names full paths.
+TEST_F(SubstActionTest, BlanksAroundPatternsAndEmptyItemsKeepThemFull) {
+  Write(Conf("a.cfg"), "@T@");
+  Write(Conf("b.cfg"), "@T@");
+  const action_test::HostResult run = Subst("@T@=x", " [INSTALLDIR]conf/a.cfg ;; ; \t[INSTALLDIR]conf\\b.cfg\t;");
+  EXPECT_EQ(0, run.exitStatus) << run.output;
+  EXPECT_EQ("x", Read(Conf("a.cfg")));
+  EXPECT_EQ("x", Read(Conf("b.cfg")));
+  EXPECT_EQ(std::string::npos, run.output.find(kBox)) << run.output;
+}
+
 TEST_F(SubstActionTest, PatternsWithoutMatchesAreSkipped) {
   Write(Conf("a.cfg"), "@T@");
   const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]missing\\*.cfg;[INSTALLDIR]conf\\*.xml;[INSTALLDIR]conf\\A.CFG");
