@@ -143,14 +143,6 @@ void FillKeyPaths(const msistd::CSession& session, const RuleNode& tree) {
   session.Log("Filling properties & directories");
   for (const RuleNode& node : tree.SelectNodes("//*[@keypath]")) {
     const std::string keypath = attr(node, "keypath");
-    // An empty key path, as a rule file may write it for the check to fill,
-    // names no path when its product or component is not installed: it would
-    // delete the properties and leave the directories failing.
-    if (keypath.empty()) {
-      session.Log("Empty keypath: property \"" + attr(node, "property") + "\" and directory \"" +
-                  attr(node, "directory") + "\" left as they are");
-      continue;
-    }
     for (const std::string& property : session.GetInstaller().Split(attr(node, "property"), ",")) {
       session.Property(property).Value(keypath);
     }

@@ -432,38 +432,5 @@ TEST_F(CheckInstallTest, KeyPathsFillPropertiesAndDirectories) {
       << log;
 }
 
-// A rule file may write an empty key path for the check to fill: where the
-// product or component is not installed it stays empty, and the properties
-// and directories it names keep their values.
-TEST_F(CheckInstallTest, AnEmptyKeyPathFillsNothing) {
-  Install(kProductA, "Product A", "5.0", "/opt/a/");
-  installer_test::PackageBuilder builder(Folder());
-  builder.AddDirectories({{"TARGETDIR", "", "SourceDir"}, {"APPDIR", "TARGETDIR", "App"}});
-  builder.AddProperties({{"ProductCode", kPackageCode}, {"ProductVersion", "6.0"}, {"ProductName", "Suite"},
-                         {"APATH", "/default/a"}, {"CPATH", "/default/c"}, {"LIBPATH", "/default/lib"}});
-  builder.AddBinary("Rules.CoExistence",
-                    "<and><product relation=\"depend\"" + Id(kProductA) + " keypath=\"\" property=\"APATH\"/>"
-                    "<product relation=\"depend\" optional=\"true\"" + Id(kProductC) +
-                        " keypath=\"\" property=\"CPATH\" directory=\"APPDIR\"/>"
-                        "<component relation=\"depend\" optional=\"true\"" + Id(kComponent) +
-                        " keypath=\"\" property=\"LIBPATH\"/></and>");
-  const std::string package = builder.Build("emptykeypaths.msi");
-  ASSERT_EQ(MsiOpenPackageA(package.c_str(), &session_), 0u);
-  const std::string appDir = Property("APPDIR");
-  EXPECT_EQ(coexistence::CheckInstall(session_), 0u);
-  EXPECT_EQ(Property("APATH"), "/opt/a/");  // filled from the installed product
-  EXPECT_EQ(Property("CPATH"), "/default/c");
-  EXPECT_EQ(Property("LIBPATH"), "/default/lib");
-  EXPECT_EQ(Property("APPDIR"), appDir);
-  const std::string log = Log();
-  EXPECT_NE(log.find("CheckInstall: Empty keypath: property \"CPATH\" and directory \"APPDIR\" left as they are\n"),
-            std::string::npos)
-      << log;
-  EXPECT_NE(log.find("CheckInstall: Empty keypath: property \"LIBPATH\" and directory \"\" left as they are\n"),
-            std::string::npos)
-      << log;
-  EXPECT_EQ(log.find("Can't set target path"), std::string::npos) << log;
-}
-
 }  // namespace
 }  // namespace coexistence_test
