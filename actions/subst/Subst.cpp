@@ -50,15 +50,24 @@ utils::text describe_pairs(const utils::tag_pairs& pairs) {
 }
 
 // Expands the file patterns in place and rewrites every file
-// they match, in order. An exception ends the walk. A file that two patterns
-// match is rewritten once: a second pass would replace tags that the values
-// of the first one wrote, which one pass never does.
+// they match, in order. An exception ends the walk. A pattern that is not a
+// full path once expanded is skipped, as one that matches nothing. A file
+// that two patterns match is rewritten once: a second pass would replace tags
+// that the values of the first one wrote, which one pass never does.
 void process_files(const msistd::CSession& session, const utils::tag_pairs& pairs, utils::text_list* files) {
   session.Log(u"main(): Formatting List of Files");
-  for (utils::text& item : *files) item = full_pattern(format_until_stable(item, session));
+  for (utils::text& item : *files) {
+    item = format_until_stable(item, session);
+    if (item.empty() || starts_at_root(item)) item = utils::full_long_path(item);
+  }
   session.Log(u"main(): Processing files");
   std::set<utils::text> rewritten;
   for (const utils::text& item : *files) {
+    if (!starts_at_root(item)) {
+      session.Log(u"main(): The file pattern \"" + item +
+                  u"\" is not a full path: no file is looked for in the current folder, continue.");
+      continue;
+    }
     const utils::text folder = folder_of(item);
     session.Log(u"main(): Find files matching pattern: " + item);
     utils::file_finder finder;

@@ -41,15 +41,11 @@ utils::text format_until_stable(const utils::text& value, const msistd::CSession
                                                    utils::to_text(kMaxFormatPasses) + u" passes of formatting");
 }
 
-utils::text full_pattern(const utils::text& pattern) {
+bool starts_at_root(const utils::text& pattern) {
   const bool separator = !pattern.empty() && (pattern[0] == u'/' || pattern[0] == u'\\');
   const bool drive = pattern.size() >= 2 && pattern[1] == u':' &&
                      ((pattern[0] >= u'A' && pattern[0] <= u'Z') || (pattern[0] >= u'a' && pattern[0] <= u'z'));
-  if (!separator && !drive && !pattern.empty()) {
-    throw utils::error(kErrorPatternNotFull, u"The file pattern " + quoted(pattern) +
-                                                 u" is not a full path: no file is looked for in the current folder");
-  }
-  return utils::full_long_path(pattern);
+  return separator || drive;
 }
 
 utils::text trim_path(const utils::text& value) {

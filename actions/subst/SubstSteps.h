@@ -15,21 +15,18 @@ constexpr int kMaxFormatPasses = 32;
 // The code of a value whose property references never settle.
 constexpr int kErrorFormatNeverSettles = 23;
 
-// The code of a file pattern that does not name its folder from a root.
-constexpr int kErrorPatternNotFull = 24;
-
 void log_banner(const msistd::CSession& session, const utils::text& action);
 
 // Formats value against the session until the result stops changing; throws
 // code 23 when it still changes after kMaxFormatPasses passes.
 utils::text format_until_stable(const utils::text& value, const msistd::CSession& session);
 
-// The full path of an expanded file pattern. A pattern that does not start
-// at a root ("/", "\\" or a drive) throws code 24: it is left over from a
-// folder property that was empty ("[INSTALLDIR]*.cfg" with INSTALLDIR unset)
-// or written without one, and taken from the installer's current folder it
-// would rewrite files that the package never named.
-utils::text full_pattern(const utils::text& pattern);
+// Whether an expanded file pattern names its folder from a root ("/", "\\" or
+// a drive). One that does not is left over from a folder property that was
+// empty ("[INSTALLDIR]*.cfg" with INSTALLDIR unset) or written without one:
+// taken from the installer's current folder it would rewrite files that the
+// package never named.
+bool starts_at_root(const utils::text& pattern);
 
 // Trims white space, then the trailing path separators ("\" and "/"); a value
 // of separators only becomes "." (none), "\." or "\\." (one, or more, of the

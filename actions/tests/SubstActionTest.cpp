@@ -198,21 +198,23 @@ TEST_F(SubstActionTest, EmptyListsEndTheActionEarly) {
 }
 
 // A file pattern that names no folder from a root after its references are
-// expanded (a folder property that is empty, or none written) rewrites
-// nothing: not in the installer's current folder, and not the files of the
-// other patterns, as for any pattern that cannot be expanded.
-TEST_F(SubstActionTest, APatternThatIsNotAFullPathRewritesNothing) {
+// expanded (a folder property that is empty, or none written) is skipped, as
+// one that matches nothing: no file of the installer's current folder is
+// rewritten, and the other patterns are processed as before.
+TEST_F(SubstActionTest, APatternThatIsNotAFullPathIsSkipped) {
   struct Case {
     const char* what;
     std::string files;
-    std::string pattern;  // as the failure names it
+    std::string pattern;     // as the log line names it
+    bool installDirRewritten;  // the full pattern beside it
   };
   const Case cases[] = {
-      {"empty folder property", "[NOFOLDER]a.cfg", "a.cfg"},
-      {"empty folder property, wildcard", "[NOFOLDER]*.cfg", "*.cfg"},
-      {"relative folder", "[NOFOLDER]conf\\*.cfg", "conf\\*.cfg"},
-      {"written relative", "conf/a.cfg", "conf/a.cfg"},
-      {"after a full pattern", "[INSTALLDIR]conf/a.cfg;[NOFOLDER]a.cfg", "a.cfg"},
+      {"empty folder property", "[NOFOLDER]a.cfg", "a.cfg", false},
+      {"empty folder property, wildcard", "[NOFOLDER]*.cfg", "*.cfg", false},
+      {"relative folder", "[NOFOLDER]conf\\*.cfg", "conf\\*.cfg", false},
+      {"written relative", "conf/a.cfg", "conf/a.cfg", false},
+      {"after a full pattern", "[INSTALLDIR]conf/a.cfg;[NOFOLDER]a.cfg", "a.cfg", true},
+      {"before a full pattern", "[NOFOLDER]conf/a.cfg;[INSTALLDIR]conf/a.cfg", "conf/a.cfg", true},
   };
   const std::string current = Folder() + "/current";
   std::filesystem::create_directories(current + "/conf");
@@ -222,14 +224,14 @@ TEST_F(SubstActionTest, APatternThatIsNotAFullPathRewritesNothing) {
     const action_test::HostResult run =
         Run(package_, "Subst", {"CMM_SUBST_TAGS=@T@=x", "CMM_SUBST_FILES=" + c.files}, {}, {}, current);
     EXPECT_EQ(0, run.exitStatus) << run.output;
-    for (const std::string& file : {current + "/a.cfg", current + "/conf/a.cfg", Conf("a.cfg")}) {
-      EXPECT_EQ("@T@", Read(file)) << file;
-    }
-    EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: main(): EXCEPTION - The file pattern \"" + c.pattern +
-                                                 "\" is not a full path: no file is looked for in the current folder\n"))
+    EXPECT_EQ("@T@", Read(current + "/a.cfg"));
+    EXPECT_EQ("@T@", Read(current + "/conf/a.cfg"));
+    EXPECT_EQ(c.installDirRewritten ? "x" : "@T@", Read(Conf("a.cfg")));
+    EXPECT_NE(std::string::npos,
+              run.output.find("CMM_SUBST: main(): The file pattern \"" + c.pattern +
+                              "\" is not a full path: no file is looked for in the current folder, continue.\n"))
         << run.output;
-    EXPECT_EQ(0u, run.output.find(std::string(kBox) + "An error occured in Merge Module SUBST.")) << run.output;
-    EXPECT_EQ(std::string::npos, run.output.find("CMM_SUBST: main(): Processing files")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find(kBox)) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("CMM_SUBST: EXIT main() with code 0\n")) << run.output;
   }
 }

@@ -32,20 +32,12 @@ TEST(SubstPathTest, FindsTheFolderOfAPattern) {
 // A pattern is taken only from a root: "/", "\\" or a drive; anything else
 // would be looked for in the current folder.
 TEST(SubstPathTest, TakesOnlyPatternsThatStartAtARoot) {
-  const std::pair<text, text> full[] = {
-      {u"/opt/q/conf/*.cfg", u"/opt/q/conf/*.cfg"}, {u"\\opt\\q\\*.cfg", u"/opt/q/*.cfg"},
-      {u"C:\\q\\*.cfg", u"C:\\q\\*.cfg"},     {u"/opt/q/../a.cfg", u"/opt/a.cfg"},
-  };
-  for (const auto& [pattern, path] : full) EXPECT_EQ(U(path), U(quillet::full_pattern(pattern))) << U(pattern);
-  for (const text pattern : {u"a.cfg", u"*.cfg", u"conf/*.cfg", u"conf\\a.cfg", u"./a.cfg", u"../a.cfg", u" /a.cfg"}) {
-    try {
-      quillet::full_pattern(pattern);
-      ADD_FAILURE() << U(pattern);
-    } catch (const utils::iexception& e) {
-      EXPECT_EQ(quillet::kErrorPatternNotFull, e.code()) << U(pattern);
-      EXPECT_EQ("The file pattern \"" + U(pattern) + "\" is not a full path: no file is looked for in the current folder",
-                U(e.message()));
-    }
+  for (const text pattern : {u"/opt/q/conf/*.cfg", u"\\opt\\q\\*.cfg", u"C:\\q\\*.cfg", u"z:a.cfg", u"//server/x"}) {
+    EXPECT_TRUE(quillet::starts_at_root(pattern)) << U(pattern);
+  }
+  for (const text pattern : {u"", u"a.cfg", u"*.cfg", u"conf/*.cfg", u"conf\\a.cfg", u"./a.cfg", u"../a.cfg",
+                             u" /a.cfg", u"1:a.cfg", u":/a"}) {
+    EXPECT_FALSE(quillet::starts_at_root(pattern)) << U(pattern);
   }
 }
 
