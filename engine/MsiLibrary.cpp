@@ -35,12 +35,14 @@ int MsiLibrary::load() {
   if (!seen || platform::IsDirectory(path)) {
     // A look that fails other than "no such file" (an I/O error, a share that
     // dropped) does not mean the runtime is missing: the log gives the reason.
-    if (seen || platform::IsAbsent(path))
+    const bool absent = seen || platform::IsAbsent(path);
+    const int lookError = errno;  // of the look that failed, before the log line is built
+    if (absent)
       globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the installer runtime is missing: ") + path.c_str(),
                           true);
     else
       globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the installer runtime cannot be examined (") +
-                              std::strerror(errno) + "): " + path.c_str(),
+                              std::strerror(lookError) + "): " + path.c_str(),
                           true);
     return -2;
   }
