@@ -50,11 +50,11 @@ int CStateHandler::SaveState(const CountedString& detail) {
 }
 
 int CStateHandler::RemoveStateFile() {
-  globalLog.WriteLine("CStateHandler::RemoveStateFile()" + StateFilePath(), true);
+  const CountedString path = StateFilePath();
+  globalLog.WriteLine("CStateHandler::RemoveStateFile()" + path, true);
   // A file that stays would be resumed by the next start: say so in the log.
-  if (stateDirectoryUsable && !platform::DeleteFile(StateFilePath().CStr()) &&
-      !platform::IsAbsent(StateFilePath().CStr()))
-    globalLog.WriteLine("\r\nCStateHandler::RemoveStateFile() - cannot delete " + StateFilePath(), true);
+  if (stateDirectoryUsable && !platform::DeleteFile(path.CStr()) && !platform::IsAbsent(path.CStr()))
+    globalLog.WriteLine("\r\nCStateHandler::RemoveStateFile() - cannot delete " + path, true);
   return 0;
 }
 

@@ -31,19 +31,18 @@ int MsiLibrary::load() {
     return -1;
   }
   std::string path = platform::JoinPath(folder, kRuntimeFileName);
-  const bool seen = platform::PathExists(path);
-  if (!seen || platform::IsDirectory(path)) {
-    // A look that fails other than "no such file" (an I/O error, a share that
-    // dropped) does not mean the runtime is missing: the log gives the reason.
-    const bool absent = seen || platform::IsAbsent(path);
-    const int lookError = errno;  // of the look that failed, before the log line is built
-    if (absent)
-      globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the installer runtime is missing: ") + path.c_str(),
-                          true);
-    else
-      globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the installer runtime cannot be examined (") +
-                              std::strerror(lookError) + "): " + path.c_str(),
-                          true);
+  if (platform::IsAbsent(path) || platform::IsDirectory(path)) {
+    globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the installer runtime is missing: ") + path.c_str(),
+                        true);
+    return -2;
+  }
+  // A look that fails other than "no such file" (an I/O error, a share that
+  // dropped) does not mean the runtime is missing: the log gives the reason.
+  if (!platform::PathExists(path)) {
+    const int lookError = errno;  // of that look, before the log line is built
+    globalLog.WriteLine(CountedString("\r\nMsiLibrary::load() - the installer runtime cannot be examined (") +
+                            std::strerror(lookError) + "): " + path.c_str(),
+                        true);
     return -2;
   }
   std::string error;
