@@ -7,11 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/EngineVersion.h"
@@ -20,6 +18,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SampleMedium.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -293,8 +292,7 @@ TEST(CommandLineTest, StartWhileAnotherEngineStartsKeepsTheLastRunsLog) {
   const pid_t first = engine.run.Start();
   ASSERT_LE(0, first);
   const std::string started = "DrovanquistCore::runSilent() - silent file";
-  for (int waited = 0; waited < 3000 && engine.log().find(started) == std::string::npos; ++waited)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testsupport::WaitUntil([&] { return engine.log().find(started) != std::string::npos; });
   const std::string firstLines = engine.log();
   EXPECT_NE(std::string::npos, firstLines.find(started)) << firstLines;
 

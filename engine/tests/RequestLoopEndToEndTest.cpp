@@ -29,6 +29,7 @@
 #include "tests/support/SampleMediumCodes.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -222,16 +223,14 @@ class RequestLoopEndToEndTest : public ::testing::Test {
 
   // True once the file stands, within 30 seconds.
   static bool FileAppears(const std::string& file) {
-    for (int i = 0; i < 3000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(file);
+    return testsupport::WaitUntil([&] { return fs::exists(file); });
   }
   // True once the state file stands (an installer runs), within 30 seconds.
   bool StateFileAppears() const { return FileAppears(stateFile()); }
   // True once the run-once value stands, within 30 seconds: the engine sets
   // it after it wrote the state file.
   bool RunOnceValueAppears() {
-    for (int i = 0; i < 3000 && !RunOnceValueExists(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return RunOnceValueExists();
+    return testsupport::WaitUntil([&] { return RunOnceValueExists(); });
   }
 
   // An engine started with these arguments in the medium and the test's
@@ -757,8 +756,7 @@ TEST_F(RequestLoopEndToEndTest, ResumedRunThatIsInterruptedAgainResumesAgain) {
   const pid_t resumed = StartEngine(scratch / "script2.txt", scratch / "record2");
   // The resume removes the first run's state file before it reads the tool
   // choice; the notice of the new install comes before its state file.
-  for (int i = 0; i < 3000 && Requests("record2").find("ToolInstallationStart") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testsupport::WaitUntil([&] { return Requests("record2").find("ToolInstallationStart") != std::string::npos; });
   ASSERT_EQ("InitializeUI\nToolDisplay\nToolInstallationStart\n", Requests("record2"));
   ASSERT_TRUE(StateFileAppears());
   EXPECT_NE(std::string::npos, ReadFile(stateFile()).find("<WakeupState>ToolDisplay</WakeupState>"));
