@@ -314,8 +314,10 @@ void CDialogBase::DrawHeaderTexts(QPainter& painter, const QRect& rect, const QS
   QFont bold = font();
   bold.setWeight(QFont::Bold);
   painter.setFont(bold);
-  // The margins shrink with a dialog font made smaller to fit the display, so
-  // that a two-line subtitle stays inside the header.
+  // The margins follow the font's pixel size: they shrink with a font made
+  // smaller to fit the display, so that a two-line subtitle stays inside the
+  // header, and grow with a large font dpi, so that the title and the
+  // subtitle do not run into each other.
   const int near = ScaledPixels(10, font());
   const int indent = ScaledPixels(30, font());
   const int logoRoom = ScaledPixels(80, font());

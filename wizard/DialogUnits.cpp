@@ -45,10 +45,15 @@ QFont FontToFit(const QFont& font, const QSize& templateUnits, const QSize& fram
 QSize WindowFrameSize() { return QSize(16, 48); }
 
 int ScaledPixels(int pixels, const QFont& dialogFont) {
-  const qreal templateSize = TemplateFont().pointSizeF();
+  // The measures are pixels of the template font at the standard 96 dpi. A
+  // desktop that sets a larger font dpi without scaling the pixels (high-dpi
+  // scaling off, or rounded down) draws the font larger in the same pixels.
+  constexpr qreal kStandardDpi = 96.0;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal dpi = screen != nullptr ? screen->logicalDotsPerInchY() : kStandardDpi;
   const qreal size = dialogFont.pointSizeF();
-  if (size <= 0 || size >= templateSize) return pixels;
-  return qRound(pixels * size / templateSize);
+  if (size <= 0 || dpi <= 0) return pixels;
+  return qRound(pixels * (size * dpi) / (TemplateFont().pointSizeF() * kStandardDpi));
 }
 
 QFont WizardDialogFont() {

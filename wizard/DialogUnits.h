@@ -26,7 +26,9 @@ QSize WindowFrameSize();
 QFont FontToFit(const QFont& font, const QSize& templateUnits, const QSize& frame, const QSize& available);
 
 // A pixel measure of the templates' painting (the header's text margins),
-// made smaller in step with a dialog font that FontToFit made smaller.
+// taken at the template font's 8 pt and 96 dpi and scaled with the dialog
+// font's pixel size: smaller with a font that FontToFit made smaller, larger
+// where the desktop's font dpi draws 8 pt in more pixels.
 int ScaledPixels(int pixels, const QFont& dialogFont);
 
 // The base units (average character width, character height) of a font.

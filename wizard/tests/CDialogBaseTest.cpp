@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -220,6 +221,24 @@ int InkColumns(const QImage& image, QRgb background) {
   return columns;
 }
 
+// The first and last rows and the first column that hold ink; -1 when none do.
+struct Ink {
+  int top = -1;
+  int bottom = -1;
+  int left = -1;
+};
+Ink InkExtent(const QImage& image, QRgb background) {
+  Ink ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) == background) continue;
+      if (ink.top < 0) ink.top = y;
+      ink.bottom = y;
+      if (ink.left < 0 || x < ink.left) ink.left = x;
+    }
+  return ink;
+}
+
 TEST_F(CDialogBaseTest, FooterIsRightAlignedAndLinkBlue) {
   FrameScreen screen(103, &data);
   const QImage footer =
@@ -274,6 +293,39 @@ TEST_F(CDialogBaseTest, SharedHeaderDrawsTheScreenTexts) {
   const QImage wide = Painted(screen, 1009, header);
   for (int x = wide.width() - 78; x < wide.width(); ++x)
     for (int y = 0; y < wide.height(); ++y) ASSERT_EQ(QColor(Qt::white).rgb(), wide.pixel(x, y)) << x;
+}
+
+// A desktop that sets a large font dpi without scaling the pixels draws the
+// 8 pt dialog font at 16 or 20 pixels and more (a font of 12 or 20 pt at
+// 96 dpi stands for it here). The header's margins grow with the font: at 10
+// and 30 pixels the title and the subtitle crowded into each other, and at
+// 20 pixels they overlapped.
+TEST_F(CDialogBaseTest, HeaderTextsStayApartAtALargeFont) {
+  const QFont dialogFont = WizardDialogFont();
+  for (const qreal factor : {1.0, 1.5, 2.5}) {
+    FrameScreen screen(108, &data);
+    QFont font = dialogFont;
+    font.setPointSizeF(dialogFont.pointSizeF() * factor);
+    screen.setFont(font);
+    const QRect rect(QPoint(0, 0), DialogUnitsToPixels(QRect(0, 0, 332, 37), DialogBaseUnits(font)).size());
+    const QRgb ground = screen.palette().color(QPalette::Base).rgb();
+    const auto header = [&](const QString& title, const QString& subtitle) {
+      QImage image(rect.size(), QImage::Format_RGB32);
+      QPainter painter(&image);
+      painter.setFont(font);
+      screen.DrawHeader(painter, rect, title, subtitle);
+      painter.end();
+      return InkExtent(image, ground);
+    };
+    const Ink title = header(QStringLiteral("Tool Selection gjpqy"), QString());
+    const Ink subtitle = header(QString(), QStringLiteral("Select which tools you want to install"));
+    ASSERT_GE(title.top, 0) << factor;
+    ASSERT_GE(subtitle.top, 0) << factor;
+    // A blank line's worth between them, the subtitle indented, both inside.
+    EXPECT_GT(subtitle.top - title.bottom, QFontMetrics(font).height() / 4) << factor;
+    EXPECT_GT(subtitle.left - title.left, QFontMetrics(font).averageCharWidth()) << factor;
+    EXPECT_LE(subtitle.top + QFontMetrics(font).height(), rect.height()) << factor;
+  }
 }
 
 }  // namespace
