@@ -59,8 +59,10 @@ bool DynamicLibrary::LoadFromMemory(const std::string& bytes, const std::string&
     return false;
   }
   // The descriptor's name is an absolute path for as long as it stays open,
-  // which it does until the library is unloaded.
-  if (!Load("/proc/self/fd/" + std::to_string(fd), error)) {
+  // which it does until the library is unloaded. It names this process, not
+  // "self": a program that this one starts can load the library by the name
+  // it was loaded under (a dependency question loads the asking library).
+  if (!Load("/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd), error)) {
     ::close(fd);
     return false;
   }
