@@ -2,8 +2,14 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/Environment.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 #include "platform/LoadedModule.h"
 #include "platform/ThisProcess.h"
@@ -38,6 +44,32 @@ bool DynamicLibrary::Load(const std::string& absolutePath, std::string* error) {
   return true;
 }
 
+bool DynamicLibrary::LoadFromMemory(const std::string& bytes, const std::string& name, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  Unload();
+  const int fd = ::memfd_create(name.c_str(), MFD_CLOEXEC);
+  if (fd < 0) {
+    *error = std::string("cannot make a file in memory: ") + std::strerror(errno);
+    return false;
+  }
+  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    *error = std::string("cannot write the file in memory: ") + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  // The descriptor's name is an absolute path for as long as it stays open,
+  // which it does until the library is unloaded. It names this process, not
+  // "self": a program that this one starts can load the library by the name
+  // it was loaded under (a dependency question loads the asking library).
+  if (!Load("/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd), error)) {
+    ::close(fd);
+    return false;
+  }
+  memoryFile_ = fd;
+  return true;
+}
+
 void* DynamicLibrary::Symbol(const std::string& name) const {
   if (handle_ == nullptr) return nullptr;
   // dlsym also searches the libraries this one depends on (the C library
@@ -53,6 +85,8 @@ void* DynamicLibrary::Symbol(const std::string& name) const {
 void DynamicLibrary::Unload() {
   if (handle_ != nullptr) ::dlclose(handle_);
   handle_ = nullptr;
+  if (memoryFile_ >= 0) ::close(memoryFile_);
+  memoryFile_ = -1;
 }
 
 }  // namespace platform

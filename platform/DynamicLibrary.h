@@ -22,6 +22,11 @@ class DynamicLibrary {
   // so that no other library of the same name can be picked up). False with a
   // reason in *error when it cannot be loaded.
   bool Load(const std::string& absolutePath, std::string* error);
+  // Loads a library from its bytes, kept in an anonymous file in memory for as
+  // long as the library stays loaded: for bytes whose file cannot be mapped to
+  // run (a temporary folder on a file system mounted "noexec"). name only
+  // labels that memory file. False with a reason in *error.
+  bool LoadFromMemory(const std::string& bytes, const std::string& name, std::string* error);
   bool IsLoaded() const { return handle_ != nullptr; }
   // The address of a symbol the library itself exports; null when it is
   // missing or nothing is loaded. Symbols of the libraries it depends on are
@@ -31,6 +36,7 @@ class DynamicLibrary {
 
  private:
   void* handle_ = nullptr;
+  int memoryFile_ = -1;  // the anonymous file LoadFromMemory loaded, else -1
 };
 
 }  // namespace platform

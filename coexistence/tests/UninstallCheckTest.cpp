@@ -185,6 +185,26 @@ TEST_F(UninstallTest, IndependentClientsNeverBlockAndRemovingTheDependentFirstFr
   EXPECT_TRUE(IsInstalled(kProductC));
 }
 
+// Where the temporary folder's library files may not be mapped to run (a
+// "noexec" mount; the loader's audit library of the tests refuses them in
+// its place), the checks run from memory and each question's process still
+// loads the asking library by the name it was loaded under.
+TEST_F(UninstallTest, QuestionsAreAskedWhenTheCheckRunsFromMemory) {
+  testsupport::ScopedEnvironment environment;
+  environment.Set("LD_AUDIT", installer_test::BinDir() + "/libmsitestnoexec.so");
+  InstallProduct(a_);
+  InstallProduct(b_);
+  InstallProduct(c_);
+  std::string log;
+  EXPECT_EQ(Remove(a_, "deny", "/qn", "", &log), ERROR_INSTALL_FAILURE) << log;
+  EXPECT_TRUE(IsInstalled(kProductA));
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Dependence list: Product B\n"), 1) << log;
+  EXPECT_EQ(CountOf(log, "CheckDependency: Dependency not detected"), 1) << log;
+  EXPECT_EQ(CountOf(log, "Could not ask"), 0) << log;
+  // The check, and the dependency action of each of the two products asked.
+  EXPECT_EQ(CountOf(log, "it is loaded from memory"), 3) << log;
+}
+
 // A client whose cached package is gone cannot be asked: the refusing
 // policies count it as dependent and name it, the user is told.
 TEST_F(UninstallTest, AClientThatCannotBeOpenedIsNamed) {

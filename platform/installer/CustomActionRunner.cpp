@@ -124,9 +124,10 @@ UINT CustomActionRunner::RunBinaryEntry(const std::string& action, const std::st
     Log("DoAction: action " + action + " names the Binary row '" + binaryName + "', which holds no library");
     return ERROR_INSTALL_FAILURE;
   }
+  const std::string& data = rows.front()->At(1)->data;
   PrivateTempFile file;
   std::string error;
-  if (!file.Create(".so", rows.front()->At(1)->data, &error)) {
+  if (!file.Create(".so", data, &error)) {
     Log("DoAction: cannot write the library of " + action + ": " + error);
     return ERROR_INSTALL_FAILURE;
   }
@@ -134,8 +135,16 @@ UINT CustomActionRunner::RunBinaryEntry(const std::string& action, const std::st
   {
     platform::DynamicLibrary library;
     if (!library.Load(file.Path(), &error)) {
-      Log("DoAction: cannot load the library of " + action + ": " + error);
-      return ERROR_INSTALL_FAILURE;
+      // A temporary folder on a file system mounted "noexec" takes the file
+      // but lets no library be mapped from it: the same bytes are loaded
+      // from memory instead.
+      std::string fromMemory;
+      if (!library.LoadFromMemory(data, "msica-" + binaryName, &fromMemory)) {
+        Log("DoAction: cannot load the library of " + action + ": " + error + "; from memory: " + fromMemory);
+        return ERROR_INSTALL_FAILURE;
+      }
+      Log("DoAction: the library of " + action + " cannot be loaded from " + file.Path() + " (" + error +
+          "); it is loaded from memory");
     }
     auto function = reinterpret_cast<ActionEntry>(library.Symbol(entry));
     if (entry.empty() || !function) {

@@ -496,7 +496,11 @@ StoreResult InstalledStore::RegisterInstall(const std::string& productCode, cons
     if (cachedPath) *cachedPath = newCopy;
     return result;
   }
-  if (keptEarlier)
+  // A package that could not be copied left the cached one in place, the same
+  // file as its second name: a rename onto it would do nothing.
+  if (keptEarlier && platform::SameFile(earlier, cached))
+    platform::DeleteFile(earlier);
+  else if (keptEarlier)
     platform::RenameFile(earlier, cached);
   else if (!hadEarlier && !newCopy.empty())
     platform::DeleteFile(newCopy);  // never the installed product's only package

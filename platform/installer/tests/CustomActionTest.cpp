@@ -7,6 +7,7 @@
 #include "InstallerTestSupport.h"
 #include "platform/CommandLine.h"
 #include "platform/installer/PrivateTempFile.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ShortWrites.h"
 
 namespace installer_test {
@@ -177,6 +178,30 @@ TEST_F(CustomActionTest, ActionHostRunsAnActionByNameAndPrintsTheLog) {
             "Action start: LogHello.\n"
             "(LogHello) hello from Action Product\n"
             "Action ended: LogHello. Return value 0.\n");
+}
+
+// A temporary folder on a file system mounted "noexec" takes the library's
+// file but refuses to map it to run; the loader's audit library of the tests
+// refuses every "msica-" file in its place. The action runs from memory, and
+// the log tells why.
+TEST_F(CustomActionTest, ALibraryThatCannotRunFromTheTemporaryFolderRunsFromMemory) {
+  testsupport::ProgramRun run;
+  run.program = BinDir() + "/actionhost";
+  run.environment = {{"LD_AUDIT", BinDir() + "/libmsitestnoexec.so"}};
+  for (const char* action : {"LogHello", "ReportOwnFile"}) {
+    SCOPED_TRACE(action);
+    run.arguments = {package_, "--action", action};
+    const testsupport::ProgramResult result = run.Run();
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_NE(result.output.find("Action ended: " + std::string(action) + ". Return value 0.\n"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("cannot be loaded from " + TempDir() + "/msica-"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("); it is loaded from memory\n"), std::string::npos) << result.output;
+    EXPECT_EQ(LeftoverLibraries(), 0);
+  }
+  run.arguments = {package_, "--action", "LogHello"};
+  EXPECT_NE(run.Run().output.find("(LogHello) hello from Action Product\n"), std::string::npos);
 }
 
 TEST_F(CustomActionTest, ActionHostRunsAScriptOfActionsInOneSession) {

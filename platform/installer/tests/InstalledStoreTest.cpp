@@ -418,6 +418,18 @@ TEST_F(InstalledStoreTest, AFailedInstallNeverLeavesAnInstalledProductWithoutAPa
             store.RegisterInstall(kProductA, second, Product("P", "2.0"), {}, nullptr));
   EXPECT_EQ("1.0", ReadFile(cached));
   EXPECT_FALSE(std::filesystem::exists(cached + ".earlier"));
+  // A package that cannot be read (or copied: a file system out of inodes)
+  // fails before the cached package is replaced, and the earlier package's
+  // second name goes with the failure: a rename onto the same file does
+  // nothing and would leave it behind.
+  for (const std::string& unreadable : {ScratchFolder() + "/missing.msi", ScratchFolder()}) {
+    SCOPED_TRACE(unreadable);
+    EXPECT_EQ(StoreResult::PackageUnreadable,
+              store.RegisterInstall(kProductA, unreadable, Product("P", "2.0"), {}, nullptr));
+    EXPECT_EQ("1.0", ReadFile(cached));
+    EXPECT_FALSE(std::filesystem::exists(cached + ".earlier"));
+    EXPECT_FALSE(std::filesystem::exists(cached + ".earlier-state"));
+  }
   // Where it cannot be kept, the new copy stays rather than no package.
   std::filesystem::create_directories(cached + ".earlier/held");
   EXPECT_EQ(StoreResult::StoreUnavailable,
