@@ -71,7 +71,9 @@ TEST_F(WakeOnRebootTest, RunOnceValueAndStateFileLiveExactlyAroundTheInstall) {
 
   std::string data;
   ASSERT_EQ(0, RunOnceValue(&data));
-  EXPECT_EQ(platform::ProgramDirectory() + "/../Setup", data);
+  // The launcher beside the test program's folder, quoted when the build
+  // folder's path holds a blank (LauncherCommandTest has the forms).
+  EXPECT_EQ(CSystemHandlerWin::LauncherCommand(platform::ProgramPath().c_str()).CStr(), data);
   EXPECT_TRUE(state.HasState());
 
   EXPECT_EQ(0, system->UnSetWakeOnReboot());

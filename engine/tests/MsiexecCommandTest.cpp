@@ -2,14 +2,31 @@
 // program: the package becomes an absolute, quoted path; nothing else changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/MsiexecCommand.h"
 #include "platform/FileSystem.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
-TEST(MsiexecCommandTest, RecognisesTheProgramByItsFirstSevenLetters) {
+// Relative folders and packages are resolved from a current folder of the
+// test's own: the one the test program was started in may be "/" or hold a
+// "bin" that is a link ("/bin" on most systems), which the resolution follows.
+class MsiexecCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.Path());
+  }
+  void TearDown() override { std::filesystem::current_path(previousDirectory); }
+
+  testsupport::ScratchFolder scratch;
+  std::filesystem::path previousDirectory;
+};
+
+TEST_F(MsiexecCommandTest, RecognisesTheProgramByItsFirstSevenLetters) {
   const struct {
     const char* command;
     bool msiexec;
@@ -21,7 +38,7 @@ TEST(MsiexecCommandTest, RecognisesTheProgramByItsFirstSevenLetters) {
   for (const auto& c : cases) EXPECT_EQ(c.msiexec, MsiexecCommand::IsMsiexec(c.command)) << c.command;
 }
 
-TEST(MsiexecCommandTest, FindsTheMediaRoot) {
+TEST_F(MsiexecCommandTest, FindsTheMediaRoot) {
   const std::string cwd = platform::CurrentDirectory();
   const struct {
     const char* mediaDirectory;
@@ -42,7 +59,7 @@ TEST(MsiexecCommandTest, FindsTheMediaRoot) {
   }
 }
 
-TEST(MsiexecCommandTest, MakesOnlyThePackageAbsoluteAndQuoted) {
+TEST_F(MsiexecCommandTest, MakesOnlyThePackageAbsoluteAndQuoted) {
   const std::string cwd = platform::CurrentDirectory();
   const struct {
     const char* command;

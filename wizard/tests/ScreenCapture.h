@@ -26,6 +26,10 @@ inline QApplication& Application() {
   static char name[] = "wizard_tests";
   static char* argv[] = {name, nullptr};
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  // The screens are drawn offscreen also where a test program is started by
+  // hand, not through CTest (which sets the platform): with no display it
+  // would not start, and on a person's desktop it would draw there.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   return *new QApplication(argc, argv);
 }
 
