@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -47,9 +48,13 @@ inline std::string ReadFile(const std::string& path) {
   return content.str();
 }
 
+// Throws when the file cannot be written, so that a test whose fixture did
+// not land fails at that line instead of later, on what it did not change.
 inline void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
+  out.close();
+  if (!out) throw std::runtime_error("the test cannot write " + path);
 }
 
 }  // namespace testsupport
