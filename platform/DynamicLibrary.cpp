@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,6 +25,33 @@ std::string SystemLibraryDirectory() {
   // absolute path only.
   return AbsolutePath(dir);
 }
+
+namespace {
+
+std::string MemoryFilePath(int fd) { return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd); }
+
+int NameTaken(struct dl_phdr_info* info, size_t, void* path) {
+  return info->dlpi_name != nullptr && *static_cast<const std::string*>(path) == info->dlpi_name ? 1 : 0;
+}
+
+// The loader answers a name it has loaded before with that library, without
+// opening the file: a library that stayed loaded after its memory file was
+// closed (one that cannot be unloaded, or that another handle holds) would
+// be given in place of a new one opened under the same descriptor number.
+// The descriptor moves to a number whose name no loaded library has; -1 when
+// none is left (the descriptor is closed then).
+int UnusedMemoryFile(int fd) {
+  for (;;) {
+    std::string path = MemoryFilePath(fd);
+    if (::dl_iterate_phdr(NameTaken, &path) == 0) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
+    ::close(fd);
+    if (moved < 0) return -1;
+    fd = moved;
+  }
+}
+
+}  // namespace
 
 DynamicLibrary::~DynamicLibrary() { Unload(); }
 
@@ -48,7 +76,8 @@ bool DynamicLibrary::LoadFromMemory(const std::string& bytes, const std::string&
   std::string ignored;
   if (error == nullptr) error = &ignored;
   Unload();
-  const int fd = ::memfd_create(name.c_str(), MFD_CLOEXEC);
+  int fd = ::memfd_create(name.c_str(), MFD_CLOEXEC);
+  if (fd >= 0) fd = UnusedMemoryFile(fd);
   if (fd < 0) {
     *error = std::string("cannot make a file in memory: ") + std::strerror(errno);
     return false;
@@ -62,7 +91,7 @@ bool DynamicLibrary::LoadFromMemory(const std::string& bytes, const std::string&
   // which it does until the library is unloaded. It names this process, not
   // "self": a program that this one starts can load the library by the name
   // it was loaded under (a dependency question loads the asking library).
-  if (!Load("/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd), error)) {
+  if (!Load(MemoryFilePath(fd), error)) {
     ::close(fd);
     return false;
   }

@@ -1,11 +1,15 @@
 // Custom actions of type 1 run from the package's Binary table, and the hosts
 // around the runtime: the action host, Msiexec and rundll32.
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "InstallerTestSupport.h"
 #include "platform/CommandLine.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/LoadedModule.h"
 #include "platform/installer/PrivateTempFile.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ShortWrites.h"
@@ -202,6 +206,35 @@ TEST_F(CustomActionTest, ALibraryThatCannotRunFromTheTemporaryFolderRunsFromMemo
   }
   run.arguments = {package_, "--action", "LogHello"};
   EXPECT_NE(run.Run().output.find("(LogHello) hello from Action Product\n"), std::string::npos);
+}
+
+// A library loaded from memory can stay loaded after its memory file is
+// closed (a library that cannot be unloaded; another handle holds it here),
+// and the next memory file may get the same descriptor number. The loader
+// must not answer the new library's name with the old library.
+TEST(LibraryFromMemoryTest, ALibraryLoadedEarlierUnderTheSameNameIsNotGivenInstead) {
+  const auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = openFiles();
+  std::string error;
+  platform::DynamicLibrary first;
+  ASSERT_TRUE(first.LoadFromMemory(ReadFile(BinDir() + "/libmsitestactions.so"), "msica-first", &error)) << error;
+  ASSERT_NE(first.Symbol("LogHello"), nullptr);
+  const std::string firstName = platform::ModuleFileName(platform::ModuleContaining(first.Symbol("LogHello")));
+  void* held = ::dlopen(firstName.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(held, nullptr) << firstName;
+  first.Unload();
+  {
+    platform::DynamicLibrary second;
+    ASSERT_TRUE(second.LoadFromMemory(ReadFile(BinDir() + "/libmsitestnoexec.so"), "msica-second", &error))
+        << error;
+    EXPECT_NE(second.Symbol("la_version"), nullptr);
+    EXPECT_EQ(second.Symbol("LogHello"), nullptr);
+    EXPECT_NE(platform::ModuleFileName(platform::ModuleContaining(second.Symbol("la_version"))), firstName);
+  }
+  ::dlclose(held);
+  EXPECT_EQ(openFiles(), before);
 }
 
 TEST_F(CustomActionTest, ActionHostRunsAScriptOfActionsInOneSession) {
