@@ -39,9 +39,9 @@ int NameTaken(struct dl_phdr_info* info, size_t, void* path) {
 // closed (one that cannot be unloaded, or that another handle holds) would
 // be given in place of a new one opened under the same descriptor number.
 // The descriptor moves to a number whose name no loaded library has; -1 when
-// none is left (the descriptor is closed then).
+// none is left (the descriptor is closed then) or fd already was.
 int UnusedMemoryFile(int fd) {
-  for (;;) {
+  while (fd >= 0) {
     std::string path = MemoryFilePath(fd);
     if (::dl_iterate_phdr(NameTaken, &path) == 0) return fd;
     const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
@@ -49,6 +49,7 @@ int UnusedMemoryFile(int fd) {
     if (moved < 0) return -1;
     fd = moved;
   }
+  return fd;
 }
 
 }  // namespace
@@ -76,26 +77,21 @@ bool DynamicLibrary::LoadFromMemory(const std::string& bytes, const std::string&
   std::string ignored;
   if (error == nullptr) error = &ignored;
   Unload();
-  int fd = ::memfd_create(name.c_str(), MFD_CLOEXEC);
-  if (fd >= 0) fd = UnusedMemoryFile(fd);
-  if (fd < 0) {
+  FileDescriptor file(UnusedMemoryFile(::memfd_create(name.c_str(), MFD_CLOEXEC)));
+  if (file.get() < 0) {
     *error = std::string("cannot make a file in memory: ") + std::strerror(errno);
     return false;
   }
-  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+  if (!WriteAll(file.get(), bytes.data(), bytes.size())) {
     *error = std::string("cannot write the file in memory: ") + std::strerror(errno);
-    ::close(fd);
     return false;
   }
   // The descriptor's name is an absolute path for as long as it stays open,
   // which it does until the library is unloaded. It names this process, not
   // "self": a program that this one starts can load the library by the name
   // it was loaded under (a dependency question loads the asking library).
-  if (!Load(MemoryFilePath(fd), error)) {
-    ::close(fd);
-    return false;
-  }
-  memoryFile_ = fd;
+  if (!Load(MemoryFilePath(file.get()), error)) return false;
+  memoryFile_ = file.release();
   return true;
 }
 
