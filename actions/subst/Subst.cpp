@@ -58,6 +58,9 @@ void process_files(const msistd::CSession& session, const utils::tag_pairs& pair
   session.Log(u"main(): Formatting List of Files");
   for (utils::text& item : *files) {
     item = format_until_stable(item, session);
+    // A pattern expanded to nothing has no full path: that ends the walk (code
+    // 18) before any file is rewritten. One that does not start at a root is
+    // kept as it is, and skipped below.
     if (item.empty() || starts_at_root(item)) item = utils::full_long_path(item);
   }
   session.Log(u"main(): Processing files");
