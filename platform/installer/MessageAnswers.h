@@ -16,8 +16,9 @@ class MessageAnswers {
  public:
   static MessageAnswers& Instance();
 
-  // Sets the level (flags above the low byte are ignored) and returns the
-  // previous one; INSTALLUILEVEL_NOCHANGE only reads it.
+  // Sets the level with its flags (HIDECANCEL, PROGRESSONLY ...; other bits
+  // above the low byte are ignored) and returns the previous one;
+  // INSTALLUILEVEL_NOCHANGE only reads it.
   INSTALLUILEVEL SetInternalUi(INSTALLUILEVEL level);
   INSTALLUILEVEL InternalUi();
 

@@ -227,7 +227,7 @@ MSI_API INT MsiProcessMessage(MSIHANDLE sessionHandle, INSTALLMESSAGE type, MSIH
     }
     return 0;
   }
-  if (session->UiLevel() == INSTALLUILEVEL_NONE) {
+  if (!session->ShowsMessageBoxes()) {
     session->AppendLog(std::string(label) + ": " + text + " (no user interface: answer 0)");
     return 0;
   }

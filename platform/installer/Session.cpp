@@ -36,11 +36,18 @@ std::string TargetName(const std::string& defaultDir) { return LongName(defaultD
 constexpr int kMaxFolderDepth = 64;
 const char* const kRootDrive = "ROOTDRIVE";
 
+// A UI level without the flags of MsiSetInternalUI; DEFAULT counts as BASIC.
+INSTALLUILEVEL BaseLevel(INSTALLUILEVEL level) {
+  const UINT base = level & 0x1F;
+  return base == INSTALLUILEVEL_DEFAULT ? INSTALLUILEVEL_BASIC : static_cast<INSTALLUILEVEL>(base);
+}
+
 }  // namespace
 
 Session::Session(std::shared_ptr<Database> database, INSTALLUILEVEL level)
     : database_(std::move(database)),
-      level_(level == INSTALLUILEVEL_DEFAULT ? INSTALLUILEVEL_BASIC : level) {
+      level_(BaseLevel(level)),
+      progressOnly_(level_ == INSTALLUILEVEL_BASIC && (level & INSTALLUILEVEL_PROGRESSONLY) != 0) {
   LoadProperties();
   LoadFolders();
   if (!properties_.count(kRootDrive)) properties_[kRootDrive] = "/";

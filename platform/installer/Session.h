@@ -25,11 +25,15 @@ namespace installer {
 
 class Session : public HandleObject {
  public:
-  // A session over database whose UI level is level (DEFAULT counts as BASIC).
+  // A session over database whose UI level is level (DEFAULT counts as BASIC),
+  // with the flags of MsiSetInternalUI.
   Session(std::shared_ptr<Database> database, INSTALLUILEVEL level);
 
   const std::shared_ptr<Database>& GetDatabase() const { return database_; }
+  // The level without its flags.
   INSTALLUILEVEL UiLevel() const { return level_; }
+  // False where no message box is shown: no UI, or a basic UI of progress only.
+  bool ShowsMessageBoxes() const { return level_ != INSTALLUILEVEL_NONE && !progressOnly_; }
 
   // False when the property is not set.
   bool Property(const std::string& name, std::string* value) const;
@@ -70,6 +74,7 @@ class Session : public HandleObject {
 
   std::shared_ptr<Database> database_;
   INSTALLUILEVEL level_;
+  bool progressOnly_;
   std::map<std::string, std::string> properties_;
   std::set<UINT> modes_;
   std::map<std::string, Folder> folders_;

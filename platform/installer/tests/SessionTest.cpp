@@ -310,6 +310,41 @@ TEST_F(SessionTest, InternalUiReturnsThePreviousLevel) {
   EXPECT_EQ(window, nullptr);
 }
 
+// A level with the flags that may go with it (three of them share its low
+// byte) is a valid level; a basic UI of progress only shows no message box.
+struct FlaggedLevel {
+  UINT level;
+  const char* uiLevelProperty;
+  INT answer;  // to a Yes/No warning whose first button is the default
+};
+
+class SessionFlaggedLevel : public SessionTest, public ::testing::WithParamInterface<FlaggedLevel> {};
+
+TEST_P(SessionFlaggedLevel, IsSetAndAnswersUserMessagesByItsLevel) {
+  const FlaggedLevel& flagged = GetParam();
+  const auto level = static_cast<INSTALLUILEVEL>(flagged.level);
+  EXPECT_EQ(MsiSetInternalUI(level, nullptr), INSTALLUILEVEL_NONE);
+  EXPECT_EQ(MsiSetInternalUI(INSTALLUILEVEL_NOCHANGE, nullptr), level);
+  Open();
+  EXPECT_EQ(Get("UILevel"), flagged.uiLevelProperty);
+  MSIHANDLE record = MsiCreateRecord(0);
+  MsiRecordSetStringA(record, 0, "Remove [ProductName]?");
+  const auto question = static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_WARNING | MB_YESNO | MB_ICONWARNING);
+  EXPECT_EQ(MsiProcessMessage(session_, question, record), flagged.answer);
+  MsiCloseHandle(record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SessionFlaggedLevel,
+    ::testing::Values(FlaggedLevel{INSTALLUILEVEL_BASIC | INSTALLUILEVEL_HIDECANCEL, "3", IDYES},
+                      FlaggedLevel{INSTALLUILEVEL_BASIC | INSTALLUILEVEL_PROGRESSONLY, "3", 0},
+                      FlaggedLevel{INSTALLUILEVEL_DEFAULT | INSTALLUILEVEL_PROGRESSONLY, "3", 0},
+                      FlaggedLevel{INSTALLUILEVEL_BASIC | INSTALLUILEVEL_ENDDIALOG, "3", IDYES},
+                      FlaggedLevel{INSTALLUILEVEL_FULL | INSTALLUILEVEL_ENDDIALOG, "5", IDYES},
+                      FlaggedLevel{INSTALLUILEVEL_REDUCED | INSTALLUILEVEL_PROGRESSONLY, "4", IDYES},
+                      FlaggedLevel{INSTALLUILEVEL_NONE | INSTALLUILEVEL_SOURCERESONLY, "2", 0},
+                      FlaggedLevel{INSTALLUILEVEL_NONE | INSTALLUILEVEL_UACONLY, "2", 0}));
+
 TEST_F(SessionTest, RunModes) {
   Open();
   EXPECT_FALSE(MsiGetMode(session_, MSIRUNMODE_ROLLBACK));
