@@ -27,13 +27,13 @@
 //   Msiexec /i <package> [PROPERTY=value]... [UI switch] [/l[flags] <log file>]
 //   Msiexec /x <package or product code> [PROPERTY=value]... [UI switch] [/l[flags] <log file>]
 //
-// UI switches: /qn, /q, /quiet (no user interface); /qb, /passive (basic);
-// /qr (reduced); /qf (full, the default); with "+", "-" or "!" after them as
-// well. "/l[flags] <file>" writes the install log to the file (appended to it
+// UI switches: /qn, /q, /quiet (no user interface); /qb (basic); /passive
+// (basic, progress only: no message boxes); /qr (reduced); /qf (full, the
+// default); with "+", "-" or "!" after them as well. "/l[flags] <file>" writes the install log to the file (appended to it
 // with "+" among the flags, else the file starts empty); processes that the
 // actions start write their lines there too. Messages of the actions are
 // answered by the user interface level:
-// none answers 0, the others take the answers scripted in
+// none and progress only answer 0, the others take the answers scripted in
 // QUENMARK_MSI_ANSWERS or the box's default. Restart switches are accepted.
 // Standard output stays empty. Report lines ("Msiexec: installed <code>")
 // go to the install log (when one is named) and, unless the run is quiet, to
@@ -111,7 +111,9 @@ INSTALLUILEVEL UiLevelOf(const std::string& lower) {
   std::string base = lower;
   while (base.size() > 2 && (base.back() == '+' || base.back() == '-' || base.back() == '!')) base.pop_back();
   if (base == "/q" || base == "/qn" || base == "/quiet") return INSTALLUILEVEL_NONE;
-  if (base == "/qb" || base == "/passive") return INSTALLUILEVEL_BASIC;
+  if (base == "/qb") return INSTALLUILEVEL_BASIC;
+  // A progress bar only: the actions' message boxes are not shown.
+  if (base == "/passive") return static_cast<INSTALLUILEVEL>(INSTALLUILEVEL_BASIC | INSTALLUILEVEL_PROGRESSONLY);
   if (base == "/qr") return INSTALLUILEVEL_REDUCED;
   if (base == "/qf") return INSTALLUILEVEL_FULL;
   return INSTALLUILEVEL_NOCHANGE;

@@ -372,7 +372,7 @@ TEST_F(MsiexecTest, UserInterfaceLevelsTakeTheScriptedAnswers) {
       {"/qf", "7", 1602},     // "No" cancels
       {"/qb", "6", 0},        // "Yes" goes on
       {"/qr", "7", 1602},
-      {"/passive", "6", 0},
+      {"/passive", "7", 0},   // a progress bar only: no box, the answer is 0 as without UI
   };
   for (const auto& c : cases) {
     setenv("QUENMARK_MSI_ANSWERS", c.answers, 1);
