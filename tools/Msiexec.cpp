@@ -29,12 +29,13 @@
 //
 // UI switches: /qn, /q, /quiet (no user interface); /qb (basic); /passive
 // (basic, progress only: no message boxes); /qr (reduced); /qf (full, the
-// default); with "+", "-" or "!" after them as well. "/l[flags] <file>" writes the install log to the file (appended to it
-// with "+" among the flags, else the file starts empty); processes that the
-// actions start write their lines there too. Messages of the actions are
-// answered by the user interface level:
-// none and progress only answer 0, the others take the answers scripted in
-// QUENMARK_MSI_ANSWERS or the box's default. Restart switches are accepted.
+// default); with "+", "-" or "!" after them as well. "/l[flags] <file>"
+// writes the install log to the file (appended to it with "+" among the
+// flags, else the file starts empty); processes that the actions start write
+// their lines there too. Messages of the actions are answered by the user
+// interface level: none and progress only answer 0, the others take the
+// answers scripted in QUENMARK_MSI_ANSWERS or the box's default. Restart
+// switches are accepted.
 // Standard output stays empty. Report lines ("Msiexec: installed <code>")
 // go to the install log (when one is named) and, unless the run is quiet, to
 // standard error; failures always go to standard error as well.
