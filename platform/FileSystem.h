@@ -27,6 +27,10 @@ bool IsRegularFile(const std::string& path);
 bool IsDirectory(const std::string& path);
 // Size in bytes of a regular file; false when it cannot be examined.
 bool FileSize(const std::string& path, std::uint64_t* size);
+// Gives the entry a new name, replacing a file that has that name in one step
+// (Windows: MoveFileEx with MOVEFILE_REPLACE_EXISTING; MoveFile alone refuses
+// an existing name): the log's rotation moves the file onto the last run's
+// ".prev" this way, so that no moment is without a previous log.
 bool RenameFile(const std::string& from, const std::string& to);
 // A second name for an existing file (no data is copied, so it needs no free
 // space); false when the new name exists already.
