@@ -92,12 +92,18 @@ bool DeleteFile(const std::string& path) {
   return !path.empty() && ::unlink(path.c_str()) == 0;
 }
 
+bool IdentityOf(const std::string& path, FileIdentity* identity) {
+  struct stat st;
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
+  identity->device = static_cast<std::uint64_t>(st.st_dev);
+  identity->inode = static_cast<std::uint64_t>(st.st_ino);
+  return true;
+}
+
 bool SameFile(const std::string& first, const std::string& second) {
-  struct stat a;
-  struct stat b;
-  if (first.empty() || second.empty() || ::lstat(first.c_str(), &a) != 0 || ::lstat(second.c_str(), &b) != 0)
-    return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  FileIdentity a;
+  FileIdentity b;
+  return IdentityOf(first, &a) && IdentityOf(second, &b) && a == b;
 }
 
 bool KeepOwnerReadWrite(int fd, OthersWrite others) {

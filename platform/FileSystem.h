@@ -27,13 +27,34 @@ bool IsRegularFile(const std::string& path);
 bool IsDirectory(const std::string& path);
 // Size in bytes of a regular file; false when it cannot be examined.
 bool FileSize(const std::string& path, std::uint64_t* size);
+// Gives the entry a new name, replacing a file that has that name in one step
+// (Windows: MoveFileEx with MOVEFILE_REPLACE_EXISTING; MoveFile alone refuses
+// an existing name): the log's rotation moves the file onto the last run's
+// ".prev" this way, so that no moment is without a previous log.
 bool RenameFile(const std::string& from, const std::string& to);
 // A second name for an existing file (no data is copied, so it needs no free
 // space); false when the new name exists already.
 bool LinkFile(const std::string& existing, const std::string& newName);
 bool DeleteFile(const std::string& path);
-// True when both names stand for one file (device and inode; links not
-// followed); false when either cannot be examined.
+// What tells one file from every other, whatever name reaches it: its device
+// and inode (Windows: the volume's serial number and the file index). Names
+// that differ as text (a linked folder on the way, or, where names ignore
+// case, a folder written in other letter case) have one identity when they
+// stand for one file. A file replaced under its name (a rewrite through a new
+// file) has a new identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+  bool operator<(const FileIdentity& other) const {
+    return device != other.device ? device < other.device : inode < other.inode;
+  }
+};
+// The identity of the entry under the path (a link itself, not what it points
+// to); false when it cannot be examined.
+bool IdentityOf(const std::string& path, FileIdentity* identity);
+// True when both names stand for one file (IdentityOf); false when either
+// cannot be examined.
 bool SameFile(const std::string& first, const std::string& second);
 // Gives the owner read and write on an open file of this user that lacks
 // them (a file just made under a umask that took the owner's own bits, which

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -39,11 +40,27 @@ int Record(const std::string& record, const std::string& target, std::string* er
   return static_cast<int>(value);
 }
 
+// How long the desktop's handler is given to say that it cannot open the
+// target. xdg-open ends at once with a code of its own when no program is
+// known for it (3) or the open failed (4), as the shell's open fails at once
+// with "no association"; one that still runs then has started the program that
+// shows the target (some run it in the foreground), which is an open.
+constexpr int kHandlerVerdictMilliseconds = 2000;
+constexpr int kHandlerPollMilliseconds = 10;
+
 bool OpenWithDesktopHandler(const std::string& target, std::string* error) {
   Process handler;
   if (!handler.Start(std::vector<std::string>{"xdg-open", target}, "", error)) return false;
-  // The handler goes on by itself; the layer collects it once it ends.
-  return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandlerVerdictMilliseconds);
+  const auto verdictTimeOver = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+  // A handler still running goes on by itself; the layer collects it once it ends.
+  if (handler.WaitUntil(verdictTimeOver, kHandlerPollMilliseconds) != Process::WaitResult::Ended) return true;
+  int code = 0;
+  if (!handler.ExitCode(&code) || code == 0) return true;
+  *error = "xdg-open ended with code " + std::to_string(code);
+  const std::string note = ExitCodeNote(code);
+  if (!note.empty()) *error += " (" + note + ")";
+  return false;
 }
 
 // Every open goes here: the process's opener, else the record hook, else the

@@ -1,8 +1,10 @@
 // Opening a document or a web address with the desktop's handler (Windows:
 // ShellExecuteEx with the verb "open"). The target is handed to xdg-open as
 // one element of an argument vector, never through a shell command line, so
-// no character in it can change what is run, and the handler is not waited
-// for, as the shell returns without waiting.
+// no character in it can change what is run. The handler is not waited for
+// past its verdict: one that ends at once with a failure (no program known
+// for the target) fails the open, as the shell's open fails; one that still
+// runs after a short while has started what shows the target and runs on.
 //
 // Two ways in: ShellOpen opens any target the caller has decided may be
 // opened (the wizard's links); ShellOpenDocument opens only documents: the
@@ -24,7 +26,8 @@
 namespace platform {
 
 // Opens the target; false with a reason in *error when the handler could not
-// be started. Like the shell it does not wait for the document to open.
+// be started or ended at once with a failure. Like the shell it does not wait
+// for the document to open.
 bool ShellOpen(const std::string& target, std::string* error);
 
 // Replaces how targets are opened; returns the opener it replaces. An empty

@@ -8,6 +8,7 @@
 #include "actions/subst/file_finder.h"
 #include "actions/subst/utils.h"
 #include "lib/msistd.h"
+#include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
 
 namespace quillet {
@@ -49,6 +50,30 @@ utils::text describe_pairs(const utils::tag_pairs& pairs) {
   return utils::join_pairs(shown, u"=", u"\n");
 }
 
+// The files a run has rewritten, known by their identities: two patterns can
+// reach one file through texts that differ (a linked folder on the way; where
+// names ignore case, a folder written in other letter case). A file is noted
+// after its rewrite, which gives it a new identity: a second name of the old
+// file (a hard link) still holds the old content and is another file now.
+// Its path is noted too, for a file that cannot be examined.
+class rewritten_files {
+ public:
+  bool contains(const utils::text& path) const {
+    platform::FileIdentity identity;
+    return paths_.count(path) != 0 ||
+           (platform::IdentityOf(platform::Utf16ToUtf8(path), &identity) && identities_.count(identity) != 0);
+  }
+  void add(const utils::text& path) {
+    paths_.insert(path);
+    platform::FileIdentity identity;
+    if (platform::IdentityOf(platform::Utf16ToUtf8(path), &identity)) identities_.insert(identity);
+  }
+
+ private:
+  std::set<utils::text> paths_;
+  std::set<platform::FileIdentity> identities_;
+};
+
 // Expands the file patterns in place and rewrites every file
 // they match, in order. An exception ends the walk. A pattern that is not a
 // full path once expanded is skipped, as one that matches nothing. A file
@@ -64,7 +89,7 @@ void process_files(const msistd::CSession& session, const utils::tag_pairs& pair
     if (item.empty() || starts_at_root(item)) item = utils::full_long_path(item);
   }
   session.Log(u"main(): Processing files");
-  std::set<utils::text> rewritten;
+  rewritten_files rewritten;
   for (const utils::text& item : *files) {
     if (!starts_at_root(item)) {
       session.Log(u"main(): The file pattern \"" + item +
@@ -83,12 +108,13 @@ void process_files(const msistd::CSession& session, const utils::tag_pairs& pair
       const utils::text name = finder.file_name();
       const utils::text path = folder + u"/" + name;
       session.Log(u"main(): file " + name);
-      if (!rewritten.insert(path).second) {
+      if (rewritten.contains(path)) {
         session.Log(u"main(): file already processed by an earlier pattern, skipped");
         continue;
       }
       session.Log(u"main(): call subst_file()");
       subst_file(path, pairs, session);
+      rewritten.add(path);
     }
   }
 }

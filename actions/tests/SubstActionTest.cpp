@@ -243,8 +243,13 @@ TEST_F(SubstActionTest, AFileMatchedByTwoPatternsIsRewrittenOnce) {
       {"the same pattern twice", "[INSTALLDIR]conf/a.cfg;[INSTALLDIR]conf/a.cfg"},
       {"two wildcards", "[INSTALLDIR]conf/*.cfg;[INSTALLDIR]conf/a.*"},
       {"through another folder", "[INSTALLDIR]conf/sub/../a.cfg;[INSTALLDIR]conf\\A.CFG"},
+      // A second name of its folder is another text for the same file, as a
+      // folder named in other letter case is where names ignore case.
+      {"through a linked folder", "[INSTALLDIR]conf/a.cfg;[INSTALLDIR]linked/a.cfg"},
+      {"through a linked folder first", "[INSTALLDIR]linked/*.cfg;[INSTALLDIR]conf/a.cfg"},
   };
   std::filesystem::create_directories(InstallDir() + "/conf/sub");
+  std::filesystem::create_directory_symlink(InstallDir() + "/conf", InstallDir() + "/linked");
   for (const auto& [what, files] : cases) {
     SCOPED_TRACE(what);
     Write(Conf("a.cfg"), "@A@ @B@");
@@ -271,6 +276,19 @@ TEST_F(SubstActionTest, FilesThatOnlyShareANameAreEachRewrittenOnce) {
   EXPECT_EQ(0, run.exitStatus) << run.output;
   for (const std::string& file : files) EXPECT_EQ("@B@ b", Read(file)) << file;
   EXPECT_EQ(std::string::npos, run.output.find(kBox)) << run.output;
+}
+
+// Two names of one file (hard links) become two files once the first is
+// rewritten, as its new content goes to a new file under that name: the other
+// name keeps the old content and is rewritten in its turn.
+TEST_F(SubstActionTest, HardLinkedNamesAreEachRewrittenOnce) {
+  Write(Conf("a.cfg"), "@A@ @B@");
+  std::filesystem::create_hard_link(Conf("a.cfg"), Conf("b.cfg"));
+  const action_test::HostResult run = Subst("@A@=@B@;@B@=b", "[INSTALLDIR]conf/a.cfg;[INSTALLDIR]conf/b.cfg");
+  EXPECT_EQ(0, run.exitStatus) << run.output;
+  EXPECT_EQ("@B@ b", Read(Conf("a.cfg")));
+  EXPECT_EQ("@B@ b", Read(Conf("b.cfg")));
+  EXPECT_EQ(std::string::npos, run.output.find("file already processed by an earlier pattern")) << run.output;
 }
 
 // Blanks around a pattern are trimmed before its references are expanded and

@@ -212,6 +212,41 @@ TEST(ListDirectoryTest, MatchesThePatternAndReportsKindAndTime) {
   EXPECT_TRUE(platform::ListDirectory(scratch / "missing", "*").empty());
 }
 
+// One file reached by names that differ as text has one identity; a file
+// replaced under its name is another file, as is a link itself.
+TEST(FileIdentityTest, NamesOneFileWhateverNameReachesIt) {
+  testsupport::ScratchFolder scratch;
+  std::filesystem::create_directory(scratch.Path() / "conf");
+  testsupport::WriteFile(scratch / "conf/a.cfg", "x");
+  std::filesystem::create_directory_symlink(scratch.Path() / "conf", scratch.Path() / "linked");
+  std::filesystem::create_hard_link(scratch.Path() / "conf/a.cfg", scratch.Path() / "conf/second.cfg");
+  std::filesystem::create_symlink(scratch.Path() / "conf/a.cfg", scratch.Path() / "conf/link.cfg");
+
+  platform::FileIdentity original;
+  ASSERT_TRUE(platform::IdentityOf(scratch / "conf/a.cfg", &original));
+  for (const char* same : {"linked/a.cfg", "conf/../conf/a.cfg", "conf/second.cfg"}) {
+    platform::FileIdentity identity;
+    ASSERT_TRUE(platform::IdentityOf(scratch / same, &identity)) << same;
+    EXPECT_EQ(original, identity) << same;
+    EXPECT_TRUE(platform::SameFile(scratch / "conf/a.cfg", scratch / same)) << same;
+  }
+  platform::FileIdentity link;
+  ASSERT_TRUE(platform::IdentityOf(scratch / "conf/link.cfg", &link));
+  EXPECT_FALSE(link == original);
+
+  testsupport::WriteFile(scratch / "conf/new.cfg", "y");
+  ASSERT_TRUE(platform::RenameFile(scratch / "conf/new.cfg", scratch / "conf/a.cfg"));
+  platform::FileIdentity replaced;
+  ASSERT_TRUE(platform::IdentityOf(scratch / "linked/a.cfg", &replaced));
+  EXPECT_FALSE(replaced == original);
+  EXPECT_FALSE(platform::SameFile(scratch / "conf/a.cfg", scratch / "conf/second.cfg"));
+
+  platform::FileIdentity untouched = replaced;
+  EXPECT_FALSE(platform::IdentityOf(scratch / "conf/missing.cfg", &untouched));
+  EXPECT_FALSE(platform::IdentityOf("", &untouched));
+  EXPECT_EQ(replaced, untouched);
+}
+
 TEST(AppendToFileTest, AppendsCreatesAndStopsAtTheLimit) {
   testsupport::ScratchFolder scratch;
   const std::string file = scratch / "log";
