@@ -59,13 +59,17 @@ RuleNode RuleNode::Parent() const {
   return RuleNode(document_, node_->parent);
 }
 
+// Attributes are looked up by their name as written: "remove" is not
+// "x:remove", as for "@remove" in the expressions. The library's plain
+// lookup would also take a prefixed attribute by its local name.
 bool RuleNode::HasAttribute(const std::string& name) const {
-  return node_ != nullptr && node_->type == XML_ELEMENT_NODE && xmlHasProp(node_, BAD_CAST name.c_str()) != nullptr;
+  return node_ != nullptr && node_->type == XML_ELEMENT_NODE &&
+         xmlHasNsProp(node_, BAD_CAST name.c_str(), nullptr) != nullptr;
 }
 
 std::string RuleNode::Attribute(const std::string& name) const {
   if (node_ == nullptr || node_->type != XML_ELEMENT_NODE) return std::string();
-  return TakeText(xmlGetProp(node_, BAD_CAST name.c_str()));
+  return TakeText(xmlGetNoNsProp(node_, BAD_CAST name.c_str()));
 }
 
 void RuleNode::SetAttribute(const std::string& name, const std::string& value) {

@@ -93,6 +93,26 @@ TEST(RuleDocumentTest, AttributesReadEmptyWhenAbsentAndEmptyValuesWriteNothing) 
   setattr("x", RuleNode(), "id");  // a null node is left alone
 }
 
+// An attribute is found by its name as written, as the expressions' "@name"
+// finds it: a prefixed attribute with the same local name is another one.
+TEST(RuleDocumentTest, AttributesInANamespaceAreNotTheRulesOwn) {
+  std::string problem;
+  auto document = Parse(
+      "<or xmlns:x=\"urn:x\"><product x:remove=\"ask\"/><product x:remove=\"silent\" remove=\"ask\"/></or>",
+      &problem);
+  ASSERT_TRUE(document) << problem;
+  std::vector<RuleNode> products = document->DocumentElement().ChildElements();
+  ASSERT_EQ(products.size(), 2u);
+  EXPECT_EQ(attr(products[0], "remove"), "");
+  EXPECT_FALSE(products[0].HasAttribute("remove"));
+  EXPECT_EQ(attr(products[1], "remove"), "ask");
+  EXPECT_TRUE(products[1].HasAttribute("remove"));
+  EXPECT_EQ(document->DocumentElement().SelectNodes("product[@remove]").size(), 1u);
+  setattr("silent", products[0], "remove");  // a new attribute beside the prefixed one
+  EXPECT_EQ(attr(products[0], "remove"), "silent");
+  EXPECT_EQ(products[0].Xml(), "<product x:remove=\"ask\" remove=\"silent\"/>");
+}
+
 TEST(RuleDocumentTest, NodesMoveBetweenDocumentsAndDetachedNodesStayUsable) {
   auto tree = RuleDocument::Create();
   RuleNode root = tree->CreateElement("and");

@@ -120,6 +120,10 @@ TEST_F(RuleEvaluationTest, RulesHoldAsTheInstalledProductsSay) {
       {"empty groups", "<and><or/><and/></and>", false, "and=false or=false and=true"},
       {"rules in a namespace take no part", "<and><product xmlns=\"urn:x\" id=\"C\" relation=\"depend\"/></and>",
        true, "and=true product=-"},
+      // "x:remove" is not the rule's remove: the product still blocks.
+      {"a remove in a namespace allows nothing",
+       "<and xmlns:x=\"urn:x\"><product id=\"A\" relation=\"incompatible\" x:remove=\"ask\"/></and>", false,
+       "and=false product=false"},
   };
   for (const EvaluationCase& c : cases) {
     SCOPED_TRACE(c.label);
