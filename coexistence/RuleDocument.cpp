@@ -93,7 +93,10 @@ std::shared_ptr<RuleDocument> RuleDocument::Parse(const char* bytes, std::size_t
     if (doc != nullptr) xmlFreeDoc(doc);
     return nullptr;
   }
-  if (doc == nullptr || xmlDocGetRootElement(doc) == nullptr) {
+  // A prefix that no declaration binds, and the other namespace errors, only
+  // warn this parser; a namespace-aware reader refuses such a document, and
+  // so do we.
+  if (doc == nullptr || xmlDocGetRootElement(doc) == nullptr || !context.parser->nsWellFormed) {
     *error = ParserError(context.parser);
     if (doc != nullptr) xmlFreeDoc(doc);
     return nullptr;

@@ -26,7 +26,8 @@ class RuleDocument : public std::enable_shared_from_this<RuleDocument> {
   // A document parsed from bytes of the given length. The encoding comes from
   // a byte order mark or the encoding declaration, else UTF-8. Null with the
   // parser's reason in *error when the bytes are not a well-formed document
-  // or hold a document type declaration.
+  // (namespaces included: a prefix must be declared) or hold a document type
+  // declaration.
   static std::shared_ptr<RuleDocument> Parse(const char* bytes, std::size_t length, std::string* error);
 
   // A new element of this document that is not yet in the tree.

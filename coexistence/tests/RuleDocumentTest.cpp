@@ -54,6 +54,11 @@ TEST(RuleDocumentTest, StreamsAreReadWholeInTheirOwnEncoding) {
       {"external entity",
        "<!DOCTYPE and [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]><and message=\"&secret;\"/>", false, ""},
       {"external DTD", "<!DOCTYPE and SYSTEM \"http://127.0.0.1:9/rules.dtd\"><and/>", false, ""},
+      // A namespace-aware reader refuses what breaks the namespace rules.
+      {"declared prefix", "<and xmlns:x=\"urn:x\" message=\"m\"><x:note/></and>", true, "m"},
+      {"undeclared prefix of an element", "<and message=\"m\"><x:note/></and>", false, ""},
+      {"undeclared prefix of an attribute", "<and message=\"m\"><product x:remove=\"ask\"/></and>", false, ""},
+      {"prefix bound to no namespace", "<and xmlns:x=\"\" message=\"m\"/>", false, ""},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.label);
