@@ -16,9 +16,11 @@ const char* const kFalse = "false";
 bool IsGroup(const std::string& name) { return name == "and" || name == "or"; }
 bool IsRule(const std::string& name) { return name == "product" || name == "component"; }
 
+// A product child in a namespace is no client, as no selection of the
+// checks takes it for a product rule.
 bool HasProductChild(const RuleNode& node) {
   for (const RuleNode& child : node.ChildElements()) {
-    if (child.Name() == "product") return true;
+    if (!child.HasNamespace() && child.Name() == "product") return true;
   }
   return false;
 }

@@ -120,6 +120,14 @@ TEST_F(RuleEvaluationTest, RulesHoldAsTheInstalledProductsSay) {
       {"empty groups", "<and><or/><and/></and>", false, "and=false or=false and=true"},
       {"rules in a namespace take no part", "<and><product xmlns=\"urn:x\" id=\"C\" relation=\"depend\"/></and>",
        true, "and=true product=-"},
+      {"a client in a namespace is no client",
+       "<and><component id=\"K\" relation=\"depend\" minver=\"7\"><product xmlns=\"urn:x\" id=\"C\"/></component>"
+       "</and>",
+       false, "and=false component=false product=-"},
+      {"an incompatible client in a namespace blocks nothing",
+       "<and xmlns:x=\"urn:x\"><component id=\"K\" relation=\"incompatible\" maxver=\"4\"><x:product id=\"A\"/>"
+       "</component></and>",
+       true, "and=true component=true product=-"},
       // "x:remove" is not the rule's remove: the product still blocks.
       {"a remove in a namespace allows nothing",
        "<and xmlns:x=\"urn:x\"><product id=\"A\" relation=\"incompatible\" x:remove=\"ask\"/></and>", false,
