@@ -56,12 +56,14 @@ void RemoveNodes(const RuleNode& tree, const std::string& xpath) {
 }
 
 // The root lists the names of the blocking products in the tree, each product
-// once, also when its rules write its code in two letter cases.
+// once, also when its rules write its code in two letter cases. An empty
+// remove allows nothing (the product blocks), so it counts as none here too.
 void ListIncompatibleNames(const msistd::CSession& session, const RuleNode& tree) {
   session.Log("Creating incompatible product list");
   ProductCodeSet seen;
   std::vector<std::string> names;
-  for (const RuleNode& product : tree.SelectNodes(".//product[@relation=\"incompatible\" and not(@remove)]")) {
+  for (const RuleNode& product :
+       tree.SelectNodes(".//product[@relation=\"incompatible\" and (not(@remove) or @remove=\"\")]")) {
     if (seen.Insert(attr(product, "id"))) names.push_back(attr(product, "name"));
   }
   setattr(Joined(names, ", "), tree, "incompatible");

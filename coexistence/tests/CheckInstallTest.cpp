@@ -59,6 +59,16 @@ TEST_F(CheckInstallTest, IncompatibleProductsBlockWithTheirNamesAndTheKeyMessage
   EXPECT_EQ(Property("COEXISTENCEUPP"), "");
 }
 
+// An empty remove reads as none: the product blocks, so it is named.
+TEST_F(CheckInstallTest, AProductWithAnEmptyRemoveBlocksAndIsNamed) {
+  Install(kProductA, "Product A", "5.0");
+  Install(kProductB, "Product B", "1.0");
+  EXPECT_EQ(Check("<and><product relation=\"incompatible\" remove=\"\"" + Id(kProductA) + "/>"
+                  "<product relation=\"incompatible\"" + Id(kProductB) + "/></and>"),
+            1603u);
+  EXPECT_EQ(Property("COEXIncompatibleNames"), "Product A, Product B");
+}
+
 TEST_F(CheckInstallTest, AFailedDependencyGivesTheDefaultMessageAndNoNames) {
   EXPECT_EQ(Check("<product relation=\"depend\"" + Id(kProductC) + "/>", {{"COEXIncompatibleNames", "stale"}}), 1603u);
   EXPECT_EQ(Property("COEXIncompatibleNames"), "");
