@@ -142,7 +142,10 @@ void SetDirectories(const msistd::CSession& session, const RuleNode& node, const
 void FillKeyPaths(const msistd::CSession& session, const RuleNode& tree) {
   session.Log("Filling properties & directories");
   for (const RuleNode& node : tree.SelectNodes("//*[@keypath]")) {
+    // An empty key path reads as none (nothing was found to fill it): it
+    // would delete the properties and fail on the directories.
     const std::string keypath = attr(node, "keypath");
+    if (keypath.empty()) continue;
     for (const std::string& property : session.GetInstaller().Split(attr(node, "property"), ",")) {
       session.Property(property).Value(keypath);
     }

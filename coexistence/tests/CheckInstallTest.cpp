@@ -442,5 +442,16 @@ TEST_F(CheckInstallTest, KeyPathsFillPropertiesAndDirectories) {
       << log;
 }
 
+// An empty key path, as a rule file may write it for the check to fill, is no
+// key path: a product that is not installed leaves the package's value alone.
+TEST_F(CheckInstallTest, AnEmptyKeyPathFillsNothing) {
+  EXPECT_EQ(Check("<and><product relation=\"depend\" optional=\"true\" keypath=\"\" property=\"KEPT\""
+                  " directory=\"NODIR\"" + Id(kProductC) + "/></and>",
+                  {{"KEPT", "/default"}}),
+            0u);
+  EXPECT_EQ(Property("KEPT"), "/default");
+  EXPECT_EQ(Log().find("Can't set target path"), std::string::npos) << Log();
+}
+
 }  // namespace
 }  // namespace coexistence_test
