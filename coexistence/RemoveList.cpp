@@ -97,10 +97,11 @@ long FillRows(const msistd::CSession& session, const RuleNode& tree, ProductCode
     ++row;
   };
 
+  // An empty optional reads as none: the row is required.
   session.Log("Filling required products");
   for (const RuleNode& node : tree.SelectNodes(
            "//product[@relation=\"incompatible\" and @remove=\"ask\" and "
-           "(not(@optional) or @optional=\"false\") and @name]")) {
+           "(not(@optional) or @optional=\"\" or @optional=\"false\") and @name]")) {
     if (!offered(node)) continue;
     *flags |= kRequiredRows;
     ClearRowProperty(session, "COEXRemoveLabel", row);

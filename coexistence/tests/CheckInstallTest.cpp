@@ -232,6 +232,19 @@ struct PagingCase {
   const char* last;
 };
 
+// An empty optional reads as none: the product is offered in a required row,
+// not let stay beside the package unasked.
+TEST_F(CheckInstallTest, AnEmptyOptionalGivesARequiredRow) {
+  EXPECT_EQ(Check("<and><product relation=\"incompatible\" remove=\"ask\" optional=\"\" name=\"Empty\"" +
+                  Id(Code(1)) + "/></and>"),
+            0u);
+  EXPECT_EQ(Property("COEXRemoveName0"), "Empty");
+  EXPECT_EQ(Property("COEXRemoveID0"), Code(1));
+  EXPECT_EQ(Property("COEXRemoveSelected0"), "1");
+  EXPECT_EQ(Property("COEXRemoveRequired0"), "1");
+  EXPECT_EQ(Property("COEXISTENCESHOWTEXT"), "1");
+}
+
 TEST_F(CheckInstallTest, TheDialogPropertiesFollowTheRowCount) {
   const std::vector<PagingCase> cases = {
       {0, 0, "0", "0"}, {7, 0, "1", "0"}, {0, 8, "2", "1"}, {4, 5, "3", "2"}, {12, 8, "3", "13"},
