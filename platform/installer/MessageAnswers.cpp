@@ -25,15 +25,11 @@ MessageAnswers::MessageAnswers() {
 }
 
 INSTALLUILEVEL MessageAnswers::SetInternalUi(INSTALLUILEVEL level) {
-  // The flags that may go with a level; three of them lie in the low byte,
-  // beside the level itself.
-  constexpr UINT kFlags = INSTALLUILEVEL_HIDECANCEL | INSTALLUILEVEL_PROGRESSONLY | INSTALLUILEVEL_ENDDIALOG |
-                          INSTALLUILEVEL_SOURCERESONLY | INSTALLUILEVEL_UACONLY;
   std::lock_guard<std::mutex> lock(mutex_);
   const INSTALLUILEVEL previous = level_;
-  const UINT base = level & 0xFF & ~kFlags;
+  const UINT base = UiLevelWithoutFlags(level);
   if (base >= INSTALLUILEVEL_DEFAULT && base <= INSTALLUILEVEL_FULL) {
-    level_ = static_cast<INSTALLUILEVEL>(base | (level & kFlags));
+    level_ = static_cast<INSTALLUILEVEL>(base | (level & kUiLevelFlags));
   } else if (base != INSTALLUILEVEL_NOCHANGE) {
     return INSTALLUILEVEL_NOCHANGE;  // an unknown level changes nothing
   }

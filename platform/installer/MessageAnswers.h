@@ -12,6 +12,14 @@
 
 namespace installer {
 
+// The flags that may go with a UI level (MsiSetInternalUI); three of them lie
+// in the low byte, beside the level itself.
+constexpr UINT kUiLevelFlags = INSTALLUILEVEL_HIDECANCEL | INSTALLUILEVEL_PROGRESSONLY | INSTALLUILEVEL_ENDDIALOG |
+                               INSTALLUILEVEL_SOURCERESONLY | INSTALLUILEVEL_UACONLY;
+
+// The level itself, without its flags and without the bits above the low byte.
+constexpr UINT UiLevelWithoutFlags(UINT level) { return level & 0xFF & ~kUiLevelFlags; }
+
 class MessageAnswers {
  public:
   static MessageAnswers& Instance();

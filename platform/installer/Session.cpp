@@ -1,6 +1,7 @@
 #include "platform/installer/Session.h"
 
 #include "platform/installer/InstallLogFile.h"
+#include "platform/installer/MessageAnswers.h"
 #include "platform/installer/View.h"
 
 namespace installer {
@@ -38,7 +39,7 @@ const char* const kRootDrive = "ROOTDRIVE";
 
 // A UI level without the flags of MsiSetInternalUI; DEFAULT counts as BASIC.
 INSTALLUILEVEL BaseLevel(INSTALLUILEVEL level) {
-  const UINT base = level & 0x1F;
+  const UINT base = UiLevelWithoutFlags(level);
   return base == INSTALLUILEVEL_DEFAULT ? INSTALLUILEVEL_BASIC : static_cast<INSTALLUILEVEL>(base);
 }
 
