@@ -7,6 +7,7 @@
 
 #include "engine/MsiexecCommand.h"
 #include "platform/FileSystem.h"
+#include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -16,14 +17,8 @@ namespace {
 // "bin" that is a link ("/bin" on most systems), which the resolution follows.
 class MsiexecCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(scratch.Path());
-  }
-  void TearDown() override { std::filesystem::current_path(previousDirectory); }
-
   testsupport::ScratchFolder scratch;
-  std::filesystem::path previousDirectory;
+  testsupport::ScopedCurrentDirectory inScratch{scratch.Path()};
 };
 
 TEST_F(MsiexecCommandTest, RecognisesTheProgramByItsFirstSevenLetters) {

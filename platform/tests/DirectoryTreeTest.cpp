@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/UnprivilegedUser.h"
 
@@ -66,10 +67,11 @@ TEST_F(DirectoryTreeTest, MissingPathAndPlainFile) {
 }
 
 TEST_F(DirectoryTreeTest, RelativePathIsTakenFromTheCurrentDirectory) {
-  const fs::path before = fs::current_path();
-  fs::current_path(scratch.Path());
-  const bool deleted = platform::DeleteDirectoryTree("tree", nullptr);
-  fs::current_path(before);
+  bool deleted;
+  {
+    testsupport::ScopedCurrentDirectory inScratch(scratch.Path());
+    deleted = platform::DeleteDirectoryTree("tree", nullptr);
+  }
   EXPECT_TRUE(deleted);
   EXPECT_FALSE(fs::exists(scratch / "tree"));
   ExpectOutsideUntouched();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/ChannelPortal.h"
 #include "common/LogFile.h"
 #include "tests/support/ChannelEnds.h"
+#include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 #include "wizard/ModalDriver.h"
@@ -38,8 +40,7 @@ class WizardFixture : public ::testing::Test {
   void SetUp() override {
     screentest::Application();
     MakeWizardFolders(scratch);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(scratch.Path() / "work");
+    inWork.emplace(scratch.Path() / "work");
     environment.Set("TEMP", scratch / "temp");
     environment.Set("QUENMARK_MACHINE_ROOT", scratch / "machine");
     // The test's own log, so that its lines can be checked.
@@ -47,7 +48,7 @@ class WizardFixture : public ::testing::Test {
   }
   void TearDown() override {
     SetModalDriver(nullptr);
-    std::filesystem::current_path(previous);
+    inWork.reset();
   }
 
   // The folder that holds "msg" (what the wizard's adapter is opened on).
@@ -103,7 +104,7 @@ class WizardFixture : public ::testing::Test {
   std::unique_ptr<ScriptedModalDriver> driver;
 
  private:
-  std::filesystem::path previous;
+  std::optional<testsupport::ScopedCurrentDirectory> inWork;
   ChannelPortal engine;
   bool engineOpen = false;
 };

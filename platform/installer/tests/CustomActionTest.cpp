@@ -12,6 +12,7 @@
 #include "platform/LoadedModule.h"
 #include "platform/installer/PrivateTempFile.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/ShortWrites.h"
 
 namespace installer_test {
@@ -81,13 +82,14 @@ TEST_F(CustomActionTest, TheLibraryIsAPrivateTemporaryFileRemovedAfterwards) {
 // A TEMP named relative to the current folder (as a careless set-up leaves
 // it) still gives a library that is loaded by its absolute path.
 TEST_F(CustomActionTest, ARelativeTempFolderStillRunsTheAction) {
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(std::filesystem::path(TempDir()).parent_path());
   testsupport::ScopedEnvironment environment;
-  environment.Set("TEMP", std::filesystem::path(TempDir()).filename().string());
-  Open();
-  const UINT result = MsiDoActionW(session_, u"ReportOwnFile");
-  std::filesystem::current_path(previous);
+  UINT result;
+  {
+    testsupport::ScopedCurrentDirectory inTempParent(std::filesystem::path(TempDir()).parent_path());
+    environment.Set("TEMP", std::filesystem::path(TempDir()).filename().string());
+    Open();
+    result = MsiDoActionW(session_, u"ReportOwnFile");
+  }
   ASSERT_EQ(result, ERROR_SUCCESS) << InstallLog(session_);
   EXPECT_EQ(Get("LIBPATH").rfind(TempDir() + "/msica-", 0), 0u) << Get("LIBPATH");
 }
