@@ -119,8 +119,10 @@ void CDialogBase::BuildFrame() {
   logo->setPixmap(LoadLogoBitmap(logo->size(), devicePixelRatioF()));
   logo->setAlignment(Qt::AlignCenter);
   AddOwnerDrawnStatic(kFooterId, QRect(3, 172, 325, 10));
+  ExposeText(kFooterId, footerText);
   AddLine(kButtonLineId, QRect(0, 180, 332, 1));
   AddOwnerDrawnButton(kLinkId, QRect(8, 186, 129, 14));
+  ExposeText(kLinkId, linkText);
   AddPushButton(kBackId, QStringLiteral("< &Back"), QRect(170, 184, 50, 14))->setEnabled(templateId != kProductTemplate);
   QPushButton* next = AddPushButton(kNextId, QStringLiteral("&Next >"), QRect(220, 184, 50, 14));
   next->setDefault(true);
@@ -150,8 +152,10 @@ void CDialogBase::AddLine(int id, const QRect& dialogUnits) {
 }
 
 QWidget* CDialogBase::AddOwnerDrawnStatic(int id, const QRect& dialogUnits) {
+  // A label that its screen paints: assistive technology reads it as static
+  // text, under the accessible name its screen gives it (ExposeText).
   auto* control =
-      new OwnerDrawn<QWidget>([this, id](QPainter& painter, const QRect& rect) { PaintItem(id, painter, rect); });
+      new OwnerDrawn<QLabel>([this, id](QPainter& painter, const QRect& rect) { PaintItem(id, painter, rect); });
   AddControl(id, control, dialogUnits);
   return control;
 }
@@ -197,6 +201,8 @@ QPlainTextEdit* CDialogBase::AddScrollingText(int id, const QRect& dialogUnits, 
   AddControl(id, text, dialogUnits);
   return text;
 }
+
+void CDialogBase::ExposeText(int id, const QString& text) { GetDlgItem(id)->setAccessibleName(text); }
 
 QWidget* CDialogBase::GetDlgItem(int id) const {
   const auto found = controls.find(id);

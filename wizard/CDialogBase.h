@@ -66,6 +66,10 @@ class CDialogBase : public QDialog {
   void DrawSharedHeader(QPainter& painter, const QRect& rect);
   void DrawHeader(QPainter& painter, const QRect& rect, const QString& title, const QString& subtitle);
 
+  // What assistive technology reads for a control whose face is painted (an
+  // owner-drawn static or link): the text the screen draws on it.
+  void ExposeText(int id, const QString& text);
+
   // Derived screens add their own controls from template geometry:
   QWidget* AddOwnerDrawnStatic(int id, const QRect& dialogUnits);
   QPushButton* AddOwnerDrawnButton(int id, const QRect& dialogUnits);

@@ -60,6 +60,14 @@ QString ElidedToWidth(const QPainter& painter, const QRect& rect, const QString&
   return painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
 }
 
+// The version label as its control shows it: the stored text goes on after
+// the colon with a version of its own that the control's width cuts off, and
+// a screen reader must not read that one out as the installed version.
+QString ShownVersionLabel(const QString& label) {
+  const int colon = label.indexOf(QLatin1Char(':'));
+  return colon < 0 ? label : label.left(colon + 1);
+}
+
 }  // namespace
 
 CProductDisplayDialog::CProductDisplayDialog(CWizardData* wizardData, QWidget* parent,
@@ -173,6 +181,7 @@ void CProductDisplayDialog::DoDataExchange(bool saving) {
   // Link buttons without a label are not in use: they take no clicks or focus.
   for (int slot = 0; slot < kLinkSlots; ++slot) GetDlgItem(kFirstLinkId + slot)->setVisible(!linkLabels[slot].isEmpty());
   GetDlgItem(kLinksLabelId)->setVisible(!linkLabels[0].isEmpty());
+  ExposeTexts();
   GetDlgItem(kProductNameId)->setToolTip(productName);
   GetDlgItem(kInstalledVersionId)->setToolTip(installedVersion);
   qobject_cast<QPlainTextEdit*>(GetDlgItem(kDescriptionId))->setPlainText(description);
@@ -182,6 +191,14 @@ void CProductDisplayDialog::DoDataExchange(bool saving) {
     GetDlgItem(kCancelId)->setEnabled(false);
     nextButton->setFocus();
   }
+}
+
+void CProductDisplayDialog::ExposeTexts() {
+  ExposeText(kProductNameId, productName);
+  ExposeText(kVersionLabelId, ShownVersionLabel(versionLabel));
+  ExposeText(kInstalledVersionId, installedVersion);
+  ExposeText(kLinksLabelId, linksLabel);
+  for (int slot = 0; slot < kLinkSlots; ++slot) ExposeText(kFirstLinkId + slot, linkLabels[slot]);
 }
 
 void CProductDisplayDialog::OnCommand(int id) {

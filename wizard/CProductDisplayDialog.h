@@ -54,6 +54,8 @@ class CProductDisplayDialog : public CDialogBase {
   void AddScreenControls();
   void ReadDescription(const CountedString& detailDescription);
   void AddLink(const CountedString& target, const QString& label);
+  // What a screen reader reads for the painted texts and links.
+  void ExposeTexts();
   void PaintText(QPainter& painter, const QRect& rect, const QString& text, int flags);
 
   CountedString mediaPath;

@@ -65,6 +65,8 @@ void CToolDisplayDialog::AddScreenControls() {
   tree->header()->setStretchLastSection(false);
   tree->setTextElideMode(Qt::ElideNone);
   AddControl(kTreeId, tree, QRect(8, 40, 315, 101));
+  // No label stands beside the list: the screen's title says what it holds.
+  tree->setAccessibleName(headerTitle);
   connect(tree, &QTreeWidget::currentItemChanged, this, [this] { OnSelChanged(); });
 
   // Two lines high: a longer description scrolls.
