@@ -204,6 +204,16 @@ QPlainTextEdit* CDialogBase::AddScrollingText(int id, const QRect& dialogUnits, 
 
 void CDialogBase::ExposeText(int id, const QString& text) { GetDlgItem(id)->setAccessibleName(text); }
 
+void CDialogBase::ExposeHeader(const QString& title, const QString& subtitle) {
+  QWidget* header = GetDlgItem(kHeaderId);
+  header->setAccessibleName(title);
+  header->setAccessibleDescription(subtitle);
+  // The caption is the same on every screen; the heading tells a screen
+  // reader's user which screen opened. Without one the caption stays the name.
+  setAccessibleName(title);
+  setAccessibleDescription(subtitle);
+}
+
 QWidget* CDialogBase::GetDlgItem(int id) const {
   const auto found = controls.find(id);
   return found == controls.end() ? nullptr : found->second;

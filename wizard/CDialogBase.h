@@ -69,6 +69,9 @@ class CDialogBase : public QDialog {
   // What assistive technology reads for a control whose face is painted (an
   // owner-drawn static or link): the text the screen draws on it.
   void ExposeText(int id, const QString& text);
+  // The header's title and subtitle, for the header and for the screen
+  // itself, whose accessible name and description they become.
+  void ExposeHeader(const QString& title, const QString& subtitle);
 
   // Derived screens add their own controls from template geometry:
   QWidget* AddOwnerDrawnStatic(int id, const QRect& dialogUnits);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include "wizard/CWizardData.h"
 #include "wizard/QtText.h"
 #include "wizard/WinCompat.h"
 
@@ -27,6 +28,10 @@ CErrorDialog::~CErrorDialog() = default;
 void CErrorDialog::SetError(const CountedString& text) {
   errorText = text;
   qobject_cast<QPlainTextEdit*>(GetDlgItem(kErrorTextId))->setPlainText(ToQString(errorText));
+}
+
+void CErrorDialog::DoDataExchange(bool saving) {
+  if (!saving) ExposeHeader(ToQString(wizardData->GetScreenTitle()), ToQString(wizardData->GetScreenSubtitle()));
 }
 
 void CErrorDialog::OnCommand(int id) {

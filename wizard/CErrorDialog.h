@@ -22,6 +22,7 @@ class CErrorDialog : public CDialogBase {
   const CountedString& ErrorText() const { return errorText; }
 
  protected:
+  void DoDataExchange(bool saving) override;  // binds nothing; names the screen after its header
   void OnCommand(int id) override;
   void OnDrawItem(int id, QPainter& painter, const QRect& rect) override;
 

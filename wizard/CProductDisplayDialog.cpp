@@ -194,6 +194,7 @@ void CProductDisplayDialog::DoDataExchange(bool saving) {
 }
 
 void CProductDisplayDialog::ExposeTexts() {
+  ExposeHeader(headerTitle, headerSubtitle);
   ExposeText(kProductNameId, productName);
   ExposeText(kVersionLabelId, ShownVersionLabel(versionLabel));
   ExposeText(kInstalledVersionId, installedVersion);

@@ -104,10 +104,12 @@ QString CToolDisplayDialog::LabelOf(const CToolEntry& entry) const {
 }
 
 void CToolDisplayDialog::DoDataExchange(bool saving) {
-  if (saving)
+  if (saving) {
     SaveChecks();
-  else
-    FillTree();
+    return;
+  }
+  FillTree();
+  ExposeHeader(headerTitle, headerSubtitle);
 }
 
 void CToolDisplayDialog::FillTree() {

@@ -66,6 +66,8 @@ const char kProductEcho[] =
 struct ScreenCase {
   const char* name;
   std::function<std::unique_ptr<CDialogBase>(CWizardData&, const CountedString& mediaPath)> open;
+  std::string windowName;         // what the screen reader announces as the window opens
+  std::string windowDescription;  // the header's subtitle
   std::vector<std::string> tabOrder;
   int focused;  // the control that has the keyboard when the screen opens
   int defaultButton;
@@ -100,11 +102,16 @@ std::vector<ScreenCase> ScreenCases() {
   return {
       {"welcome",
        [](CWizardData& data, const CountedString& media) { return ProductScreen(data, media, false); },
+       "Thank you for your interest in Quenmark",
+       "Please click the Next button to start the installation.",
        {"Quenmark", "Next >", "Cancel", welcomeText, "Readme", "Product Web Site", "Support Web Site"},
        CDialogBase::kNextId,
        CDialogBase::kNextId},
       {"finish",
        [](CWizardData& data, const CountedString& media) { return ProductScreen(data, media, true); },
+       "Installation is complete",
+       "Thank you for using Quenmark, tools for \nimproving application performance.  Please click the Finish "
+       "button to exit.",
        {"Quenmark", "Finish", welcomeText, "Readme", "Product Web Site", "Support Web Site"},
        CDialogBase::kNextId,
        CDialogBase::kNextId},
@@ -114,6 +121,8 @@ std::vector<ScreenCase> ScreenCases() {
          data.AddTool(wizardtest::ToolEcho("QMS", "Quenmark Samples", "\n<ToolType>file</ToolType>").c_str());
          return OpenScreen<CToolDisplayDialog>([](CToolDisplayDialog&) {}, data, media);
        },
+       "Tool Selection",
+       "Select which tools you want to install by checking the box in front of the tool's name.",
        {"Quenmark", "< Back", "Next >", "Cancel", "Tool Selection", "text: Finds faults"},
        CToolDisplayDialog::kTreeId,
        CDialogBase::kNextId},
@@ -124,6 +133,8 @@ std::vector<ScreenCase> ScreenCases() {
          return OpenScreen<CErrorDialog>([](CErrorDialog& screen) { screen.SetError("You may install at a later time."); },
                                      data, media);
        },
+       "Install has exited",
+       "",
        {"Quenmark", "< Back", "Cancel", "text: You may install at a later time."},
        CDialogBase::kBackId,
        CDialogBase::kBackId},
@@ -159,6 +170,30 @@ TEST_F(AccessibilityTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
     EXPECT_TRUE(defaultButton->isDefault()) << c.name;
     EXPECT_TRUE(Accessible(screen->GetDlgItem(c.defaultButton))->state().defaultButton) << c.name;
   }
+}
+
+// The screen's heading, painted in its header, is what a screen reader
+// announces as the window opens; its subtitle is the window's description.
+TEST_F(AccessibilityTest, TheHeadingNamesTheWindow) {
+  for (const ScreenCase& c : ScreenCases()) {
+    data.ClearTools();
+    const std::unique_ptr<CDialogBase> screen = c.open(data, mediaPath);
+    EXPECT_EQ(c.windowName, Text(screen.get(), QAccessible::Name)) << c.name;
+    EXPECT_EQ(c.windowDescription, Text(screen.get(), QAccessible::Description)) << c.name;
+    QWidget* header = screen->GetDlgItem(CDialogBase::kHeaderId);
+    EXPECT_EQ(QAccessible::StaticText, Accessible(header)->role()) << c.name;
+    EXPECT_EQ(c.windowName, Text(header, QAccessible::Name)) << c.name;
+    EXPECT_EQ("Trelliswing", screen->windowTitle().toStdString()) << c.name;  // the caption stays
+  }
+}
+
+// An error without a message leaves the header empty: the window keeps its
+// caption as its name rather than having none.
+TEST_F(AccessibilityTest, AScreenWithoutAHeadingIsNamedByItsCaption) {
+  data.SetScreenTitle("");
+  screentest::Opened<CErrorDialog> screen(&data, nullptr);
+  screen.Open();
+  EXPECT_EQ("Trelliswing", Text(&screen, QAccessible::Name));
 }
 
 // The texts the product screen paints are read as static text: the product,
