@@ -30,7 +30,8 @@ RuleNode FilterProduct(RuleNode tree, const std::string& productCode, bool keepE
 
 bool CheckComponent(const msistd::CSession& session, RuleNode node);
 bool CheckProduct(const msistd::CSession& session, RuleNode node);
-// Evaluates node and everything below it; every rule reached gets its result.
+// Evaluates node and everything below it; every rule reached gets its result,
+// but one of an unknown relation, which holds without one.
 bool Evaluate(const msistd::CSession& session, RuleNode node);
 
 // The node whose message explains the failure of a pruned tree; null when no

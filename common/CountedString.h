@@ -1,6 +1,7 @@
 // CountedString: the string value of the channel library, the engine and the
-// wizard. An 8-bit text with its length, in an exactly sized heap block of its
-// own; every empty value shares one static empty text. Throws nothing.
+// wizard. An 8-bit text with its length, in a heap block of its own, sized
+// exactly when the text is made (trimming in place keeps the block); every
+// empty value shares one static empty text. Throws nothing.
 #pragma once
 
 class CountedString {
@@ -16,7 +17,8 @@ class CountedString {
   CountedString& operator=(const CountedString& other);
   CountedString& operator=(const char* s) { return Assign(s); }
   CountedString& Assign(const char* s);
-  // Takes the characters of s before its first line feed; the new length, or -1 for null.
+  // Takes the characters of s before its first line feed (this value's own text
+  // leaves it as it is); the new length, or -1 for null.
   int AssignLine(const char* s);
 
   const char* CStr() const { return text; }

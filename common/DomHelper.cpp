@@ -161,7 +161,9 @@ class ConfinedParser : public XercesDOMParser {
                     const RefVectorOf<XMLAttr>& attrList, const XMLSize_t attrCount, const bool isEmpty,
                     const bool isRoot) override {
     if (depth >= DomHelper::kMaxElementDepth) throw DomParseError(DepthRefusal());
-    if (!isEmpty) ++depth;
+    // An empty element is counted too: the base parser ends it at once,
+    // through endElement, which takes the level back.
+    ++depth;
     XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
   }
 

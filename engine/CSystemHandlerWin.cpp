@@ -9,7 +9,7 @@
 
 namespace {
 
-// The line the Part's callers log for a refused registry call.
+// The line logged for a refused registry call.
 void LogRegistryError(const char* operation, long code) {
   globalLog.WriteLine(CountedString("\r\nCSystemHandlerWin::") + operation + "(): Error - " +
                           CountedString(static_cast<int>(code)) + ":" + platform::RegistryErrorText(code).c_str(),

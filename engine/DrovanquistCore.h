@@ -142,7 +142,8 @@ class DrovanquistCore {
   // looked up among the listed products' tools in the media configuration, and
   // the chosen save folder. 1 selected; -46 a code name the media
   // configuration does not know (or none); the read codes of
-  // ReplyReader::ToolChoice. The tool's values are reset first in every case.
+  // ReplyReader::ToolChoice. The tool's values are reset first in every case;
+  // the save folder stays when the reply names none.
   int processToolSelection();
   // out = ToolInstallationStart for the ToolSelection in messageText. 1; -3 a
   // child of a Tool failed; -2 another child failed; -1 any other error (out empty).

@@ -56,7 +56,8 @@ CountedString DrovanquistCore::toolDisplayOfCurrentList(const CountedString& tex
 
 int DrovanquistCore::processToolSelection() {
   globalLog.WriteLine("\nDrovanquistCore::processToolSelection() :- \n " + messageText + "\n", true);
-  // Nothing of an earlier choice carries over into this one.
+  // Nothing of an earlier choice carries over into this one but the save
+  // folder, which a reply without a ToolSavePath leaves as it was.
   toolCodeName = CountedString();
   toolProductCodes = CountedString();
   toolVersion = CountedString();

@@ -55,7 +55,7 @@ string MakeTempFileName(const string& folder, const string& prefix, const string
 
 // Splits path into its full path, its folder (ending with the separator) and
 // its file name. Trailing separators are removed first, except the one of a
-// root ("C:"). False when no full path can be made: all three are then the
+// root ("C:\", "/"). False when no full path can be made: all three are then the
 // path without its trailing separators. A root has no file name: all three
 // are the root.
 bool _format(const string& path, string& fullPath, string& folder, string& fileName);

@@ -5,11 +5,12 @@
 // program path (first element) names the program, "\\" read as "/"; a relative
 // path is taken from the current directory, a bare name is looked up beside
 // the running program, then in the current directory, then in PATH; a bare
-// Windows program name ending in ".exe" (any letter case) that is not found
-// so, or such a name joined to the system folder (SystemLibraryDirectory)
-// that names no runnable file, is the stand-in of that name without the
-// suffix in the system folder, its letter case not minded: "rundll32.exe"
-// starts "<system folder>/rundll32", "msiexec.exe" "<system folder>/Msiexec".
+// Windows program name ending in ".exe" (any letter case) that is found in
+// neither of the first two, or such a name joined to the system folder
+// (SystemLibraryDirectory) that names no runnable file, is the stand-in of
+// that name without the suffix in the system folder, looked for there before
+// PATH, its letter case not minded: "rundll32.exe" starts
+// "<system folder>/rundll32", "msiexec.exe" "<system folder>/Msiexec".
 // The other arguments reach the program as they were split.
 //
 // Exit codes: POSIX carries 8 bits. A child that ends through
@@ -60,7 +61,9 @@ class Process {
   bool HasEnded();
   // True once the process has ended and so has every process it started that
   // still held the exit-code pipe, which each child inherits unless it closes
-  // it (never blocks). A process that closed it is not waited for.
+  // it (never blocks). A process that closed it is not waited for, nor is one
+  // that the child started through Process, which gave it a pipe of its own
+  // in that place.
   bool HaveAllEnded();
   // The exit code once the process has ended: the full code when the child
   // handed it over, else its 8-bit status, or 128 + the signal that ended it.

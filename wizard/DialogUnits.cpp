@@ -68,8 +68,9 @@ QFont WizardDialogFont() {
 }
 
 QSize DialogBaseUnits(const QFont& font) {
-  // The average width is taken over the 52 letters, rounded up, as Windows
-  // measures a dialog font; the height is the font's full line height.
+  // The average width is taken over the 52 letters, rounded to the nearest
+  // (a half upwards), as Windows measures a dialog font; the height is the
+  // font's full line height.
   static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const QFontMetrics metrics(font);
   const int total = metrics.horizontalAdvance(kLetters);

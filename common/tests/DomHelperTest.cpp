@@ -274,6 +274,10 @@ TEST(DomHelperParse, NestingIsBounded) {
   std::string wide = "<r>";
   for (int i = 0; i < 10000; ++i) wide += "<e/>";
   EXPECT_TRUE(dom.ParseText((wide + "</r>").c_str()));
+  // Empty elements end where they begin: many of them before a nesting
+  // neither lift the bound nor lower it.
+  EXPECT_TRUE(dom.ParseText((wide + nested(DomHelper::kMaxElementDepth - 1) + "</r>").c_str()));
+  EXPECT_THROW(dom.ParseText((wide + nested(DomHelper::kMaxElementDepth) + "</r>").c_str()), DomParseError);
 }
 
 TEST(DomHelperLifetime, DocumentOutlivesHelperAndLaterParses) {

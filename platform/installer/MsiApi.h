@@ -143,9 +143,11 @@ MSI_API UINT MsiSetPropertyA(MSIHANDLE session, LPCSTR name, LPCSTR value);
 MSI_API UINT MsiSetPropertyW(MSIHANDLE session, LPCWSTR name, LPCWSTR value);
 MSI_API UINT MsiFormatRecordA(MSIHANDLE session, MSIHANDLE record, LPSTR buffer, DWORD* length);
 MSI_API UINT MsiFormatRecordW(MSIHANDLE session, MSIHANDLE record, LPWSTR buffer, DWORD* length);
-// Information and progress messages go to the install log (0); a user message
-// (error, warning, user, fatal exit) is answered by the UI level: none gives 0,
-// otherwise the next scripted answer or the box's default button. -1: bad handle.
+// Information, action-start and action-data messages go to the install log
+// (0); a user message (error, warning, user, fatal exit, out of disk space) is
+// answered by the UI level: none gives 0, otherwise the next scripted answer
+// or the box's default button; any other message (progress among them) is not
+// logged and gives 0. -1: bad handle.
 MSI_API INT MsiProcessMessage(MSIHANDLE session, INSTALLMESSAGE type, MSIHANDLE record);
 MSI_API BOOL MsiGetMode(MSIHANDLE session, MSIRUNMODE mode);
 MSI_API UINT MsiSetMode(MSIHANDLE session, MSIRUNMODE mode, BOOL state);
