@@ -30,6 +30,28 @@ std::string AbsolutePackage(const std::string& package, const std::string& media
   return platform::FullPath(platform::NativePath(package));
 }
 
+// The engine takes the double quotes off the end of an installer's arguments
+// (CInstallHandler::getArguments), as the command line of the installer
+// service loses them on Windows. The rewrite reads the arguments as they
+// reach the service after that trim (which follows the trim of blanks)...
+std::string WithoutClosingQuotes(std::string arguments) {
+  arguments.erase(arguments.find_last_not_of(" \t") + 1);
+  arguments.erase(arguments.find_last_not_of('"') + 1);
+  return arguments;
+}
+
+// ...and writes its last argument so that the trim finds no quote to take:
+// the closing quote goes before the argument's trailing backslashes, which
+// then stand single. (Quoted whole, the trim took the closing quote and left
+// the backslashes doubled before it in the value: INSTALLDIR="C:\dir\" at the
+// end of a command installed to "C:\dir\\".)
+std::string QuotedLastArgument(const std::string& argument, bool always) {
+  const std::size_t end = argument.find_last_not_of('\\');
+  const std::size_t bodyLength = end == std::string::npos ? 0 : end + 1;
+  if (bodyLength == argument.size()) return platform::QuoteCommandLineArgument(argument, always);
+  return platform::QuoteCommandLineArgument(argument.substr(0, bodyLength), always) + argument.substr(bodyLength);
+}
+
 }  // namespace
 
 bool MsiexecCommand::IsMsiexec(const CountedString& command) {
@@ -52,15 +74,20 @@ CountedString MsiexecCommand::Rewrite(const CountedString& command, const Counte
   std::string rewritten = "Msiexec" + rest.substr(0, nameEnd);
   if (nameEnd == std::string::npos) return rewritten.c_str();
 
-  const std::vector<std::string> arguments = platform::SplitInstallerServiceArguments(rest.substr(nameEnd));
+  const std::vector<std::string> arguments =
+      platform::SplitInstallerServiceArguments(WithoutClosingQuotes(rest.substr(nameEnd)));
   bool packageNext = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const bool last = i + 1 == arguments.size();
+    const auto quoted = [last](const std::string& argument, bool always) {
+      return last ? QuotedLastArgument(argument, always) : platform::QuoteCommandLineArgument(argument, always);
+    };
     if (packageNext) {
-      rewritten += " " + platform::QuoteCommandLineArgument(AbsolutePackage(arguments[i], mediaRoot.CStr()), true);
+      rewritten += " " + quoted(AbsolutePackage(arguments[i], mediaRoot.CStr()), true);
       packageNext = false;
       continue;
     }
-    rewritten += " " + platform::QuoteCommandLineArgument(arguments[i]);
+    rewritten += " " + quoted(arguments[i], false);
     packageNext = IsPackageSwitch(arguments[i]);
   }
   return rewritten.c_str();

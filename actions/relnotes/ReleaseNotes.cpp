@@ -14,6 +14,8 @@ namespace {
 const char16_t* const kReleaseNotesProperty = u"ReleaseNotesFile";
 
 // The property's value with its references expanded, as an absolute path.
+// It is logged as it stands: the install log formats what it is given, and a
+// folder named with brackets ("My [Beta] App") would show a property's value.
 msistd::string TargetOf(const msistd::CSession& session, const msistd::string& value) {
   return msistd::FullPath(session.Format(value));
 }
@@ -31,11 +33,11 @@ PINDLE_ACTION UINT ShowReleaseNotes(MSIHANDLE install) {
     return ERROR_SUCCESS;
   }
   const msistd::string target = TargetOf(session, value);
-  session.Log(u"Target command line: " + target);
+  session.Log(u"Target command line: " + msistd::AsItStands(target));
   // The shell opens only an existing document: never an address or a program.
   const int result = platform::ShellOpenDocument(platform::Utf16ToUtf8(target));
-  if (result == platform::kShellFileNotFound) session.Log(u"Not an existing file: " + target);
-  if (result == platform::kShellAccessDenied) session.Log(u"Refusing to open a program: " + target);
+  if (result == platform::kShellFileNotFound) session.Log(u"Not an existing file: " + msistd::AsItStands(target));
+  if (result == platform::kShellAccessDenied) session.Log(u"Refusing to open a program: " + msistd::AsItStands(target));
   session.Log(result > 32 ? u"Launched" : u"Launch error");
   return ERROR_SUCCESS;
 }
@@ -56,7 +58,7 @@ PINDLE_ACTION UINT CheckForRelnotesFile(MSIHANDLE install) {
     session.Log(u"Can't get file name");
     return ERROR_SUCCESS;
   }
-  session.Log(u"File name: " + target);
+  session.Log(u"File name: " + msistd::AsItStands(target));
   const std::string path = platform::Utf16ToUtf8(target);
   if (platform::IsDirectory(path)) {
     session.Log(u"Specified folder name instead of file name");

@@ -107,7 +107,9 @@ void process_files(const msistd::CSession& session, const utils::tag_pairs& pair
     for (; finder.is_open(); finder.next()) {
       const utils::text name = finder.file_name();
       const utils::text path = folder + u"/" + name;
-      session.Log(u"main(): file " + name);
+      // A found name is logged as it stands: the install log formats what it
+      // is given, and a file named "[DBPASS].cfg" would show that property.
+      session.Log(u"main(): file " + msistd::AsItStands(name));
       if (rewritten.contains(path)) {
         session.Log(u"main(): file already processed by an earlier pattern, skipped");
         continue;

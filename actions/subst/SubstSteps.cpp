@@ -97,9 +97,11 @@ void show_error_box(const utils::text& message) {
 }
 
 void subst_file(const utils::text& path, const utils::tag_pairs& pairs, const msistd::CSession& session) {
-  session.Log(u"ENTER subst_file(filename, pairs)\nwhere filename == " + quoted(path));
+  // The path and the failures that name it are logged as they stand (the
+  // file's name may look like a property reference).
+  session.Log(u"ENTER subst_file(filename, pairs)\nwhere filename == " + quoted(msistd::AsItStands(path)));
   try {
-    session.Log(u"subst_file(): reading file " + quoted(path));
+    session.Log(u"subst_file(): reading file " + quoted(msistd::AsItStands(path)));
     utils::text_file file = utils::read_text_file(path);
     session.Log(u"subst_file(): file has been successfully read");
     session.Log(file.is_unicode ? u"subst_file(): is_unicode == true" : u"subst_file(): is_unicode == false");
@@ -112,7 +114,7 @@ void subst_file(const utils::text& path, const utils::tag_pairs& pairs, const ms
     utils::write_text_file(path, file);
     session.Log(u"subst_file(): file has been successfully written");
   } catch (const utils::iexception& e) {
-    session.Log(u"subst_file(): EXCEPTION - " + e.message());
+    session.Log(u"subst_file(): EXCEPTION - " + msistd::AsItStands(e.message()));
     session.Log(u"subst_file(): EXITING action; reTHROWing the exception");
     throw utils::iexception(e);
   }

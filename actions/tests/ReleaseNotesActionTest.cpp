@@ -115,6 +115,27 @@ TEST_F(ReleaseNotesTest, ShowOpensNothingElse) {
   EXPECT_EQ("", testsupport::ReadFile(record_));
 }
 
+// A folder whose name holds brackets, reached through a property: both
+// actions find the file and log its path as it is, not with a property's
+// value in place of the bracketed part.
+TEST_F(ReleaseNotesTest, APathWithBracketsIsLoggedAsItIs) {
+  const std::string folder = InstallDir() + "/My [Beta] {App}";
+  std::filesystem::create_directories(folder);
+  testsupport::WriteFile(folder + "/notes.txt", "notes");
+  const action_test::HostResult run =
+      Run(package_, "CheckForRelnotesFile",
+          {"NOTESDIR=" + folder + "/", "Beta=hidden value", "ReleaseNotesFile=[NOTESDIR]notes.txt"},
+          {"--show", "ReleaseNotesFile", "--action", "ShowReleaseNotes"});
+  EXPECT_EQ(0, run.exitStatus);
+  EXPECT_EQ(0u, run.output.find("Result: 0\nProperty ReleaseNotesFile=[NOTESDIR]notes.txt\nResult: 0\n")) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("(CheckForRelnotesFile) File name: " + folder + "/notes.txt\n"))
+      << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("(ShowReleaseNotes) Target command line: " + folder + "/notes.txt\n"))
+      << run.output;
+  EXPECT_EQ(std::string::npos, run.output.find("hidden value")) << run.output;
+  EXPECT_EQ("open " + std::filesystem::canonical(folder + "/notes.txt").string() + "\n", testsupport::ReadFile(record_));
+}
+
 TEST_F(ReleaseNotesTest, AShellResultOfThirtyTwoIsALaunchError) {
   environment_.Set(platform::kShellResultVariable, "32");
   const action_test::HostResult run = Show("[INSTALLDIR]relnotes.txt");

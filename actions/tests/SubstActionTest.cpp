@@ -356,6 +356,27 @@ TEST_F(SubstActionTest, AFileThatCannotBeWrittenStaysWholeAndTheUserIsTold) {
   EXPECT_EQ(2u, entries);
 }
 
+// Found files whose names look like property references are logged by those
+// names, also in a failure: never with the property's value in their place.
+TEST_F(SubstActionTest, FileNamesThatLookLikePropertyReferencesAreLoggedAsTheyStand) {
+  Write(Conf("[DBPASS].cfg"), "@T@");
+  Write(Conf("[DBPASS].lck"), "@T@");
+  ASSERT_EQ(0, ::chmod(Conf("[DBPASS].lck").c_str(), 0444));
+  const action_test::HostResult run = Subst("@T@=x", "[INSTALLDIR]conf/*.cfg;[INSTALLDIR]conf/*.lck");
+  EXPECT_EQ(0, run.exitStatus) << run.output;
+  EXPECT_EQ("x", Read(Conf("[DBPASS].cfg")));
+  EXPECT_EQ("@T@", Read(Conf("[DBPASS].lck")));
+  const std::string& log = run.output;
+  EXPECT_NE(std::string::npos, log.find("CMM_SUBST: main(): file [DBPASS].cfg\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("where filename == \"" + Conf("[DBPASS].cfg") + "\"\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("CMM_SUBST: subst_file(): reading file \"" + Conf("[DBPASS].cfg") + "\"\n"))
+      << log;
+  EXPECT_NE(std::string::npos,
+            log.find("CMM_SUBST: subst_file(): EXCEPTION - Can not create file: " + Conf("[DBPASS].lck") + "\n"))
+      << log;
+  EXPECT_EQ(std::string::npos, log.find("s3cr3t-value")) << log;
+}
+
 TEST_F(SubstActionTest, AFolderThatMatchesAPatternEndsTheAction) {
   std::filesystem::create_directories(InstallDir() + "/conf/sub");
   Write(Conf("a.cfg"), "@T@");

@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/CInstallHandler.h"
 #include "engine/MsiexecCommand.h"
+#include "platform/CommandLine.h"
 #include "platform/FileSystem.h"
 #include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/ScratchFolder.h"
@@ -84,6 +87,38 @@ TEST_F(MsiexecCommandTest, MakesOnlyThePackageAbsoluteAndQuoted) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CountedString(c.rewritten.c_str()), MsiexecCommand::Rewrite(c.command, "/m")) << c.command;
+  }
+}
+
+// The engine takes the double quotes off both ends of an installer's
+// arguments before it starts the program: what the program then reads is
+// what the command gives the installer service once those quotes are gone,
+// however the command ends.
+TEST_F(MsiexecCommandTest, TheInstallerReadsTheArgumentsOfTheCommandAfterTheEngineTrimsIt) {
+  const struct {
+    const char* command;
+    std::vector<std::string> arguments;  // after the program's name
+  } cases[] = {
+      {"msiexec /i ..\\x.msi", {"/i", "/m/x.msi"}},
+      {"msiexec /i \"..\\my products\\x.msi\"", {"/i", "/m/my products/x.msi"}},
+      {"msiexec /qn /i ..\\x.msi INSTALLDIR=\"C:\\Program Files\\Q\\\"", {"/qn", "/i", "/m/x.msi", "INSTALLDIR=C:\\Program Files\\Q\\"}},
+      {"msiexec /i ..\\x.msi INSTALLDIR=\"C:\\Program Files\\Q\\\" /qn", {"/i", "/m/x.msi", "INSTALLDIR=C:\\Program Files\\Q\\", "/qn"}},
+      {"msiexec /i ..\\x.msi \"D=\\\\server\\share x\\\\\"  ", {"/i", "/m/x.msi", "D=\\\\server\\share x\\\\"}},
+      {"msiexec /i ..\\x.msi D=C:\\dir\\", {"/i", "/m/x.msi", "D=C:\\dir\\"}},
+      // A closing quote of the value goes with the trim, as on Windows; the
+      // quote before it stays a quote.
+      {"msiexec /qn /i ..\\x.msi A=\"say \"\"hi\"\"\"", {"/qn", "/i", "/m/x.msi", "A=say \"hi"}},
+      {"msiexec /i ..\\x.msi A=\"say \"\"hi\"\"\" B=\"\"", {"/i", "/m/x.msi", "A=say \"hi\"", "B="}},
+      {"msiexec /x {1234} /qn", {"/x", "{1234}", "/qn"}},
+  };
+  for (const auto& c : cases) {
+    CInstallHandler handler;
+    CountedString arguments;
+    handler.getArguments(MsiexecCommand::Rewrite(c.command, "/m"), arguments);
+    std::vector<std::string> read = platform::SplitCommandLine(std::string("Msiexec") + arguments.CStr());
+    ASSERT_FALSE(read.empty()) << c.command;
+    read.erase(read.begin());
+    EXPECT_EQ(c.arguments, read) << c.command << " gives" << arguments.CStr();
   }
 }
 

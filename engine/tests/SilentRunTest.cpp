@@ -139,6 +139,20 @@ TEST_F(SilentRunTest, ASilentFileChoosesTheToolAndItsCommand) {
   EXPECT_FALSE(Holds(store, kAnalyzerCode)) << store;
 }
 
+// A folder written as on Windows, quoted and with its closing backslash, as
+// the last argument of the command: the installer gets it as written.
+TEST_F(SilentRunTest, AQuotedFolderAtTheEndOfTheCommandReachesTheInstallerAsWritten) {
+  WriteFile(scratch / "folder.xml",
+            "<SilentConfiguration><Tools><Tool><DisplayName>Quenmark Profiler</DisplayName>"
+            "<Installer>Msiexec /qn /i ..\\products\\profiler.msi INSTALLDIR=\"C:\\Program Files\\Q\\\"</Installer>"
+            "</Tool></Tools></SilentConfiguration>");
+  const ProgramResult result = Run({"--silent", "../folder.xml"});
+  EXPECT_EQ(0, result.exitStatus);
+  EXPECT_EQ("Installed Quenmark Profiler Return Value :0\n", result.output);
+  const std::string store = Store();
+  EXPECT_TRUE(Holds(store, "InstallLocation=C:\\Program Files\\Q\\\n")) << store;
+}
+
 TEST_F(SilentRunTest, AnEmptySilentFileInstallsEveryTool) {
   WriteFile(scratch / "empty.xml", "");
   const ProgramResult result = Run({"--silent", "../empty.xml"});
