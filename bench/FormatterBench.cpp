@@ -1,8 +1,8 @@
-// Record formatting against nesting: groups and brackets nested N deep, and a
-// flat text of N references, through MsiFormatRecord. Each family reports its
-// complexity over N; all three stay linear (the formatter reads the text once
-// with a stack of its own), so 120,000 levels take about four times as long as
-// 30,000.
+// Record formatting against nesting: groups and brackets nested N deep, a
+// flat text of N references, and N escapes that no "]" closes, through
+// MsiFormatRecord. Each family reports its complexity over N; all four stay
+// linear (the formatter reads the text once with a stack of its own), so
+// 120,000 levels take about four times as long as 30,000.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -47,10 +47,19 @@ void FlatReferences(benchmark::State& state) {
   Format(state, text, count * 7);
 }
 
+// "[\a" N times and no "]": no escape ends, every "[" stays as written.
+void UnclosedEscapes(benchmark::State& state) {
+  const std::size_t count = static_cast<std::size_t>(state.range(0));
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += "[\\a";
+  Format(state, text, count * 3);
+}
+
 }  // namespace
 
 BENCHMARK(NestedGroups)->RangeMultiplier(4)->Range(1875, 120000)->Complexity(benchmark::oN);
 BENCHMARK(NestedBrackets)->RangeMultiplier(4)->Range(1875, 120000)->Complexity(benchmark::oN);
 BENCHMARK(FlatReferences)->RangeMultiplier(4)->Range(1875, 120000)->Complexity(benchmark::oN);
+BENCHMARK(UnclosedEscapes)->RangeMultiplier(4)->Range(1875, 120000)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

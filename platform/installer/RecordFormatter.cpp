@@ -22,12 +22,27 @@ bool AllDigits(const std::string& text) {
   return true;
 }
 
-// The end of an escape "[\x...]" that starts at open: the index of its "]",
-// or npos when the text holds no escape there.
-std::size_t EscapeEnd(const std::string& text, std::size_t open) {
-  if (open + 2 >= text.size() || text[open + 1] != '\\') return std::string::npos;
-  return text.find(']', open + 3);
-}
+// Finds the escapes "[\x...]" of one text. An escape ends at the first "]"
+// after its character; where none follows, the search must not run to the
+// end of the text again for every "[\" (a text of many unclosed escapes took
+// time growing with the square of its length), so the last "]" of the text
+// is known from the start.
+class EscapeFinder {
+ public:
+  explicit EscapeFinder(const std::string& text) : text_(text), lastClose_(text.rfind(']')) {}
+
+  // The end of an escape that starts at open: the index of its "]", or npos
+  // when the text holds no escape there.
+  std::size_t End(std::size_t open) const {
+    if (open + 2 >= text_.size() || text_[open + 1] != '\\') return std::string::npos;
+    if (lastClose_ == std::string::npos || lastClose_ < open + 3) return std::string::npos;
+    return text_.find(']', open + 3);
+  }
+
+ private:
+  const std::string& text_;
+  const std::size_t lastClose_;
+};
 
 // The text being built by step 2. Every character carries a flag: a group
 // that keeps its text but loses its braces marks its "{" as gone instead of
@@ -103,10 +118,11 @@ bool RecordFormatter::FieldValue(const std::string& digits, std::string* value) 
 std::string RecordFormatter::SubstituteFields(const std::string& text) const {
   std::string out;
   out.reserve(text.size());
+  const EscapeFinder escapes(text);
   std::size_t groupDepth = 0;  // fields inside a group are left to step 2, which knows groups
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t escapeEnd = text[i] == '[' ? EscapeEnd(text, i) : std::string::npos;
+    const std::size_t escapeEnd = text[i] == '[' ? escapes.End(i) : std::string::npos;
     if (escapeEnd != std::string::npos) {  // an escape is step 2's business
       out.append(text, i, escapeEnd + 1 - i);
       i = escapeEnd + 1;
@@ -132,6 +148,7 @@ std::string RecordFormatter::SubstituteFields(const std::string& text) const {
 }
 
 std::string RecordFormatter::ResolveReferences(const std::string& text) const {
+  const EscapeFinder escapes(text);
   Output out;
   std::vector<Frame> stack;
   stack.push_back(Frame{Frame::Kind::Text, 0, 0, 0});
@@ -144,7 +161,7 @@ std::string RecordFormatter::ResolveReferences(const std::string& text) const {
   while (i < text.size()) {
     const char c = text[i];
     if (c == '[') {
-      const std::size_t escapeEnd = EscapeEnd(text, i);
+      const std::size_t escapeEnd = escapes.End(i);
       if (escapeEnd != std::string::npos) {
         // "[\x...]": only the first character after the backslash is kept,
         // all of its bytes.
