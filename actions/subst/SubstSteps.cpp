@@ -35,6 +35,11 @@ utils::text format_until_stable(const utils::text& value, const msistd::CSession
   for (int pass = 0; pass < kMaxFormatPasses; ++pass) {
     utils::text next = session.Format(current);
     if (next == current) return current;
+    if (next.size() > kLongestFormattedValue) {
+      throw utils::error(kErrorFormatNeverSettles, u"Property references grow past " +
+                                                       utils::to_text(static_cast<long long>(kLongestFormattedValue)) +
+                                                       u" characters in formatting");
+    }
     current = std::move(next);
   }
   throw utils::error(kErrorFormatNeverSettles, u"Property references do not settle after " +

@@ -12,13 +12,20 @@ namespace quillet {
 // property that refers to itself would otherwise grow for ever).
 constexpr int kMaxFormatPasses = 32;
 
+// The longest value a pass of formatting may give while the value still
+// changes: the longest path Windows can name. A property that refers to
+// itself twice doubles the value with every pass, and 32 passes of that would
+// ask for more memory than any machine has.
+constexpr std::size_t kLongestFormattedValue = 32767;
+
 // The code of a value whose property references never settle.
 constexpr int kErrorFormatNeverSettles = 23;
 
 void log_banner(const msistd::CSession& session, const utils::text& action);
 
 // Formats value against the session until the result stops changing; throws
-// code 23 when it still changes after kMaxFormatPasses passes.
+// code 23 when it still changes after kMaxFormatPasses passes, or when a pass
+// that changes it makes it longer than kLongestFormattedValue characters.
 utils::text format_until_stable(const utils::text& value, const msistd::CSession& session);
 
 // Whether an expanded file pattern names its folder from a root ("/", "\\" or

@@ -46,7 +46,9 @@ class SubstSessionTest : public action_test::ActionTest {
   void SetUp() override {
     ActionTest::SetUp();
     session_ = std::make_unique<msistd::CSession>(
-        OpenSession({{"P1", "[P2]"}, {"P2", "C:\\Dir\\"}, {"P3", "[P4]"}, {"P4", "/opt/Dir/"}, {"SELF", "x[SELF]"}}));
+        OpenSession({{"P1", "[P2]"}, {"P2", "C:\\Dir\\"}, {"P3", "[P4]"}, {"P4", "/opt/Dir/"}, {"SELF", "x[SELF]"},
+                     {"TWICE", "[TWICE][TWICE]"}, {"LONGEST", std::string(quillet::kLongestFormattedValue, 'a')},
+                     {"TOOLONG", std::string(quillet::kLongestFormattedValue + 1, 'a')}}));
   }
   void TearDown() override {
     session_.reset();
@@ -83,7 +85,11 @@ TEST_F(SubstSessionTest, RefusesCorruptedPairsAndEndlessReferences) {
   };
   const Case cases[] = {{u"A", 22, "The pair \"A\" is corrupted"},
                         {u"A=1=2", 22, "The pair \"A=(3 characters)\" is corrupted"},
-                        {u"T\\=[SELF]", quillet::kErrorFormatNeverSettles, ""}};
+                        {u"T\\=[SELF]", quillet::kErrorFormatNeverSettles, ""},
+                        {u"T\\=[TWICE]", quillet::kErrorFormatNeverSettles,
+                         "Property references grow past 32767 characters in formatting"},
+                        {u"T\\=[TOOLONG]", quillet::kErrorFormatNeverSettles,
+                         "Property references grow past 32767 characters in formatting"}};
   for (const auto& [item, code, message] : cases) {
     try {
       quillet::parse_pair(item, *session_);
@@ -96,6 +102,7 @@ TEST_F(SubstSessionTest, RefusesCorruptedPairsAndEndlessReferences) {
     }
   }
   EXPECT_EQ(u"C:\\Dir\\", quillet::format_until_stable(u"[P1]", *session_));
+  EXPECT_EQ(text(quillet::kLongestFormattedValue, u'a'), quillet::format_until_stable(u"[LONGEST]", *session_));
 }
 
 // The action's copy of the wrapper names its source from beside the library's
