@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -33,8 +34,10 @@ struct VersionStep {
   double value = 0;
   std::string whole;     // the digits before the decimal point
   std::string fraction;  // the digits after it
-  bool hasRest = false;
-  std::string rest;
+  // Past the second "." of the text read, in that text (null when it has
+  // none). Not a copy: copying the rest at every step made a long version
+  // text take time growing with the square of its length.
+  const char* rest = nullptr;
 };
 
 // The digits at pos, which moves past them.
@@ -69,14 +72,10 @@ double LeadingDecimal(const std::string& text, VersionStep& step) {
 VersionStep TakeVersionStep(const char* text) {
   VersionStep step;
   if (text == nullptr) return step;
-  std::string side = text;
-  std::size_t first = side.find('.');
-  std::size_t second = first == std::string::npos ? std::string::npos : side.find('.', first + 1);
-  if (second != std::string::npos) {
-    step.hasRest = true;
-    step.rest = side.substr(second + 1);
-    side.erase(second);
-  }
+  const char* first = std::strchr(text, '.');
+  const char* second = first == nullptr ? nullptr : std::strchr(first + 1, '.');
+  if (second != nullptr) step.rest = second + 1;
+  const std::string side = second == nullptr ? std::string(text) : std::string(text, second);
   step.value = LeadingDecimal(side, step);
   return step;
 }
@@ -166,7 +165,6 @@ CInstallHandler::~CInstallHandler() { LogLine("\r\nCInstallHandler - destructed"
 
 int CInstallHandler::compareVersions(const char* expected, const char* installed) {
   // Pair by pair from the left; the first pair that differs decides.
-  std::string expectedRest, installedRest;
   while (expected != nullptr || installed != nullptr) {
     VersionStep e = TakeVersionStep(expected);
     VersionStep i = TakeVersionStep(installed);
@@ -175,10 +173,8 @@ int CInstallHandler::compareVersions(const char* expected, const char* installed
     const int components = CompareComponents(e, i);
     if (components < 0) return 2;
     if (components > 0) return 1;
-    expectedRest = e.rest;
-    installedRest = i.rest;
-    expected = e.hasRest ? expectedRest.c_str() : nullptr;
-    installed = i.hasRest ? installedRest.c_str() : nullptr;
+    expected = e.rest;
+    installed = i.rest;
   }
   return 0;
 }

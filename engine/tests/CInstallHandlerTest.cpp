@@ -54,6 +54,17 @@ TEST(CompareVersionsTest, ReadsEachPairOfComponentsAsOneDecimal) {
         << (c.expected ? c.expected : "(null)") << " vs " << (c.installed ? c.installed : "(null)");
 }
 
+// A version text of many components is compared pair by pair to its end.
+TEST(CompareVersionsTest, ComparesALongVersionToItsLastComponent) {
+  CInstallHandler handler;
+  std::string zeros = "1.0";
+  for (int i = 0; i < 5000; ++i) zeros += ".0";
+  EXPECT_EQ(0, handler.compareVersions(zeros.c_str(), "1.0"));
+  EXPECT_EQ(1, handler.compareVersions((zeros + ".1").c_str(), "1.0"));
+  EXPECT_EQ(2, handler.compareVersions("1.0", (zeros + ".0.1").c_str()));
+  EXPECT_EQ(2, handler.compareVersions((zeros + ".1").c_str(), (zeros + ".2").c_str()));
+}
+
 TEST(CommandPartsTest, SplitsTheProgramPathFromItsArguments) {
   CInstallHandler handler;
   const struct {
