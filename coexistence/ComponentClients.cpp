@@ -34,7 +34,10 @@ bool GetComponentClients(const msistd::CSession& session, RuleNode node) {
     return false;
   }
   const std::string component = attr(node, "id");
-  log.Log("Get clients for node: " + component);
+  // The component's id and what the installer says about its clients are
+  // logged as they stand: the install log formats what it is given. (The
+  // clients' codes are braced GUIDs, which formatting leaves as they are.)
+  log.Log("Get clients for node: " + msistd::AsItStands(component));
   if (node.Name() != "component") {
     log.Log("This node is not component");
     return false;
@@ -54,9 +57,9 @@ bool GetComponentClients(const msistd::CSession& session, RuleNode node) {
       log.Log("Can't get component path");
       continue;
     }
-    log.Log("Component key path: " + path);
+    log.Log("Component key path: " + msistd::AsItStands(path));
     const std::string version = InstalledState::ProductInfo(session, product, "VersionString");
-    log.Log("Product version: " + version);
+    log.Log("Product version: " + msistd::AsItStands(version));
     if (version.empty() || !CheckVersionRange(version, log, minver, maxver)) {
       log.Log("Version mismatch");
       continue;
@@ -64,7 +67,7 @@ bool GetComponentClients(const msistd::CSession& session, RuleNode node) {
     node.SetAttribute("keypath", path);
     const std::string name = InstalledState::ProductInfo(session, product, "ProductName");
     AppendClient(node, product, name, path, version);
-    log.Log("Product name: " + name);
+    log.Log("Product name: " + msistd::AsItStands(name));
   }
   return true;
 }

@@ -15,12 +15,13 @@
 namespace coexistence {
 
 int AnswerDependencyQuestion(const char* commandLine) {
-  // No install handle here: the lines go to the debugger output only.
+  // No install handle here: the lines go to the debugger output only. The
+  // command line comes from outside and is logged as it stands.
   msistd::CSession session(0);
   session.SetLogPrefix("CheckProductEx: ");
   const std::string text = commandLine ? commandLine : "";
   session.Log("Started");
-  session.Log("Command line: " + text);
+  session.Log("Command line: " + msistd::AsItStands(text));
 
   const msistd::CInstaller installer = session.GetInstaller();
   const std::vector<std::string> codes = installer.Split(text, " ");
@@ -30,8 +31,8 @@ int AnswerDependencyQuestion(const char* commandLine) {
   }
   const std::string& code = codes[0];
   const std::string& depend = codes[1];
-  session.Log("code: " + code);
-  session.Log("depend: " + depend);
+  session.Log("code: " + msistd::AsItStands(code));
+  session.Log("depend: " + msistd::AsItStands(depend));
   // The command line comes from outside: only product codes go on.
   if (!platform::IsBracedGuid(code) || !platform::IsBracedGuid(depend)) {
     session.Log("Not a product code");
@@ -75,7 +76,7 @@ UINT CheckDependencyOnTarget(const msistd::CSession& session) {
     dependent = !Evaluate(session, tree);
   }
   session.Log(dependent ? "Detected dependency" : "Dependency not detected");
-  session.Log("Final XML: " + tree.Xml());
+  session.Log("Final XML: " + msistd::AsItStands(tree.Xml()));
   return dependent ? UINT{ERROR_INSTALL_FAILURE} : UINT{0};
 }
 

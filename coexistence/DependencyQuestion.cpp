@@ -61,7 +61,9 @@ DependencyAnswer AskDependency(const msistd::CSession& session, const std::strin
   if (!platform::IsBracedGuid(client) || !platform::IsBracedGuid(product)) {
     return NotAsked("\"" + client + "\" and \"" + product + "\" are not both product codes");
   }
-  session.Log("Command line: " + DependencyCommandLine(library, client, product));
+  // The library's own path may hold brackets (its install folder): the line
+  // is logged as it stands.
+  session.Log("Command line: " + msistd::AsItStands(DependencyCommandLine(library, client, product)));
   platform::Process process;
   std::string error;
   if (!process.Start(DependencyArguments(library, client, product), "", &error)) {

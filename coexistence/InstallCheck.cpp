@@ -69,7 +69,9 @@ void ListIncompatibleNames(const msistd::CSession& session, const RuleNode& tree
   setattr(Joined(names, ", "), tree, "incompatible");
 }
 
-// Logs the error text, tells the user and fails the install.
+// Logs the error text, tells the user and fails the install. The text is the
+// package's own message, written to be formatted ("[ProductName]"): it is
+// logged and shown with its references expanded.
 UINT RefuseInstall(const msistd::CSession& session, const std::string& text) {
   session.Log("Error message: " + text);
   session.Message(kErrorMessage, text);
@@ -81,7 +83,7 @@ UINT ReportFailure(const msistd::CSession& session, const RuleNode& tree) {
   ListIncompatibleNames(session, tree);
   const RuleNode key = FindKeyErrorNode(tree, session);
   session.Property("COEXIncompatibleNames").Value(attr(tree, "incompatible"));
-  session.Log("Final XML tree:\n" + tree.Xml());
+  session.Log("Final XML tree:\n" + msistd::AsItStands(tree.Xml()));
   return RefuseInstall(session, key ? attr(key, "message") : std::string(kDefaultErrorText));
 }
 
@@ -111,16 +113,16 @@ UINT CheckRulesForInstall(const msistd::CSession& session) {
   AnnotateRules(session, tree);
   if (InstalledState::Unreadable()) return RefuseUnreadableState(session);
   FilterProduct(tree, session.Property("ProductCode").Value(), false);
-  session.Log("Result XML (upgrade & extracted):\n" + tree.Xml());
+  session.Log("Result XML (upgrade & extracted):\n" + msistd::AsItStands(tree.Xml()));
 
   const bool holds = Evaluate(session, tree);
   session.Log(std::string("Result of tree: ") + (holds ? "true" : "false"));
-  session.Log("Result XML after checking:\n" + tree.Xml());
+  session.Log("Result XML after checking:\n" + msistd::AsItStands(tree.Xml()));
   if (!holds) return ReportFailure(session, tree);
 
   session.Log("Removing all 'false' nodes");
   RemoveNodes(tree, "//*[@result=\"false\"]");
-  session.Log("Final XML tree:\n" + tree.Xml());
+  session.Log("Final XML tree:\n" + msistd::AsItStands(tree.Xml()));
   FillRemoveList(session, tree);
   return 0;
 }

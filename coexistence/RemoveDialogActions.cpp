@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "coexistence/JoinedText.h"
-#include "coexistence/MsistdText.h"
 #include "coexistence/ProductCodeSet.h"
 #include "coexistence/RemoveDialog.h"
 #include "coexistence/RowProperty.h"
@@ -106,14 +105,15 @@ void UpdateRelatedRows(const msistd::CSession& session) {
     session.Log("CheckBox selected...");
     const msistd::CProperty label = session.Property(RowProperty("COEXRemoveLabel", changed));
     if (label.IsEmpty()) return;
-    session.Log("Label: " + label);
+    // Labels and depends texts are the rule files' text: logged as they stand.
+    session.Log("Label: " + msistd::AsItStands(label.Value()));
     SetRelatedRows(session, "COEXRemoveDepends", label.Value(), "1", first, rows);
   } else {
     // Keeping a product also keeps the product it depends on.
     session.Log("CheckBox UNselected...");
     const msistd::CProperty depends = session.Property(RowProperty("COEXRemoveDepends", changed));
     if (depends.IsEmpty()) return;
-    session.Log("Depends: " + depends);
+    session.Log("Depends: " + msistd::AsItStands(depends.Value()));
     SetRelatedRows(session, "COEXRemoveLabel", depends.Value(), std::string(), first, rows);
   }
 }

@@ -34,7 +34,8 @@ void FillSilentList(const msistd::CSession& session, const RuleNode& tree, Produ
     session.Log("No products to silent remove");
     return;
   }
-  session.Log("Products to remove:" + list);
+  // The codes are the rule files' text: logged as they stand.
+  session.Log("Products to remove:" + msistd::AsItStands(list));
   session.Property("COEXUPGRADE").Value(list);
 }
 
@@ -69,7 +70,7 @@ void DropWithdrawnOffers(const msistd::CSession& session, const std::vector<std:
     (withdrawn ? dropped : kept).push_back(code);
   }
   if (dropped.empty()) return;
-  session.Log("No longer offered for removal:" + Joined(dropped, ";"));
+  session.Log("No longer offered for removal:" + msistd::AsItStands(Joined(dropped, ";")));
   session.Property("COEXUPGRADE").Value(Joined(kept, ";"));
 }
 
@@ -130,13 +131,18 @@ void FillDialogProperties(const msistd::CSession& session, long rows, int flags)
   RemoveDialog::ExportPage(session, 0);
 }
 
+// A failure names the directory and the key path as they stand (the key path
+// is the installer's or the rule file's text, never a formatted one).
 void SetDirectories(const msistd::CSession& session, const RuleNode& node, const std::string& keypath) {
   const std::vector<std::string> directories = session.GetInstaller().Split(attr(node, "directory"), ",");
   for (const std::string& directory : directories) {
     const UINT code = msistd::CheckError(session.TargetPath(directory).Value(keypath), "CheckInstall",
                                          "session.TargetPath( directory[j] ) = (TCHAR*)attr( node, _T(\"keypath\") )",
                                          kSourceFileText, 788, nullptr);
-    if (code != 0) session.Log("Can't set target path " + directory + " to value " + keypath);
+    if (code != 0) {
+      session.Log("Can't set target path " + msistd::AsItStands(directory) + " to value " +
+                  msistd::AsItStands(keypath));
+    }
   }
 }
 

@@ -54,7 +54,8 @@ bool IsEmptyGroup(const RuleNode& group) {
   return true;
 }
 
-std::string NodeLabel(const RuleNode& node) { return node.Name() + ":" + attr(node, "id"); }
+// A node named for the log, as it stands: an id is the rule file's text.
+std::string NodeLabel(const RuleNode& node) { return msistd::AsItStands(node.Name() + ":" + attr(node, "id")); }
 
 int ElementAncestors(const RuleNode& node) {
   int level = 0;
@@ -100,7 +101,7 @@ bool CheckRule(const msistd::CSession& log, RuleNode node, const RuleTexts& text
     log.Log(found ? "Found incompatible product... return false..." : texts.incompatibleAbsent);
     return SetResult(node, !found);
   }
-  log.Log("Strange relation: " + relation);
+  log.Log("Strange relation: " + msistd::AsItStands(relation));
   return true;
 }
 
@@ -118,7 +119,10 @@ bool CheckVersionRange(const std::string& version, const msistd::CSession& sessi
   const std::string v = FormatVersion(session, version);
   const std::string low = FormatVersion(session, minver);
   const std::string high = FormatVersion(session, maxver);
-  log.Log("version: " + v + "  minver:" + low + "maxver: " + high);
+  // The formatted values are logged as they stand: formatting them again in
+  // the log would expand what their references brought in.
+  log.Log("version: " + msistd::AsItStands(v) + "  minver:" + msistd::AsItStands(low) +
+          "maxver: " + msistd::AsItStands(high));
   if (v.empty()) return true;
   if (low.empty() && high.empty()) return true;
   const msistd::CInstaller installer = session.GetInstaller();
@@ -141,20 +145,22 @@ bool GetProductInfo(const msistd::CSession& session, RuleNode node) {
     return false;
   }
   const std::string id = attr(node, "id");
-  log.Log("Get info for node: " + id);
+  // The ids of the rule file and what the installer says about a product
+  // are logged as they stand: the install log formats what it is given.
+  log.Log("Get info for node: " + msistd::AsItStands(id));
   if (node.Name() != "product") {
     log.Log("This node is not product");
     return false;
   }
   // Such an id names no installed product, so the rule never matches: a
   // misspelt code in a rule file must show in the install log.
-  if (!platform::IsBracedGuid(id)) log.Log("Not a product code: " + id);
+  if (!platform::IsBracedGuid(id)) log.Log("Not a product code: " + msistd::AsItStands(id));
   const std::string location = InstalledState::ProductInfo(session, id, "InstallLocation");
   const std::string name = InstalledState::ProductInfo(session, id, "ProductName");
   const std::string version = InstalledState::ProductInfo(session, id, "VersionString");
-  log.Log("Keypath: " + location);
-  log.Log("Name: " + name);
-  log.Log("Version: " + version);
+  log.Log("Keypath: " + msistd::AsItStands(location));
+  log.Log("Name: " + msistd::AsItStands(name));
+  log.Log("Version: " + msistd::AsItStands(version));
   if (attr(node, "keypath").empty()) setattr(location, node, "keypath");
   if (attr(node, "name").empty()) setattr(name, node, "name");
   if (attr(node, "version").empty()) setattr(version, node, "version");
@@ -181,7 +187,7 @@ RuleNode FilterProduct(RuleNode tree, const std::string& productCode, bool keepE
 
 bool CheckComponent(const msistd::CSession& session, RuleNode node) {
   const msistd::CSession log = SessionWithPrefix(session, "CheckComponent: ");
-  log.Log("Checking for component node: " + attr(node, "id"));
+  log.Log("Checking for component node: " + msistd::AsItStands(attr(node, "id")));
   static const RuleTexts kTexts = {"Client products detected... return true...",
                                    "Client products NOT detected... return false...",
                                    "Incompatible product not detected... return true...", false};
@@ -193,7 +199,7 @@ bool CheckComponent(const msistd::CSession& session, RuleNode node) {
 bool CheckProduct(const msistd::CSession& session, RuleNode node) {
   const msistd::CSession log = SessionWithPrefix(session, "CheckProduct: ");
   const std::string id = attr(node, "id");
-  log.Log("Checking for product node: " + id);
+  log.Log("Checking for product node: " + msistd::AsItStands(id));
   static const RuleTexts kTexts = {"Product detected... return true...", "So, product not detected... return false...",
                                    "No incompatible product in this node... return true...", true};
   // The installed version is asked only where a rule needs it.
@@ -254,6 +260,7 @@ RuleNode FindKeyErrorNode(const RuleNode& tree, const msistd::CSession& session)
     log.Log("Skipping node: " + NodeLabel(node));
     node = node.Parent();
   }
+  // The message is the package's own text, written to be formatted.
   log.Log("Result error node: " + NodeLabel(node) + ":" + attr(node, "message"));
   return node;
 }

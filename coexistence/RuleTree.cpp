@@ -32,7 +32,7 @@ std::vector<std::string> RuleFileNames(const msistd::CSession& session, msistd::
   std::vector<std::string> names;
   for (msistd::CRecord row = view.Fetch(); row.MsiHandle() != 0; row = view.Fetch()) {
     const std::string name = row[1].Value();
-    session.Log("Check name: " + name);
+    session.Log("Check name: " + msistd::AsItStands(name));
     if (name.find(kRuleFileMark) != std::string::npos) {
       session.Log("Matched... Processing...");
       names.push_back(name);
@@ -44,7 +44,10 @@ std::vector<std::string> RuleFileNames(const msistd::CSession& session, msistd::
 }
 
 // The stream's text for the log: text with a UTF-16 byte order mark is
-// turned into UTF-8, anything else is shown as it is.
+// turned into UTF-8, anything else is shown as it is. It is logged as it
+// stands, as are the names and the tree: the install log formats what it is
+// given, and a rule file's "[ProductVersion]" or a product's name with
+// brackets must show as written, never as a property's value.
 std::string LoggedText(const char* bytes, std::size_t length) {
   const ByteOrder order = Utf16ByteOrderMark(bytes, length);
   if (order != ByteOrder::None) {
@@ -63,7 +66,7 @@ std::string LoggedText(const char* bytes, std::size_t length) {
 // it cannot be read or parsed (logged).
 bool LoadRuleFile(const msistd::CSession& session, msistd::CDatabase& database, const std::string& name,
                   RuleNode& root) {
-  session.Log("query: SELECT Data FROM Binary WHERE Name='" + name + "'");
+  session.Log("query: SELECT Data FROM Binary WHERE Name='" + msistd::AsItStands(name) + "'");
   msistd::CView view = database.OpenView(kDataQuery);
   if (view.MsiHandle() == 0) {
     session.Log("Can't execute query... Skip...");
@@ -80,12 +83,12 @@ bool LoadRuleFile(const msistd::CSession& session, msistd::CDatabase& database, 
   MappedStream stream(row.MsiHandle() == 0 ? nullptr : row[1].MapStream());
   const std::size_t length = stream.bytes == nullptr ? 0 : size;
   session.Log("Load data:");
-  session.Log(LoggedText(stream.bytes, length));
+  session.Log(msistd::AsItStands(LoggedText(stream.bytes, length)));
   std::string problem;
   std::shared_ptr<RuleDocument> file = RuleDocument::Parse(stream.bytes, length, &problem);
   if (!file) {
     session.Log("Can't load XML... Skip...");
-    session.Log("Reason: " + problem);
+    session.Log("Reason: " + msistd::AsItStands(problem));
     return false;
   }
   root.AppendChild(file->DocumentElement());
@@ -123,7 +126,7 @@ RuleNode BuildXML(const msistd::CSession& session) {
     session.Log("No one XML loaded...");
     return RuleNode();
   }
-  session.Log("Result XML:\n" + document->Xml());
+  session.Log("Result XML:\n" + msistd::AsItStands(document->Xml()));
   return root;
 }
 

@@ -25,7 +25,17 @@ struct Obstacles {
   std::vector<std::string> blocking;   // what the policy counts as dependent
 };
 
+// The names (or codes) of products, joined for a log line or a message as
+// they stand: the installer formats both, and a product's name with brackets
+// must not show a property's value.
+std::string NamesAsTheyStand(const std::vector<std::string>& names) {
+  return msistd::AsItStands(Joined(names, ","));
+}
+
 // A product's name for the user; its code when it has none (it may be gone).
+// The installer's codes are braced GUIDs, which formatting leaves as they are;
+// names and the reasons of failed questions (which may name a folder) are
+// logged as they stand.
 std::string NameOf(const msistd::CSession& session, const std::string& code) {
   const std::string name = session.GetInstaller().ProductInfo(code, "ProductName");
   return name.empty() ? code : name;
@@ -40,25 +50,30 @@ Obstacles AskClients(const msistd::CSession& session, const std::string& library
     if (answer.kind == DependencyAnswer::Kind::Independent) continue;
     const std::string name = NameOf(session, client);
     if (answer.kind == DependencyAnswer::Kind::Dependent) {
-      session.Log("Detected dependence from " + name + "; code: " + client);
+      session.Log("Detected dependence from " + msistd::AsItStands(name) + "; code: " + client);
       obstacles.blocking.push_back(name);
       continue;
     }
     // Without an answer the product may depend on this one: only the user
     // may let the removal go on, the other policies refuse it.
-    session.Log("Could not ask " + name + "; code: " + client + "; " + answer.reason);
+    session.Log("Could not ask " + msistd::AsItStands(name) + "; code: " + client + "; " +
+                msistd::AsItStands(answer.reason));
     obstacles.unasked.push_back(name);
     if (policy != "ask") obstacles.blocking.push_back(name);
   }
   return obstacles;
 }
 
+// The question or refusal: the sentence's own "[ProductName]" is expanded when
+// the message is shown, the products' names are shown as they stand.
 std::string MessageText(const Obstacles& obstacles) {
   std::string text;
-  if (!obstacles.blocking.empty()) text = "You should uninstall " + Joined(obstacles.blocking, ",") + " before.\n\n";
+  if (!obstacles.blocking.empty()) {
+    text = "You should uninstall " + NamesAsTheyStand(obstacles.blocking) + " before.\n\n";
+  }
   if (!obstacles.unasked.empty()) {
     text += "These products could not be asked whether they depend on [ProductName]: " +
-            Joined(obstacles.unasked, ",") + ".\n\n";
+            NamesAsTheyStand(obstacles.unasked) + ".\n\n";
   }
   return text;
 }
@@ -85,7 +100,7 @@ UINT CheckClientsForUninstall(const msistd::CSession& session) {
   }
 
   const Obstacles obstacles = AskClients(session, library, policy);
-  session.Log("Dependence list: " + Joined(obstacles.blocking, ","));
+  session.Log("Dependence list: " + NamesAsTheyStand(obstacles.blocking));
   if (obstacles.blocking.empty() && obstacles.unasked.empty()) return 0;
 
   std::string text = MessageText(obstacles);

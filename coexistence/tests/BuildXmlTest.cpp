@@ -72,8 +72,8 @@ TEST_F(BuildXmlTest, EveryReadableRuleStreamIsMergedUnderOneRoot) {
                                       "<and><product></and>", "Can't load XML... Skip..."}));
   EXPECT_TRUE(HasLinesInOrder(lines, {"query: SELECT Data FROM Binary WHERE Name='Empty.CoExistence'", "Load data:",
                                       "Can't load XML... Skip..."}));
-  // The installer formats every logged line, so the root's message shows expanded.
-  EXPECT_TRUE(HasLinesInOrder(lines, {"Result XML:", "<and message=\"Quenmark Suite can't be installed.\">"
+  // The tree is logged as it stands: the root's message as the tree holds it.
+  EXPECT_TRUE(HasLinesInOrder(lines, {"Result XML:", "<and message=\"[ProductName] can't be installed.\">"
                                                      "<or id=\"start\"/><product id=\"middle\"/><component id=\"end\"/>"
                                                      "<and id=\"wide\"><product id=\"x\"/></and></and>"}));
 }
@@ -115,6 +115,32 @@ TEST_F(BuildXmlTest, AQuoteInAStreamNameIsReadAsAName) {
   ASSERT_TRUE(root);
   ASSERT_EQ(root.ChildElements().size(), 1u);
   EXPECT_EQ(attr(root.ChildElements()[0], "id"), "quoted");
+}
+
+// The names of the streams, the rule files' text, the parser's reasons and the
+// tree are logged as they stand: the install log formats what it is given, and
+// brackets in them must never show a property's value.
+TEST_F(BuildXmlTest, StreamsAndTheTreeAreLoggedAsTheyStand) {
+  const std::string rules = "<and id=\"[HIDE]\" message=\"[ProductName] needs {[HIDE]}\"/>";
+  OpenPackage({{"Broken.CoExistence", "<and xmlns:h=\"[HIDE]\"/>"},
+               {"Rules[HIDE].CoExistence", rules}},
+              {{"HIDE", "hidden value"}});
+  ASSERT_TRUE(BuildXML(Session()));
+  const std::vector<std::string> lines = LogLines();
+  EXPECT_TRUE(HasLinesInOrder(lines, {"Check name: Broken.CoExistence", "Matched... Processing...",
+                                      "Check name: Rules[HIDE].CoExistence", "Matched... Processing..."}));
+  EXPECT_TRUE(HasLinesInOrder(lines, {"query: SELECT Data FROM Binary WHERE Name='Broken.CoExistence'", "Load data:",
+                                      "<and xmlns:h=\"[HIDE]\"/>",
+                                      "Can't load XML... Skip..."}));
+  EXPECT_TRUE(HasLinesInOrder(lines, {"query: SELECT Data FROM Binary WHERE Name='Rules[HIDE].CoExistence'",
+                                      "Load data:", rules, "Result XML:",
+                                      "<and message=\"[ProductName] can't be installed.\">" + rules + "</and>"}));
+  bool reasonNamesTheUri = false;
+  for (const std::string& line : lines) {
+    if (line.rfind("Reason: ", 0) == 0 && line.find("[HIDE]") != std::string::npos) reasonNamesTheUri = true;
+  }
+  EXPECT_TRUE(reasonNamesTheUri) << Log();
+  EXPECT_EQ(Log().find("hidden value"), std::string::npos) << Log();
 }
 
 TEST_F(BuildXmlTest, APackageWithoutBinaryTableHasNoTree) {

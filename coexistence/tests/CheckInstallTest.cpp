@@ -108,7 +108,7 @@ TEST_F(CheckInstallTest, ADamagedInstalledStateRefusesTheInstallInsteadOfPassing
 TEST_F(CheckInstallTest, ARuleAboutThePackagesOwnProductDecidesNothing) {
   EXPECT_EQ(Check("<and><product relation=\"depend\"" + Id(kPackageCode) + "/></and>"), 0u);
   EXPECT_TRUE(HasLinesInOrder(LogLines(), {"CheckInstall: Result XML (upgrade & extracted):",
-                                           "<and message=\"Quenmark Suite can't be installed.\"><and/></and>",
+                                           "<and message=\"[ProductName] can't be installed.\"><and/></and>",
                                            "CheckInstall: Result of tree: true"}));
 }
 
@@ -148,10 +148,10 @@ TEST_F(CheckInstallTest, AnUpgradeRuleBecomesTwoIncompatibleRules) {
         "depends=\"d\" name=\"n\" keypath=\"/k\" minver=\"1\"><product/></component></and>");
   EXPECT_TRUE(HasLinesInOrder(LogLines(), {
       "CheckInstall: Result XML (upgrade & extracted):",
-      "<and message=\"Quenmark Suite can't be installed.\"><and><and message=\"m\">"
-      "<component relation=\"incompatible\" optional=\"true\" message=\"m\" id=\"K\" minver=\"6.0\"/>"
+      "<and message=\"[ProductName] can't be installed.\"><and><and message=\"m\">"
+      "<component relation=\"incompatible\" optional=\"true\" message=\"m\" id=\"K\" minver=\"[ProductVersion]\"/>"
       "<component relation=\"incompatible\" optional=\"true\" remove=\"ask\" message=\"m\" id=\"K\" label=\"l\" "
-      "depends=\"d\" maxver=\"6.0\"/></and></and></and>"}));
+      "depends=\"d\" maxver=\"[ProductVersion]\"/></and></and></and>"}));
 }
 
 TEST_F(CheckInstallTest, OnlyASilentRunSaysSo) {
@@ -453,6 +453,62 @@ TEST_F(CheckInstallTest, KeyPathsFillPropertiesAndDirectories) {
                      "function:CheckInstall, file:.\\sources\\tandrel.cpp, line:788"),
             std::string::npos)
       << log;
+}
+
+// The tree, the codes of the lists and the key paths are logged as they
+// stand on both ways out: a product's name or location, a rule's id or a
+// directory's name with brackets never shows a property's value. The error
+// message is the package's own text and is formatted.
+TEST_F(CheckInstallTest, TreesCodesAndKeyPathsAreLoggedAsTheyStand) {
+  struct Case {
+    const char* what;
+    std::string rules;
+    UINT result;
+    std::vector<std::string> lines;  // besides the three trees
+  };
+  const std::string dependOnA = "<product relation=\"depend\"" + Id(kProductA) +
+                                " property=\"APATH\" directory=\"NO[HIDE]DIR\"/>";
+  const std::vector<Case> cases = {
+      {"the rules hold with a silent list",
+       "<and>" + dependOnA + "<product relation=\"incompatible\" remove=\"silent\" id=\"{[HIDE]}\"/></and>",
+       0,
+       {"CheckInstall: Products to remove:{[HIDE]}",
+        "CheckInstall: Can't set target path NO[HIDE]DIR to value /opt/[HIDE]/"}},
+      {"the rules hold and no longer offer an earlier row",
+       "<and>" + dependOnA + "</and>",
+       0,
+       {"CheckInstall: No longer offered for removal:{old[HIDE]}",
+        "CheckInstall: Can't set target path NO[HIDE]DIR to value /opt/[HIDE]/"}},
+      {"the rules fail",
+       "<and>" + dependOnA + "<product relation=\"incompatible\" message=\"[ProductName] cannot stay beside it\"" +
+           Id(kProductA) + "/></and>",
+       1603,
+       {"CheckInstall: Error message: Quenmark Suite cannot stay beside it"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Install(kProductA, "Product [HIDE]", "5.0", "/opt/[HIDE]/");
+    EXPECT_EQ(Check(c.rules, {{"HIDE", "hidden value"},
+                              {"COEXRemoveName0", "Old"},
+                              {"COEXRemoveID0", "{old[HIDE]}"},
+                              {"COEXUPGRADE", "{old[HIDE]}"}}),
+              c.result);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_TRUE(HasLinesInOrder(lines, c.lines));
+    int trees = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      const bool tree = lines[i] == "CheckInstall: Result XML (upgrade & extracted):" ||
+                        lines[i] == "CheckInstall: Result XML after checking:" ||
+                        lines[i] == "CheckInstall: Final XML tree:";
+      if (!tree) continue;
+      ++trees;
+      EXPECT_NE(lines[i + 1].find("keypath=\"/opt/[HIDE]/\" name=\"Product [HIDE]\""), std::string::npos)
+          << lines[i] << "\n" << lines[i + 1];
+    }
+    EXPECT_EQ(trees, 3);
+    EXPECT_EQ(Log().find("hidden value"), std::string::npos) << Log();
+  }
 }
 
 // An empty key path, as a rule file may write it for the check to fill, is no

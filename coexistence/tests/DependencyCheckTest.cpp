@@ -8,6 +8,7 @@
 #include "coexistence/DependencyCheck.h"
 #include "coexistence/DependencyQuestion.h"
 #include "platform/DebugOutput.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace coexistence_test {
 namespace {
@@ -122,6 +123,38 @@ TEST_F(DependencyCheckTest, TheEntryLogsToTheDebuggerOutput) {
             std::string::npos)
       << debug;
   EXPECT_NE(debug.find("CheckProductEx: Can't open product\n"), std::string::npos) << debug;
+}
+
+// The question's command line comes from outside and the rule tree holds
+// what the installer says about products: both are logged as they stand, so
+// neither a property nor an environment variable shows its value.
+TEST_F(DependencyCheckTest, TheQuestionAndTheTreeAreLoggedAsTheyStand) {
+  testsupport::ScopedEnvironment environment;
+  environment.Set("QUENMARK_TEST_HIDE", "hidden value");
+  std::string debug;
+  platform::SetDebugOutputSink([](const std::string& text, void* into) { *static_cast<std::string*>(into) += text; },
+                               &debug);
+  EXPECT_EQ(coexistence::AnswerDependencyQuestion("[%QUENMARK_TEST_HIDE] {[%QUENMARK_TEST_HIDE]}"),
+            coexistence::kQuestionNotUnderstood);
+  platform::SetDebugOutputSink(nullptr, nullptr);
+  EXPECT_NE(debug.find("CheckProductEx: Command line: [%QUENMARK_TEST_HIDE] {[%QUENMARK_TEST_HIDE]}\n"
+                       "CheckProductEx: code: [%QUENMARK_TEST_HIDE]\n"
+                       "CheckProductEx: depend: {[%QUENMARK_TEST_HIDE]}\n"),
+            std::string::npos)
+      << debug;
+  EXPECT_EQ(debug.find("hidden value"), std::string::npos) << debug;
+
+  Install(kProductA, "Product [HIDE]", "5.0", "/opt/[HIDE]/");
+  OpenPackage({{"Product.CoExistence", Rules(ProductRule("depend", kProductA))}},
+              {{"COEXCOMPCODE", kProductA}, {"HIDE", "hidden value"}});
+  EXPECT_EQ(coexistence::CheckDependency(session_), 1603u);
+  const std::string log = Log();
+  EXPECT_NE(log.find("CheckDependency: Final XML: <and message=\"[ProductName] can't be installed.\" result=\"false\">"
+                     "<and result=\"false\"><product relation=\"depend\" id=\"" + kProductA +
+                     "\" keypath=\"/opt/[HIDE]/\" name=\"Product [HIDE]\""),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("hidden value"), std::string::npos) << log;
 }
 
 // The entry runs in rundll32 and ends its process with the answer.

@@ -206,6 +206,32 @@ TEST_F(RemoveDialogTest, UncheckingARowKeepsEveryRowWithTheLabelItDependsOn) {
                                            "UpdateControl: Set COEXRemoveSelected10\"\""}));
 }
 
+// Labels and depends texts come from the rule files: both ways of a change
+// log them as they stand, never with a property's value in their place, and
+// still match them exactly.
+TEST_F(RemoveDialogTest, LabelsAndDependsAreLoggedAsTheyStand) {
+  SetProperty("HIDE", "hidden value");
+  FillList({{"[HIDE]", "", true}, {"", "[HIDE]"}});
+  const struct {
+    const char* control;
+    const char* checkbox;
+    const char* line;
+    const char* selection;
+  } cases[] = {
+      {"0", "1", "UpdateControl: Label: [HIDE]", "11"},   // row 1 depends on row 0's label
+      {"1", "", "UpdateControl: Depends: [HIDE]", "-1"},  // row 0 carries row 1's depends as its label
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetProperty(std::string("__VALUE__") + c.control, c.checkbox);
+    SetProperty("COEXActionControl", c.control);
+    EXPECT_EQ(coexistence::UpdateControl(session_), 0u);
+    EXPECT_EQ(Selection(0, 2), c.selection);
+    EXPECT_TRUE(HasLinesInOrder(LogLines(), {c.line}));
+  }
+  EXPECT_EQ(Log().find("hidden value"), std::string::npos) << Log();
+}
+
 struct UnchangedCase {
   const char* label;
   const char* control;   // "COEXActionControl"

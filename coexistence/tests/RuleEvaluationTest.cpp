@@ -344,6 +344,54 @@ TEST_F(RuleEvaluationTest, FilterProductTakesOutThePackagesOwnProduct) {
   }
 }
 
+// What the rule files and the installer say is logged as it stands: a text in
+// brackets never shows a property's value. The message of the key error node
+// is the package's own text, written to be formatted, and shows formatted.
+TEST_F(RuleEvaluationTest, RuleTextsAndInstalledDataAreLoggedAsTheyStand) {
+  SetProperty("HIDE", "hidden value");
+  SetProperty("MINV", "[HIDE]");
+  Install(kProductC, "Suite [HIDE]", "7.[HIDE]", "/opt/[HIDE]/");
+  // Versions are formatted texts: the range check formats D's version once,
+  // and the log shows that result, not a second formatting of it.
+  Install(kProductD, "Tool {[HIDE]}", "[MINV]");
+  AddClient(kComponent, kProductD, "/opt/[HIDE]/shared.so");
+  RuleNode tree = ParseTree(Rules("<and><product id=\"C\" relation=\"[HIDE]\"/>"
+                                  "<product id=\"[HIDE]\" relation=\"depend\" optional=\"true\"/>"
+                                  "<product id=\"A\" relation=\"incompatible\" minver=\"[MINV]\" maxver=\"[MINV]\"/>"
+                                  "<component id=\"K\" relation=\"depend\"/>"
+                                  "<component id=\"[HIDE]\" relation=\"depend\" optional=\"true\"/></and>"));
+  for (const RuleNode& product : tree.SelectNodes("product")) coexistence::GetProductInfo(Session(), product);
+  for (const RuleNode& component : tree.SelectNodes("component")) {
+    coexistence::GetComponentClients(Session(), component);
+  }
+  EXPECT_TRUE(coexistence::Evaluate(Session(), tree));
+  RuleNode key = coexistence::FindKeyErrorNode(
+      ParseTree("<and message=\"root\"><product id=\"[HIDE]\" result=\"false\" message=\"[ProductName] needs it\"/>"
+                "</and>"),
+      Session());
+  ASSERT_TRUE(key);
+
+  const std::vector<std::string> lines = LogLines();
+  EXPECT_TRUE(HasLinesInOrder(lines, {"GetProductInfo: Get info for node: " + kProductC,
+                                      "GetProductInfo: Keypath: /opt/[HIDE]/", "GetProductInfo: Name: Suite [HIDE]",
+                                      "GetProductInfo: Version: 7.[HIDE]",
+                                      "GetProductInfo: Get info for node: [HIDE]",
+                                      "GetProductInfo: Not a product code: [HIDE]"}));
+  EXPECT_TRUE(HasLinesInOrder(lines, {"GetComponentClients: Product code: " + kProductD,
+                                      "GetComponentClients: Component key path: /opt/[HIDE]/shared.so",
+                                      "GetComponentClients: Product version: [MINV]",
+                                      "GetComponentClients: CheckVersionRange: version: [HIDE]  minver:maxver: ",
+                                      "GetComponentClients: Product name: Tool {[HIDE]}",
+                                      "GetComponentClients: Get clients for node: [HIDE]"}));
+  EXPECT_TRUE(HasLinesInOrder(lines, {"CheckProduct: Strange relation: [HIDE]",
+                                      "CheckProduct: Checking for product node: [HIDE]",
+                                      "CheckProduct: CheckVersionRange: version: 5.0  minver:[HIDE]maxver: [HIDE]",
+                                      "CheckComponent: Checking for component node: [HIDE]"}));
+  EXPECT_TRUE(HasLinesInOrder(lines, {"FindKeyErrorNode: Processing node: product:[HIDE]",
+                                      "FindKeyErrorNode: Result error node: product:[HIDE]:Quenmark Suite needs it"}));
+  EXPECT_EQ(Log().find("hidden value"), std::string::npos) << Log();
+}
+
 struct KeyErrorCase {
   const char* label;
   const char* tree;

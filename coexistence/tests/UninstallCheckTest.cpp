@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,20 @@ TEST_F(UninstallTest, AClientWithoutANameIsNamedByItsCode) {
   EXPECT_EQ(CountOf(log, "CheckUninstall: Dependence list: " + kProductC + "\n"), 1) << log;
 }
 
+// A dependent product whose name holds brackets is logged and named by that
+// name, never with a property's value in its place.
+TEST_F(UninstallTest, ADependentProductIsNamedAsItStands) {
+  InstallProduct(a_, {{"HIDE", "hidden value"}});
+  InstallProduct({kProductB, "Product {[HIDE]}", DependsOn(kProductA)});
+  std::string log;
+  EXPECT_EQ(Remove(a_, "deny", "/qn", "", &log), 1603) << log;
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Detected dependence from Product {[HIDE]}; code: " + kProductB), 1) << log;
+  EXPECT_EQ(CountOf(log, "CheckUninstall: Dependence list: Product {[HIDE]}\n"), 1) << log;
+  EXPECT_EQ(CountOf(log, "CheckUninstall: You should uninstall Product {[HIDE]} before.\n\nInstallation aborted"), 1)
+      << log;
+  EXPECT_EQ(CountOf(log, "hidden value"), 0) << log;
+}
+
 // A question whose process is ended from outside has no answer.
 // A question whose process cannot be started (no "rundll32.exe" in the system
 // folder) has no answer: the client could not be asked, which "deny" counts
@@ -323,11 +338,11 @@ TEST_F(UninstallTest, AQuestionEndedFromOutsideCountsAsUnanswered) {
 // The check inside one session, without children: the policy, and who is asked.
 class UninstallSessionTest : public UninstallTest {
  protected:
-  UINT CheckUninstallIn(const Properties& properties) {
+  UINT CheckUninstallIn(const Properties& properties, const std::string& libraryFile = TANDREL_LIBRARY) {
     OpenPackage({}, properties);
     platform::DynamicLibrary library;
     std::string error;
-    EXPECT_TRUE(library.Load(TANDREL_LIBRARY, &error)) << error;
+    EXPECT_TRUE(library.Load(libraryFile, &error)) << error;
     auto entry = reinterpret_cast<UINT (*)(MSIHANDLE)>(library.Symbol("CheckUninstall"));
     EXPECT_NE(entry, nullptr);
     return entry ? entry(session_) : 0xFFFFFFFFu;
@@ -360,6 +375,60 @@ TEST_F(UninstallSessionTest, OnlyTheThreePoliciesAskAndNoOtherClientMeansNoDepen
     EXPECT_EQ(CheckUninstallIn(properties), 0u);
     EXPECT_TRUE(HasLinesInOrder(LogLines(), c.lines));
     EXPECT_EQ(CountOf(Log(), "Command line:"), 0) << Log();  // the package's own product is never asked
+    Reset();
+    installer::InstalledStore().RemoveProduct(kPackageCode);
+  }
+}
+
+// Products' names, their codes and the library's own path are logged, and the
+// names shown, as they stand: brackets in them never show a property's value.
+// The question's own "[ProductName]" is formatted.
+TEST_F(UninstallSessionTest, NamesAndPathsAreLoggedAndShownAsTheyStand) {
+  const std::string folder = PathIn("lib [HIDE]");
+  platform::CreateDirectories(folder);
+  const std::string copy = folder + "/libtandrel.so";
+  ASSERT_TRUE(std::filesystem::copy_file(TANDREL_LIBRARY, copy));
+  const std::string unasked =
+      "These products could not be asked whether they depend on Quenmark Suite: Product {[HIDE]}.\n\n";
+  // A system folder without the question's program: the reason names it.
+  const std::string emptySystem = PathIn("system [HIDE]");
+  platform::CreateDirectories(emptySystem);
+  const std::string notOpened = "; its product could not be opened";
+  struct Case {
+    const char* policy;
+    std::string systemFolder;  // "" for the usual one
+    std::string reason;
+    UINT result;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"deny", "", notOpened, 1603,
+       {"CheckUninstall: Dependence list: Product {[HIDE]}",
+        "CheckUninstall: You should uninstall Product {[HIDE]} before.", "", unasked.substr(0, unasked.size() - 2),
+        "", "Installation aborted"}},
+      {"ask", "", notOpened, 1602,
+       {"CheckUninstall: Dependence list: ", "Warning: " + unasked.substr(0, unasked.size() - 2), "",
+        "Continue uninstallation? (no user interface: answer 0)"}},
+      {"deny", emptySystem,
+       "; its process could not be started: no runnable program at " + emptySystem + "/rundll32.exe", 1603,
+       {"CheckUninstall: Dependence list: Product {[HIDE]}"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.policy) + " " + c.systemFolder);
+    testsupport::ScopedEnvironment environment;
+    if (!c.systemFolder.empty()) environment.Set("QUENMARK_SYSTEM_DIR", c.systemFolder);
+    Install(kPackageCode, "Quenmark Suite", "6.0");
+    AddClient(coexistence::kFamilyComponent, kPackageCode, "/opt/suite/");
+    Install(kProductB, "Product {[HIDE]}", "1.0");  // registered without a package: it cannot answer
+    AddClient(coexistence::kFamilyComponent, kProductB, "/opt/b/");
+    EXPECT_EQ(CheckUninstallIn({{"COEXUNINSTALL", c.policy}, {"UILevel", "2"}, {"HIDE", "hidden value"}}, copy),
+              c.result);
+    std::vector<std::string> lines = {"CheckUninstall: Command line: rundll32.exe \"" + copy + "\",CheckProductEx " +
+                                          kProductB + " " + kPackageCode,
+                                      "CheckUninstall: Could not ask Product {[HIDE]}; code: " + kProductB + c.reason};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    EXPECT_TRUE(HasLinesInOrder(LogLines(), lines));
+    EXPECT_EQ(Log().find("hidden value"), std::string::npos) << Log();
     Reset();
     installer::InstalledStore().RemoveProduct(kPackageCode);
   }
