@@ -1,5 +1,6 @@
 #include "platform/installer/Session.h"
 
+#include "platform/HiddenValues.h"
 #include "platform/installer/InstallLogFile.h"
 #include "platform/installer/MessageAnswers.h"
 #include "platform/installer/View.h"
@@ -176,7 +177,21 @@ bool Session::FileTargetPath(const std::string& fileKey, std::string* path) cons
   return true;
 }
 
+std::vector<std::string> Session::HiddenValues() const {
+  std::vector<std::string> values;
+  std::string list;
+  if (!Property("MsiHiddenProperties", &list)) return values;
+  for (const std::string& name : platform::HiddenPropertyNames(list)) {
+    std::string value;
+    if (Property(name, &value)) values.push_back(value);
+  }
+  return values;
+}
+
 void Session::AppendLog(std::string line) {
+  // By value, not by reference: a hidden value also reaches a line through a
+  // record's field, a condition's text or a path built from it.
+  line = platform::WithValuesHidden(std::move(line), HiddenValues());
   InstallLogFile::Instance().Append(line);
   log_.push_back(std::move(line));
 }

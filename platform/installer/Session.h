@@ -55,6 +55,8 @@ class Session : public HandleObject {
   bool FileTargetPath(const std::string& fileKey, std::string* path) const;
   bool ComponentTargetPath(const std::string& componentKey, std::string* path) const;
 
+  // The line goes to the install log with the values of the properties that
+  // "MsiHiddenProperties" names hidden, wherever they stand in it.
   void AppendLog(std::string line);
   const std::vector<std::string>& InstallLog() const { return log_; }
 
@@ -65,6 +67,8 @@ class Session : public HandleObject {
   };
 
   void LoadProperties();
+  // The values of the properties that "MsiHiddenProperties" names.
+  std::vector<std::string> HiddenValues() const;
   void LoadFolders();
   bool IsDirectory(const std::string& folder) const { return folders_.count(folder) != 0; }
   // Sets the property of every folder that was not set to its resolved path.

@@ -278,6 +278,43 @@ TEST_F(SessionTest, InformationMessagesGoToTheInstallLog) {
   MsiCloseHandle(record);
 }
 
+// The values of the properties that "MsiHiddenProperties" names never reach
+// the install log, in memory or in its file, whichever way they come into a
+// line; formatting for the action still gives them, and the list is read as
+// it stands when the line is written.
+TEST_F(SessionTest, HiddenPropertiesStayOutOfTheInstallLog) {
+  const std::string logFile = Folder() + "/hidden.log";
+  ASSERT_EQ(MsiEnableLogA(0, logFile.c_str(), 0), ERROR_SUCCESS);
+  Open();
+  ASSERT_EQ(MsiSetPropertyA(session_, "DBPASS", "pw-41x"), ERROR_SUCCESS);
+  ASSERT_EQ(MsiSetPropertyA(session_, "DBUSER", "pw-41x-admin"), ERROR_SUCCESS);
+  ASSERT_EQ(MsiSetPropertyA(session_, "MsiHiddenProperties", " DBUSER ;;DBPASS"), ERROR_SUCCESS);
+  EXPECT_EQ(Format("[DBPASS]", {}, session_), "pw-41x");
+  MSIHANDLE record = MsiCreateRecord(1);
+  MsiRecordSetStringA(record, 0, "user [DBUSER], pass [DBPASS], field {[1]}, product [ProductName]");
+  MsiRecordSetStringA(record, 1, "pw-41x");
+  EXPECT_EQ(MsiProcessMessage(session_, INSTALLMESSAGE_INFO, record), 0);
+  const auto question = static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_WARNING | MB_YESNO);
+  MsiRecordSetStringA(record, 0, "Use [DBPASS]?");
+  EXPECT_EQ(MsiProcessMessage(session_, question, record), 0);
+  EXPECT_EQ(MsiEvaluateConditionA(session_, "DBPASS = \"pw-41x"), MSICONDITION_ERROR);
+  ASSERT_EQ(MsiSetPropertyA(session_, "MsiHiddenProperties", "DBUSER"), ERROR_SUCCESS);
+  MsiRecordSetStringA(record, 0, "now [DBPASS]");
+  EXPECT_EQ(MsiProcessMessage(session_, INSTALLMESSAGE_INFO, record), 0);
+  MsiCloseHandle(record);
+  EXPECT_EQ(MsiEnableLogA(0, nullptr, 0), ERROR_SUCCESS);
+
+  const std::string log = InstallLog(session_);
+  EXPECT_EQ(log.find("pw-41x"), log.rfind("pw-41x")) << log;  // only the line after it was no longer listed
+  EXPECT_NE(log.find("user **********, pass **********, field **********, product Session Product\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Warning: Use **********? (no user interface: answer 0)\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Condition 'DBPASS = \"**********' cannot be read"), std::string::npos) << log;
+  EXPECT_NE(log.find("now pw-41x\n"), std::string::npos) << log;
+  EXPECT_EQ(ReadFile(logFile), log);
+}
+
 TEST_F(SessionTest, UserMessagesAreAnsweredByTheUiLevel) {
   // No UI: every user message gets 0, scripted answers stay queued.
   Open();
