@@ -5,6 +5,7 @@
 #include "lib/_CFormatRecord.h"
 #include "lib/_CGetString.h"
 #include "lib/stdInstallLib.h"
+#include "platform/HiddenValues.h"
 
 namespace msistd {
 namespace {
@@ -70,7 +71,7 @@ int CSession::Message(INSTALLMESSAGE type, MSIHANDLE record) const {
     // text is formatted as the installer will log it.
     CRecord borrowed = GetInstaller().CreateRecord(1);
     borrowed.Attach(record);
-    WriteDebugPieces(borrowed.FormatText());
+    WriteDebugPieces(WithHiddenValuesHidden(borrowed.FormatText()));
   }
   return MsiProcessMessage(MsiHandle(), type, record);
 }
@@ -90,6 +91,16 @@ string CSession::Format(const string& text) const {
 }
 
 string CSession::Format(CRecord& record) const { return _CGetString(_CFormatRecord(&record, this)); }
+
+string CSession::WithHiddenValuesHidden(const string& text) const {
+  const std::string list = ToUtf8(Property(MSISTD_TEXT("MsiHiddenProperties")).Value());
+  if (list.empty()) return text;
+  std::vector<std::string> values;
+  for (const std::string& name : platform::HiddenPropertyNames(list)) {
+    values.push_back(ToUtf8(Property(FromUtf8(name)).Value()));
+  }
+  return FromUtf8(platform::WithValuesHidden(ToUtf8(text), values));
+}
 
 UINT CSession::DoAction(const string& action) const {
   return CheckCall(calls::MsiDoAction(MsiHandle(), action.c_str()), kDoAction);

@@ -35,8 +35,9 @@ class CSession : public CMSIHANDLE {
   // references in it are expanded in the install log.
   int Log(const string& text) const;
   // Sends a message; an information message also goes to the debugger output
-  // (formatted, in pieces of at most 100 characters). The caller's record is
-  // not closed. Returns the installer's answer.
+  // (formatted, in pieces of at most 100 characters, hidden values hidden as
+  // in the install log). The caller's record is not closed. Returns the
+  // installer's answer.
   int Message(INSTALLMESSAGE type, MSIHANDLE record) const;
   int Message(CRecord& record) const;
   // Sends text (the template, formatted by the installer) as a message of
@@ -46,6 +47,10 @@ class CSession : public CMSIHANDLE {
   // text with its property references and format tokens expanded.
   string Format(const string& text) const;
   string Format(CRecord& record) const;
+
+  // text as the install log takes it: the values of the properties that
+  // "MsiHiddenProperties" names are hidden wherever they stand.
+  string WithHiddenValuesHidden(const string& text) const;
 
   UINT DoAction(const string& action) const;
 

@@ -92,9 +92,10 @@ string FormatErrorMessage(UINT code) {
 }
 
 int Log(const string& text) {
-  DebugOutput(text);
+  const CSession session(g_installHandle, false);
+  DebugOutput(session.WithHiddenValuesHidden(text));
   DebugOutput(MSISTD_TEXT("\n"));
-  return CSession(g_installHandle, false).Log(text);
+  return session.Log(text);
 }
 
 string AsItStands(const string& text) {

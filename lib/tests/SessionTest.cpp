@@ -100,6 +100,31 @@ TEST_F(SessionTest, TheFreeLogWritesTheDebuggerTwiceAndTheInstallLogOfTheRunning
   EXPECT_EQ(DebugText(), "no action\nno action\n");
 }
 
+// The debugger gets a line as the install log takes it: the values of the
+// properties that "MsiHiddenProperties" names are hidden in both, whether
+// they came through a reference, a field or the text itself, while formatting
+// still gives the action the value.
+TEST_F(SessionTest, HiddenPropertiesStayOutOfTheDebuggerAndTheInstallLog) {
+  const MSIHANDLE install = OpenSession({{"DBPASS", "s3cr3t-pw"}, {"TOKEN", "tk-77"}, {"SHOWN", "plain"},
+                                         {"MsiHiddenProperties", "DBPASS; TOKEN"}});
+  msistd::CSession session(install);
+  EXPECT_EQ(U(session.Format(T("[DBPASS]"))), "s3cr3t-pw");
+  session.Log(T("pass [DBPASS], token [TOKEN], shown [SHOWN]"));
+  msistd::CRecord record = session.GetInstaller().CreateRecord(1);
+  record[0].Value(T("field {[1]}"));
+  record[1].Value(T("s3cr3t-pw"));
+  session.Message(record);
+  {
+    msistd::CInstallHandleScope scope(install);
+    msistd::Log(T("free s3cr3t-pw [TOKEN]"));
+  }
+  const std::string lines =
+      "pass **********, token **********, shown plain\nfield **********\nfree ********** **********\n";
+  EXPECT_EQ(InstallLogText(), lines);
+  EXPECT_EQ(DebugText(), lines.substr(0, lines.rfind("free")) + "free ********** [TOKEN]\n" +
+                             "free ********** **********\n");
+}
+
 TEST_F(SessionTest, InformationReachesTheDebuggerInPiecesOfAHundred) {
   msistd::CSession session(OpenSession());
   msistd::CRecord record = session.GetInstaller().CreateRecord(1);
