@@ -7,6 +7,7 @@
 #include "common/LogFile.h"
 #include "common/MessageId.h"
 #include "common/ReadAttributeList.h"
+#include "common/TokenWalker.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderReader.h"
 
@@ -20,7 +21,8 @@ CountedString NativeForm(const CountedString& path) {
 // True when the comma-separated list holds at least one entry that is not blank.
 bool NamesAnyEntry(const CountedString& list) {
   CountedString entry;
-  for (int n = 0; list.Token(entry, ",", n) >= 0; ++n)
+  TokenWalker entries(list, ",");
+  while (entries.Next(entry))
     if (entry.Trimmed().length > 0) return true;
   return false;
 }
