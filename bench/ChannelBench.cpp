@@ -5,13 +5,17 @@
 //   listed with the wildcard, the file read and removed;
 // - one message between two processes (both ends poll without sleeping);
 // - picking the oldest of N waiting messages, beside a bare listing of the
-//   same folder.
+//   same folder;
+// - picking the one readable message behind N older files too large to read,
+//   beside a bare listing of the same folder: the files are passed over from
+//   one listing, so the ratio stays flat as N grows.
 // The measured work and its reference alternate in every iteration, so that a
 // change of load on the machine moves both alike. After the table, one line
 // per goal gives the ratio of the two.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +25,7 @@
 
 #include "bench/BenchRatios.h"
 #include "common/ChannelPortal.h"
+#include "common/FileHandler.h"
 #include "common/LogFile.h"
 #include "common/NativeChannel.h"
 #include "platform/Clock.h"
@@ -190,9 +195,39 @@ void SendToReceive(benchmark::State& state) {
 }
 BENCHMARK(SendToReceive)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// N messages wait for the engine end, each written at its own time. Each
-// iteration picks the oldest (nothing is removed, so every pick does the same
-// work) and then lists the same folder bare; the first pick is shown apart.
+// The name of the i-th of many messages for the engine end, each sent at its own time.
+std::string WaitingName(int i) {
+  platform::UtcTime t = testsupport::SampleTime(i % 1000);
+  t.second = (i / 1000) % 60;
+  return platform::FormatUtc(t, "%Y%m%d%H%M%S") + std::to_string(t.millisecond) + ",0,DrovanquistGUI,0,Core";
+}
+
+// Each iteration picks (nothing is removed, so every pick does the same work)
+// and then lists the same folder bare; goal names the ratio of the two.
+void PicksBesideListing(benchmark::State& state, NativeChannel& engine, const std::string& folder,
+                        const std::string& goal) {
+  CountedString text;
+  double pickTotal = 0;
+  double listingTotal = 0;
+  for (auto _ : state) {
+    int picked = 0;
+    const double pick = Microseconds([&] { picked = engine.PickMessage("0", "Core", text, 1); });
+    if (picked != 1) {
+      state.SkipWithError("no message was picked");
+      return;
+    }
+    state.SetIterationTime(pick / 1e6);
+    pickTotal += pick;
+    listingTotal += Microseconds([&] { benchmark::DoNotOptimize(BareListing(folder)); });
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["listing_us"] = listingTotal / iterations;
+  state.counters["ratio"] = pickTotal / listingTotal;
+  Ratios()[goal] = pickTotal / listingTotal;
+}
+
+// N messages wait for the engine end, each written at its own time; each
+// pick takes the oldest. The first pick is shown apart.
 void PickOldest(benchmark::State& state) {
   testsupport::ScratchFolder scratch;
   const std::string root = scratch.Path().string();
@@ -202,12 +237,9 @@ void PickOldest(benchmark::State& state) {
   const std::string content = testsupport::Body("<Request name=\"Seq\"/>");
   const auto now = fs::file_time_type::clock::now();
   for (int i = 0; i < count; ++i) {
-    platform::UtcTime t = testsupport::SampleTime(i % 1000);
-    t.second = (i / 1000) % 60;
-    const std::string name = platform::FormatUtc(t, "%Y%m%d%H%M%S") + std::to_string(t.millisecond) +
-                             ",0,DrovanquistGUI,0,Core";
-    testsupport::WriteFile(folder + "/" + name, content);
-    fs::last_write_time(folder + "/" + name, now - std::chrono::milliseconds(i));
+    const std::string path = folder + "/" + WaitingName(i);
+    testsupport::WriteFile(path, content);
+    fs::last_write_time(path, now - std::chrono::milliseconds(i));
   }
   NativeChannel engine;
   if (engine.Init(testsupport::CoreConfiguration(root).c_str()) != 1) {
@@ -219,20 +251,41 @@ void PickOldest(benchmark::State& state) {
   CountedString text;
   state.counters["first_pick_us"] =
       Microseconds([&] { benchmark::DoNotOptimize(engine.PickMessage("0", "Core", text, 1)); });
-  double pickTotal = 0;
-  double listingTotal = 0;
-  for (auto _ : state) {
-    const double pick = Microseconds([&] { benchmark::DoNotOptimize(engine.PickMessage("0", "Core", text, 1)); });
-    state.SetIterationTime(pick / 1e6);
-    pickTotal += pick;
-    listingTotal += Microseconds([&] { benchmark::DoNotOptimize(BareListing(folder)); });
-  }
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["listing_us"] = listingTotal / iterations;
-  state.counters["ratio"] = pickTotal / listingTotal;
-  Ratios()["pick among " + std::to_string(count) + " / listing " + std::to_string(count)] = pickTotal / listingTotal;
+  PicksBesideListing(state, engine, folder,
+                     "pick among " + std::to_string(count) + " / listing " + std::to_string(count));
 }
 BENCHMARK(PickOldest)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// N files too large to read wait before one message (sparse files: they take
+// no room). Every pick passes over all N and reads the message.
+void PickBehindUnreadable(benchmark::State& state) {
+  testsupport::ScratchFolder scratch;
+  const std::string root = scratch.Path().string();
+  const std::string folder = (scratch.Path() / "msg").string();
+  fs::create_directories(folder);
+  const int count = static_cast<int>(state.range(0));
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < count; ++i) {
+    const std::string path = folder + "/" + WaitingName(i);
+    testsupport::WriteFile(path, "");
+    if (::truncate(path.c_str(), static_cast<off_t>(FileHandler::maxMessageBytes) + 1) != 0) {
+      state.SkipWithError("cannot make an oversized file");
+      return;
+    }
+    fs::last_write_time(path, now - std::chrono::seconds(10) - std::chrono::milliseconds(i));
+  }
+  testsupport::WriteFile(folder + "/" + WaitingName(count), testsupport::Body("<Request name=\"Seq\"/>"));
+  NativeChannel engine;
+  if (engine.Init(testsupport::CoreConfiguration(root).c_str()) != 1) {
+    state.SkipWithError("channel refused its configuration");
+    return;
+  }
+  PicksBesideListing(state, engine, folder,
+                     "pick behind " + std::to_string(count) + " unreadable / listing " + std::to_string(count));
+  state.SetComplexityN(count);
+}
+BENCHMARK(PickBehindUnreadable)
+    ->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Complexity(benchmark::oNLogN);
 
 // Last: the log stays open while it runs. Each line is one open, write and
 // close of the log file, as every line must be complete on disk at once.

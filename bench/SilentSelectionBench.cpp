@@ -1,8 +1,8 @@
 // The unattended run's selection: a silent configuration file of N tool names
 // applied to a tool list of N entries. The names are read in one walk of the
-// file's document, so the time grows with N times the list's length (each name
-// is looked up in the list) and not with N squared times the document's size:
-// 4,000 names take well under a second.
+// file's document and each is found in the list at once, so the time grows
+// with N: 64,000 names take about four times as long as 16,000, well under a
+// second.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,6 +38,7 @@ void ApplyManyNames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ApplyManyNames)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(ApplyManyNames)
+    ->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

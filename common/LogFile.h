@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/CountedString.h"
+#include "common/TextBuilder.h"
 
 class LogFile {
  public:
@@ -44,6 +45,7 @@ LogFile& GlobalLogInstance();
 inline void AppendLogPiece(CountedString& line, const CountedString& piece) { line += piece; }
 inline void AppendLogPiece(CountedString& line, const char* piece) { line += piece; }
 inline void AppendLogPiece(CountedString& line, int piece) { line += CountedString(piece); }
+inline void AppendLogPiece(CountedString& line, const TextBuilder& piece) { line += piece.Text(); }
 
 // One stamped line in the global log, as every module writes its lines. The
 // pieces are joined only when the log is open: a closed log costs no copies.

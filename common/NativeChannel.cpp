@@ -1,5 +1,6 @@
 #include "common/NativeChannel.h"
 
+#include <algorithm>
 #include <iterator>
 #include <tuple>
 
@@ -7,6 +8,7 @@
 #include "common/LogFile.h"
 #include "common/MessageId.h"
 #include "common/ReadAttributeList.h"
+#include "common/TokenWalker.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderReader.h"
 
@@ -20,7 +22,8 @@ CountedString NativeForm(const CountedString& path) {
 // True when the comma-separated list holds at least one entry that is not blank.
 bool NamesAnyEntry(const CountedString& list) {
   CountedString entry;
-  for (int n = 0; list.Token(entry, ",", n) >= 0; ++n)
+  TokenWalker entries(list, ",");
+  while (entries.Next(entry))
     if (entry.Trimmed().length > 0) return true;
   return false;
 }
@@ -183,12 +186,13 @@ int NativeChannel::PlaceEnvelope(const CountedString& id, const CountedString& t
 
 NativeChannel::FileKey NativeChannel::OldestWaiting(const std::string& directory, const std::string& pattern,
                                                    const std::set<std::string>* skip, KnownFiles& files,
-                                                   bool* missing) {
+                                                   bool* missing, std::vector<FileKey>* all) {
   platform::FolderReader folder(directory);
   *missing = folder.Missing();
   const unsigned thisPass = ++pass;
   std::size_t seen = 0;
   const KnownFiles::value_type* oldest = nullptr;
+  std::vector<const KnownFiles::value_type*> waiting;  // filled only for all
   FileKey key;  // one buffer for every entry's name
   platform::FolderReader::Entry entry;
   while (folder.Next(&entry)) {
@@ -208,12 +212,20 @@ NativeChannel::FileKey NativeChannel::OldestWaiting(const std::string& directory
     }
     known->second.pass = thisPass;
     ++seen;
+    if (all != nullptr && known->second.regular) waiting.push_back(&*known);
     if (known->second.regular &&
         (oldest == nullptr ||
          IsOlder(known->first.name, known->second.lastWriteNs, oldest->first.name, oldest->second.lastWriteNs)))
       oldest = &*known;
   }
   FileKey result = oldest == nullptr ? FileKey() : oldest->first;
+  if (all != nullptr) {
+    std::sort(waiting.begin(), waiting.end(), [](const KnownFiles::value_type* a, const KnownFiles::value_type* b) {
+      return IsOlder(a->first.name, a->second.lastWriteNs, b->first.name, b->second.lastWriteNs);
+    });
+    all->clear();
+    for (const KnownFiles::value_type* file : waiting) all->push_back(file->first);
+  }
   // Files that are gone are forgotten once they outnumber those still waiting.
   if (files.size() > 2 * seen + 64) {
     for (auto it = files.begin(); it != files.end();) it = it->second.pass == thisPass ? std::next(it) : files.erase(it);
@@ -247,21 +259,27 @@ NativeChannel::FileKey NativeChannel::SearchOnce(const std::string& directory, c
   return FileKey();
 }
 
-int NativeChannel::ReadOldest(const std::string& directory, const std::string& pattern, FileKey oldest,
+bool NativeChannel::ReadPicked(const std::string& directory, const FileKey& file, CountedString& text) {
+  lastPicked = file.name.c_str();
+  lastPickedInode = file.inode;
+  return fileHandler.ReadIn(CountedString(directory.c_str()) + lastPicked, text) == 1;
+}
+
+int NativeChannel::ReadOldest(const std::string& directory, const std::string& pattern, const FileKey& oldest,
                               CountedString& text) {
+  if (ReadPicked(directory, oldest, text)) return 1;
   // A file that cannot be read now (still being written, unreadable, too
   // large) must not hold back the messages behind it: the next oldest of the
-  // same search is tried, and so on.
-  std::set<std::string> passedOver;  // made only once a file is passed over
+  // same search is tried, and so on. They are taken, oldest first, from one
+  // more listing: a listing after each file passed over cost the square of
+  // their number at every pick.
+  std::set<std::string> passedOver = delivered;
+  passedOver.insert(oldest.name);
   bool missing = false;
-  while (!oldest.name.empty()) {
-    lastPicked = oldest.name.c_str();
-    lastPickedInode = oldest.inode;
-    if (fileHandler.ReadIn(CountedString(directory.c_str()) + lastPicked, text) == 1) return 1;
-    if (passedOver.empty()) passedOver = delivered;
-    passedOver.insert(oldest.name);
-    oldest = OldestWaiting(directory, pattern, &passedOver, known, &missing);
-  }
+  std::vector<FileKey> behind;
+  OldestWaiting(directory, pattern, &passedOver, known, &missing, &behind);
+  for (const FileKey& next : behind)
+    if (ReadPicked(directory, next, text)) return 1;
   LogLine("\r\nNativeChannel::PickMessage: Failed to read file from channel");
   return -2;
 }

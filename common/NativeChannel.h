@@ -70,16 +70,20 @@ class NativeChannel {
   // The oldest regular file in the folder matching pattern and not delivered
   // already, in one pass over the listing; files keeps the last-write times
   // between calls; names in skip are passed over. Empty when there is none;
-  // missing tells a missing folder.
+  // missing tells a missing folder. With all, every such file as well,
+  // oldest first.
   FileKey OldestWaiting(const std::string& directory, const std::string& pattern,
-                        const std::set<std::string>* skip, KnownFiles& files, bool* missing);
+                        const std::set<std::string>* skip, KnownFiles& files, bool* missing,
+                        std::vector<FileKey>* all = nullptr);
   // The name one search of a pick finds: for the own id, then (flag 0) for
   // id "0"; pattern tells which of the two found it.
   FileKey SearchOnce(const std::string& directory, const CountedString& id, const CountedString& name, int flag,
                      std::string* pattern, bool* missing);
   // Reads the oldest file the search found; when it cannot be read now, the
   // next oldest of the same pattern, and so on.
-  int ReadOldest(const std::string& directory, const std::string& pattern, FileKey oldest, CountedString& text);
+  int ReadOldest(const std::string& directory, const std::string& pattern, const FileKey& oldest, CountedString& text);
+  // Reads the waiting file into text as the picked one: true when it could be read.
+  bool ReadPicked(const std::string& directory, const FileKey& file, CountedString& text);
   void ForgetVanishedDeliveries(const CountedString& directory);
 
   CountedString inDir;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/LogFile.h"
+#include "common/TokenWalker.h"
 #include "engine/MsiLibrary.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileCopy.h"
@@ -307,7 +308,8 @@ int CInstallHandler::checkInstalledProduct(const CountedString& productCodes, co
   int result = 3;
   CountedString installedVersion;
   CountedString productCode;
-  for (int i = 0; installedVersion.length == 0 && productCodes.Token(productCode, ",", i) >= 0; ++i)
+  TokenWalker codes(productCodes, ",");
+  while (installedVersion.length == 0 && codes.Next(productCode))
     result = checkInstalledVersion(productCode, expectedVersion, installedVersion);
   return result;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/LogFile.h"
+#include "common/TextBuilder.h"
 #include "common/XmlText.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
@@ -72,8 +73,8 @@ void CStateHandler::DiscardUnusableFile(const char* reason) {
 // it back. A detail written by an engine that did not escape it is XML; its
 // elements are written back as text, as they stand in the file.
 CountedString CStateHandler::DetailOf(const xercesc::DOMElement* element) {
-  CountedString detail;
-  if (element == nullptr) return detail;
+  TextBuilder detail;
+  if (element == nullptr) return detail.Text();
   for (const xercesc::DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     if (child->getNodeType() == xercesc::DOMNode::TEXT_NODE ||
         child->getNodeType() == xercesc::DOMNode::CDATA_SECTION_NODE)
@@ -81,7 +82,7 @@ CountedString CStateHandler::DetailOf(const xercesc::DOMElement* element) {
     else
       detail += stateDom.NodeToText(child);
   }
-  return detail;
+  return detail.Text();
 }
 
 int CStateHandler::LoadState(CountedString& detail) {

@@ -1,6 +1,7 @@
 #include "engine/InstalledInfoTag.h"
 
 #include "common/LogFile.h"
+#include "common/TokenWalker.h"
 #include "engine/UiMessageText.h"
 
 namespace {
@@ -16,7 +17,8 @@ int InstalledInfoTag::Build(const VersionCheck& check, const CountedString& prod
     CountedString found;
     CountedString code;
     // A product may be installed under any of its codes; the first one found counts.
-    for (int i = 0; found.length == 0 && productCodes.Token(code, ",", i) >= 0; ++i) {
+    TokenWalker codes(productCodes, ",");
+    while (found.length == 0 && codes.Next(code)) {
       result = check ? check(code, expectedVersion, found) : kNotInstalled;
       found = found.Trimmed();
       globalLog.WriteLine("\r\nDrovanquistCore::getInstalledInfoTag(): checkInstalledVersion result = " +

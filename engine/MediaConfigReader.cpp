@@ -7,6 +7,7 @@
 
 #include "common/DomHelper.h"
 #include "common/LogFile.h"
+#include "common/TextBuilder.h"
 #include "engine/UiMessageText.h"
 #include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
@@ -75,7 +76,7 @@ class ProductReader {
       }
     }
     ReportMissingChildren();
-    block = "<Product>" + copyText + InstalledInfo() + "</Product>";
+    block = "<Product>" + copyText.Text() + InstalledInfo() + "</Product>";
     return 1;
   }
 
@@ -149,7 +150,8 @@ class ProductReader {
 
   DomHelper& dom;
   const MediaConfigReader::InstalledInfoLookup& lookup;
-  CountedString copyText, version, productCodes, codeName;
+  TextBuilder copyText;
+  CountedString version, productCodes, codeName;
   std::vector<std::string> seen;
   int toolCount = 0;
   int installedToolCount = 0;
@@ -166,6 +168,7 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
   }
   target.mediaConfigText = content.c_str();  // up to the first zero byte
   target.productList = CountedString();
+  TextBuilder productList;
   const auto logNotReadable = [&path] {
     LogLine("\r\nDrovanquistCore::readMediaconfigFile() - Exception while reading mediaconfig file and converting to "
             "DOM object: ",
@@ -197,14 +200,19 @@ int MediaConfigReader::Read(const CountedString& path, const InstalledInfoLookup
       ProductReader product(dom, lookup);
       CountedString block;
       const int result = product.Read(node, block);
-      if (result != 1) return result;
-      target.productList += block;
+      if (result != 1) {
+        target.productList = productList.Text();
+        return result;
+      }
+      productList += block;
     }
+    target.productList = productList.Text();
     return kRead;
   } catch (const DomParseError& e) {
     LogLine("\r\nDrovanquistCore::readMediaconfigFile() - ", CountedString(e.what()));
   } catch (...) {
   }
+  target.productList = productList.Text();
   logNotReadable();
   return kNotReadable;
 }

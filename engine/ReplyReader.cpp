@@ -4,6 +4,7 @@
 
 #include "common/DomHelper.h"
 #include "common/LogFile.h"
+#include "common/TextBuilder.h"
 #include "engine/UiMessageText.h"
 
 using xercesc::DOMNode;
@@ -18,7 +19,7 @@ struct ElementFailure {
 
 // "<name>value</name>\n" for each child element of parent.
 CountedString EchoChildren(DomHelper& dom, const DOMNode* parent, int failureCode) {
-  CountedString text;
+  TextBuilder text;
   for (const DOMNode* child = parent->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     if (!DomHelper::IsElement(child)) continue;
     const CountedString name = DomHelper::NameOf(child);
@@ -28,7 +29,7 @@ CountedString EchoChildren(DomHelper& dom, const DOMNode* parent, int failureCod
       throw ElementFailure{name, failureCode};
     }
   }
-  return text;
+  return text.Text();
 }
 
 // productText = each child element of the first Product as "<name>value</name>\n";
@@ -46,7 +47,7 @@ int EchoFirstProduct(const CountedString& messageText, const char* caller, bool 
       LogLine(prefix, " : ");
       return ReplyReader::kEchoNotReadable;
     }
-    CountedString text;
+    TextBuilder text;
     for (const DOMNode* child = product->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
       if (!DomHelper::IsElement(child)) continue;
       const CountedString name = DomHelper::NameOf(child);
@@ -61,7 +62,7 @@ int EchoFirstProduct(const CountedString& messageText, const char* caller, bool 
         throw ElementFailure{name, ReplyReader::kEchoProductChildFailed};
       }
     }
-    productText = text;
+    productText = text.Text();
     return 1;
   } catch (const ElementFailure& failure) {
     LogLine(prefix, " - Exception while processing tag ", failure.name);

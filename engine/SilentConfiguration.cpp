@@ -1,5 +1,8 @@
 #include "engine/SilentConfiguration.h"
 
+#include <string>
+#include <unordered_map>
+
 #include <xercesc/dom/DOM.hpp>
 
 #include "common/ArchitectureFilter.h"
@@ -118,6 +121,10 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
   }
   CountedString current;
   try {
+    // The first entry of each name, found at once for each name of the file:
+    // walking the list for each name cost the file's names times the list.
+    std::unordered_map<std::string, InstallListEntry*> firstOfName;
+    for (InstallListEntry& entry : list) firstOfName.emplace(entry.displayName.CStr(), &entry);
     const DOMNodeList* tools = doc->getElementsByTagName(DomString("Tool"));
     // The length is taken once: each call walks the whole document again and
     // sends the next item() back to its start, which made a file of many
@@ -134,16 +141,14 @@ int SilentConfiguration::ApplySelection(const CountedString& silentText, std::ve
         if (current == "Installer") installer = dom.FirstChildValue(child);
       }
       if (displayName.length == 0) continue;
-      bool matched = false;
-      for (InstallListEntry& entry : list) {
-        if (entry.displayName != displayName) continue;
-        // A Tool without its own command keeps the media configuration's.
-        if (!IsBlank(installer)) entry.installer = installer;
-        entry.selected = true;
-        matched = true;
-        break;
+      const auto first = firstOfName.find(displayName.CStr());
+      if (first == firstOfName.end()) {
+        if (unmatched != nullptr) unmatched->push_back(displayName);
+        continue;
       }
-      if (!matched && unmatched != nullptr) unmatched->push_back(displayName);
+      // A Tool without its own command keeps the media configuration's.
+      if (!IsBlank(installer)) first->second->installer = installer;
+      first->second->selected = true;
     }
     return kDone;
   } catch (...) {

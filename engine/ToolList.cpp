@@ -4,6 +4,7 @@
 
 #include "common/DomHelper.h"
 #include "common/LogFile.h"
+#include "common/TextBuilder.h"
 #include "engine/UiMessageText.h"
 
 using xercesc::DOMElement;
@@ -40,7 +41,7 @@ class ListBuilder {
 
   // The product's block, from its CodeName child on.
   CountedString ProductBlock(const DOMNode* codeNameChild) {
-    CountedString part;
+    TextBuilder part;
     for (const DOMNode* child = codeNameChild; child != nullptr; child = child->getNextSibling()) {
       if (!DomHelper::IsElement(child)) continue;
       const CountedString name = DomHelper::NameOf(child);
@@ -54,7 +55,7 @@ class ListBuilder {
         part += ToolEntry(child);
       }
     }
-    return "<Product>" + part + "</Product>";
+    return "<Product>" + part.Text() + "</Product>";
   }
 
  private:
@@ -63,7 +64,8 @@ class ListBuilder {
       hasTools = true;
       const CountedString type =
           CountedString(dom.ToString(static_cast<const DOMElement*>(tool)->getAttribute(u"type"))).Trimmed();
-      CountedString body, codes, version;
+      TextBuilder body;
+      CountedString codes, version;
       for (const DOMNode* child = tool->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
         if (!DomHelper::IsElement(child)) continue;
         const CountedString name = DomHelper::NameOf(child);
@@ -75,7 +77,7 @@ class ListBuilder {
       CountedString installed;
       const int result = lookup(CountedString(), codes, version, installed);
       LogLine("\r\nDrovanquistCore::productHasTools() - getInstalledInfoTag ", CountedString(result), ":", installed);
-      return UiMessageText::ToolListEntry(type, body, installed);
+      return UiMessageText::ToolListEntry(type, body.Text(), installed);
     } catch (...) {
       throw ElementFailure{"Tool", ToolList::kToolFailed, false};
     }
@@ -93,6 +95,9 @@ int ToolList::Build(const CountedString& mediaConfigText, const CountedString& s
   toolList = CountedString();
   hasTools = false;
   int walkCode = kProductsFailed;
+  // The blocks built before a failure stay in the list.
+  TextBuilder blocks;
+  const auto keepBlocks = [&toolList, &blocks] { toolList = blocks.Text(); };
   try {
     DomHelper dom;
     DomDocument doc = dom.ParseText(mediaConfigText.CStr());
@@ -108,22 +113,26 @@ int ToolList::Build(const CountedString& mediaConfigText, const CountedString& s
         LogLine("\r\nDrovanquistCore::productHasTools() value: ", codeName);
         // A resumed run does not know the interrupted run's selection: every product is listed.
         if (codeName != selectedCodeName && allProducts == false) continue;
-        toolList += builder.ProductBlock(child);
-        LogLine("\r\n", toolList);
+        blocks += builder.ProductBlock(child);
+        LogLine("\r\n", blocks);
         break;
       }
     }
+    keepBlocks();
     LogLine("\r\n", toolList);
     return kBuilt;
   } catch (const ElementFailure& failure) {
+    keepBlocks();
     LogLine((failure.tableElement ? "\r\nException while processing tag "
                               : "\r\nDrovanquistCore::productHasTools() - Exception while processing tag "),
         failure.name);
     return failure.code;
   } catch (const DomParseError&) {
+    keepBlocks();
     LogLine("\r\nDrovanquistCore::productHasTools() - Exception while reading the media configuration");
     return kOtherFailure;
   } catch (...) {
+    keepBlocks();
     LogLine("\r\nDrovanquistCore::productHasTools() - Exception while processing tag Product");
     return walkCode;
   }

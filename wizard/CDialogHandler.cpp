@@ -8,6 +8,7 @@
 
 #include "common/DomHelper.h"
 #include "common/LogFile.h"
+#include "common/TextBuilder.h"
 #include "common/UiMessageNames.h"
 #include "common/UiReplyText.h"
 #include "wizard/CCoreAdapter.h"
@@ -43,19 +44,19 @@ struct MissingDisplayName {};
 CountedString EchoOf(DomHelper& dom, const xercesc::DOMElement* element, const char* blockName,
                      const CountedString& childLog, const CountedString& versionLog, CountedString* displayName,
                      CountedString* lastRead) {
-  CountedString inner;
+  TextBuilder inner;
   for (const xercesc::DOMElement* child : ChildElements(element)) {
     const CountedString name = DomHelper::NameOf(child);
     *lastRead = name;
     LogLine(childLog, name);
     if (name == "InstalledInfo") {
-      CountedString installed;
+      TextBuilder installed;
       for (const xercesc::DOMElement* entry : ChildElements(child)) {
         const CountedString entryName = DomHelper::NameOf(entry);
         LogLine(versionLog, entryName);
         installed += UiReplyText::EchoElement(entryName, ValueOf(dom, entry));
       }
-      inner += UiReplyText::EchoBlock("InstalledInfo", installed);
+      inner += UiReplyText::EchoBlock("InstalledInfo", installed.Text());
       continue;
     }
     if (name == "DisplayName") {
@@ -64,7 +65,7 @@ CountedString EchoOf(DomHelper& dom, const xercesc::DOMElement* element, const c
     }
     inner += UiReplyText::EchoElement(name, ValueOf(dom, child));
   }
-  return UiReplyText::EchoBlock(blockName, inner);
+  return UiReplyText::EchoBlock(blockName, inner.Text());
 }
 
 enum class ReadOutcome { Read, MissingDisplayName, Failed };
@@ -299,7 +300,7 @@ int CDialogHandler::ToolDisplay(const CountedString& request, CountedString& rep
   const bool firstDisplay = wizardData->GetFirstTool() == nullptr;
   reply = "";
   replyName = "";
-  CountedString productElements;
+  TextBuilder echoedElements;
   CountedString lastRead;
   int slot = 0;
   const Request parsed(request);
@@ -312,7 +313,7 @@ int CDialogHandler::ToolDisplay(const CountedString& request, CountedString& rep
           lastRead = DomHelper::NameOf(child);
           LogLine("\nCDialogHandler::ToolDisplay () Product :- ", lastRead);
           if (!(lastRead == "Tool")) {
-            productElements += UiReplyText::EchoElement(lastRead, ValueOf(dom, child));
+            echoedElements += UiReplyText::EchoElement(lastRead, ValueOf(dom, child));
             continue;
           }
           if (slot >= kSlots - 1) continue;
@@ -328,6 +329,7 @@ int CDialogHandler::ToolDisplay(const CountedString& request, CountedString& rep
   if (read != ReadOutcome::Read)
     return EndAfterFailedRead(read == ReadOutcome::MissingDisplayName, "ToolDisplay ()",
                               "\nCDialogHandler::ToolDisplay () -   Exception " + lastRead, reply, replyName);
+  const CountedString productElements = echoedElements.Text();
 
   if (firstDisplay) {
     CToolDisplayDialog screen(wizardData, nullptr);

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <cwctype>
+#include <limits>
 #include <locale>
+#include <map>
 
 #include "platform/FileRewrite.h"
 #include "platform/FileSystem.h"
@@ -116,6 +118,58 @@ text join_pairs(const tag_pairs& pairs, const text& pair_separator, const text& 
   return join(items, item_separator);
 }
 
+namespace {
+
+// The tags as a tree of their characters: the pairs whose tags stand at a
+// position of a text are found by reading the text from there as far as some
+// tag goes, instead of comparing every tag there, which cost the text's length
+// times the number of pairs.
+class TagTree {
+ public:
+  explicit TagTree(const tag_pairs& pairs) : nodes_(1) {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      std::size_t node = 0;
+      for (char16_t c : pairs[i].tag) node = ChildOf(node, c);
+      // Pairs are added in list order: the first of two equal tags keeps the node.
+      if (nodes_[node].pair == kNone) nodes_[node].pair = i;
+    }
+  }
+
+  // The index of the first listed pair whose tag stands in value at position,
+  // or kNone.
+  std::size_t FirstAt(const text& value, std::size_t position) const {
+    std::size_t first = kNone;
+    std::size_t node = 0;
+    for (std::size_t d = position; d < value.size(); ++d) {
+      const auto child = nodes_[node].children.find(value[d]);
+      if (child == nodes_[node].children.end()) break;
+      node = child->second;
+      if (nodes_[node].pair < first) first = nodes_[node].pair;
+    }
+    return first;
+  }
+
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+ private:
+  struct Node {
+    std::map<char16_t, std::size_t> children;
+    std::size_t pair = kNone;  // the first listed pair whose tag ends here
+  };
+
+  std::size_t ChildOf(std::size_t node, char16_t c) {
+    const auto found = nodes_[node].children.find(c);
+    if (found != nodes_[node].children.end()) return found->second;
+    nodes_.emplace_back();
+    nodes_[node].children.emplace(c, nodes_.size() - 1);
+    return nodes_.size() - 1;
+  }
+
+  std::vector<Node> nodes_;
+};
+
+}  // namespace
+
 text substitute(const text& value, const tag_pairs& pairs) {
   if (pairs.empty()) return value;
   for (const tag_pair& pair : pairs) {
@@ -129,15 +183,11 @@ text substitute(const text& value, const tag_pairs& pairs) {
   // First pass: which pair (if any) starts at each position, and the length
   // of the result; the second pass builds the result in one allocation.
   std::unique_ptr<const tag_pair*[]> found = allocate<const tag_pair*>(value.size());
+  const TagTree tags(pairs);
   std::size_t result_length = 0;
   for (std::size_t d = 0; d < value.size();) {
-    found[d] = nullptr;
-    for (const tag_pair& pair : pairs) {
-      if (value.compare(d, pair.tag.size(), pair.tag) == 0) {
-        found[d] = &pair;
-        break;
-      }
-    }
+    const std::size_t first = tags.FirstAt(value, d);
+    found[d] = first == TagTree::kNone ? nullptr : &pairs[first];
     if (found[d] != nullptr) {
       result_length += found[d]->value.size();
       d += found[d]->tag.size();

@@ -69,6 +69,15 @@ TEST(UtilsTextTest, SubstitutesInOnePassWithTheFirstListedTag) {
       {u"", {{u"X", u"y"}}, u""},
       {u"unchanged", {}, u"unchanged"},
       {u"x-x-x", {{u"x", u""}}, u"--"},
+      // Equal tags: the first listed one counts.
+      {u"AB", {{u"AB", u"1"}, {u"AB", u"2"}}, u"1"},
+      // A longer tag that stops matching, then a shorter one that matches.
+      {u"ABx", {{u"ABC", u"1"}, {u"AB", u"2"}}, u"2x"},
+      {u"ABC", {{u"ABC", u"1"}, {u"A", u"2"}}, u"1"},
+      {u"ABC", {{u"A", u"2"}, {u"ABC", u"1"}}, u"2BC"},
+      // A tag that runs past the end of the text does not stand there.
+      {u"xA", {{u"AB", u"1"}}, u"xA"},
+      {u"caf\u00e9 \u20ac5 \U0001F600", {{u"\u20ac", u"EUR"}, {u"\U0001F600", u":)"}}, u"caf\u00e9 EUR5 :)"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, utils::substitute(c.value, c.pairs)) << U(c.value);
 }

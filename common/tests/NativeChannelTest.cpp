@@ -243,6 +243,29 @@ TEST_F(NativeChannelTest, EveryUnreadableFileIsPassedOverInTurnWithinItsSearch) 
   EXPECT_EQ(3u, Messages().size());  // the unreadable files stay
 }
 
+// The files behind unreadable ones are tried oldest first, whatever order
+// their names or the listing give them, and a file delivered already is never
+// among them.
+TEST_F(NativeChannelTest, FilesBehindUnreadableOnesAreTriedOldestFirst) {
+  const std::string tooLarge(FileHandler::maxMessageBytes + 1, 'x');
+  Plant("200803111402591,0,DrovanquistGUI,0,Core", tooLarge, 60);
+  Plant("200803111402592,0,DrovanquistGUI,0,Core", tooLarge, 50);
+  Plant("200803111402593,0,DrovanquistGUI,0,Core", "<newest/>", 10);
+  Plant("200803111402594,0,DrovanquistGUI,0,Core", tooLarge, 40);
+  Plant("200803111402595,0,DrovanquistGUI,0,Core", "<older/>", 30);
+  Plant("200803111402596,0,DrovanquistGUI,0,Core", "<middle/>", 20);
+  CountedString text;
+  std::vector<std::string> picked;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(1, core.PickMessage("0", "Core", text, 1));
+    picked.push_back(text.CStr());
+    ASSERT_EQ(1, core.ArchiveMessage(""));
+  }
+  EXPECT_EQ((std::vector<std::string>{"<older/>", "<middle/>", "<newest/>"}), picked);
+  EXPECT_EQ(-2, core.PickMessage("0", "Core", text, 1));
+  EXPECT_EQ(3u, Messages().size());  // the unreadable files stay
+}
+
 // Makes a file impossible to delete: a directory without write access for an
 // ordinary user, the immutable flag for the superuser. False when neither works here.
 bool MakeUndeletable(const std::string& dir, const std::string& file) {

@@ -60,6 +60,32 @@ TEST(InstalledInfoTag, EmptyListMakesOneCheckWithAnEmptyCode) {
   EXPECT_EQ(installs.asked, std::vector<std::string>{""});
 }
 
+TEST(InstalledInfoTag, EveryFieldIsAskedInOrderEmptyOnesIncluded) {
+  FakeInstalls installs;
+  installs.installed["{B}"] = "1.0";
+  CountedString out;
+  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), ",{A},,{B},{C}", "1.0", out), 1);
+  EXPECT_STREQ(out.CStr(), Element("1.0"));
+  EXPECT_EQ(installs.asked, (std::vector<std::string>{"", "{A}", "", "{B}"}));
+
+  installs.asked.clear();
+  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), "{A},", "1.0", out), 3);
+  EXPECT_STREQ(out.CStr(), "");
+  EXPECT_EQ(installs.asked, (std::vector<std::string>{"{A}", ""}));
+}
+
+TEST(InstalledInfoTag, LastOfManyCodesIsFound) {
+  FakeInstalls installs;
+  installs.installed["{1999}"] = "5.0";
+  std::string codes;
+  for (int i = 0; i < 2000; ++i) codes += (i > 0 ? ",{" : "{") + std::to_string(i) + "}";
+  CountedString out;
+  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), codes.c_str(), "5.0", out), 1);
+  EXPECT_STREQ(out.CStr(), Element("5.0"));
+  ASSERT_EQ(installs.asked.size(), 2000u);
+  EXPECT_EQ(installs.asked[1234], "{1234}");
+}
+
 TEST(InstalledInfoTag, VersionIsTrimmedAndEscaped) {
   FakeInstalls installs;
   installs.installed["{A}"] = " \t1.0<beta> ";

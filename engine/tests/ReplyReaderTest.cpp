@@ -57,6 +57,25 @@ TEST_F(ReplyReaderTest, ProductInstallTextEchoesEveryChildWithItsFirstValueOnly)
   EXPECT_STREQ(text.CStr(), "");
 }
 
+TEST_F(ReplyReaderTest, EchoOfManyChildrenKeepsTheirOrder) {
+  CountedString children;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "E" + std::to_string(i);
+    children += UiReplyText::EchoElement(name.c_str(), std::to_string(i).c_str());
+    expected += "<" + name + ">" + std::to_string(i) + "</" + name + ">\n";
+  }
+  CountedString text;
+  ASSERT_EQ(ReplyReader::ProductInstallText(ProductSelection(children), text), 1);
+  EXPECT_EQ(std::string(text.CStr()), expected);
+  ASSERT_EQ(ReplyReader::ToolInstallText(ProductSelection(UiReplyText::EchoBlock("Tool", children)), text), 1);
+  EXPECT_EQ(std::string(text.CStr()), "<Tool>" + expected + "</Tool>\n");
+  // A product without children echoes nothing, and that is no failure.
+  text = "stale";
+  EXPECT_EQ(ReplyReader::ProductInstallText(ProductSelection(""), text), 1);
+  EXPECT_STREQ(text.CStr(), "");
+}
+
 // A reply may be XML 1.1, which carries control characters as references,
 // and may hold nodes of any kind: the notice echoes elements only, and only
 // characters that XML 1.0 carries, so the user interface can always read it.

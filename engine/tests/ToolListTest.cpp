@@ -1,12 +1,14 @@
 #include "engine/ToolList.h"
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "common/LogFile.h"
 #include "engine/UiMessageText.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -80,6 +82,41 @@ TEST_F(ToolListTest, ResumedRunListsEveryProductWithACodeName) {
   EXPECT_EQ(std::string(list.CStr()),
             kAlphaBlock + "<Product>\r\n<CodeName>beta</CodeName>\r\n<Version>3.0</Version></Product>");
   EXPECT_TRUE(hasTools);
+}
+
+// The list is written to the log after each product, as it stands then, and
+// once more when it is done.
+TEST_F(ToolListTest, ResumedRunLogsTheListAfterEachProduct) {
+  testsupport::ScratchFolder scratch;
+  const std::string logPath = scratch / "engine.log";
+  ASSERT_EQ(globalLog.Open(logPath.c_str(), 0, false), 1);
+  lookup.installed["{A}"] = "2.0";
+  EXPECT_EQ(ToolList::Build(kMedia, "", true, lookup.Get(), list, hasTools), 0);
+  const std::string log = testsupport::ReadFile(logPath);
+  globalLog.Open("/dev/null", 0, false);
+  const std::string both = kAlphaBlock + "<Product>\r\n<CodeName>beta</CodeName>\r\n<Version>3.0</Version></Product>";
+  const auto count = [&log](const std::string& text) {
+    int found = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("\r\n" + kAlphaBlock), 3);
+  EXPECT_EQ(count("\r\n" + both), 2);
+}
+
+// A failure keeps the blocks of the products listed before it.
+TEST_F(ToolListTest, FailingToolKeepsTheProductsBeforeIt) {
+  const char media[] =
+      "<Media><Product><CodeName>beta</CodeName><Version>3.0</Version></Product>"
+      "<Product><CodeName>gamma</CodeName><Tool><InstallerProductCode>{G}</InstallerProductCode></Tool></Product>"
+      "</Media>";
+  const auto failing = [](const CountedString&, const CountedString& codes, const CountedString&,
+                          CountedString&) -> int {
+    if (codes == "{G}") throw std::runtime_error("lookup failed");
+    return 3;
+  };
+  EXPECT_EQ(ToolList::Build(media, "", true, failing, list, hasTools), ToolList::kToolFailed);
+  EXPECT_STREQ(list.CStr(), "<Product>\r\n<CodeName>beta</CodeName>\r\n<Version>3.0</Version></Product>");
 }
 
 // Processing instructions take the names of elements; only elements count,
