@@ -4,8 +4,6 @@
 
 namespace platform {
 
-const char* const kHiddenValueMark = "**********";
-
 std::vector<std::string> HiddenPropertyNames(const std::string& list) {
   std::vector<std::string> names;
   std::size_t start = 0;

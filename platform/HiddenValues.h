@@ -10,7 +10,7 @@
 namespace platform {
 
 // What a hidden value is written as.
-extern const char* const kHiddenValueMark;
+constexpr char kHiddenValueMark[] = "**********";
 
 // The property names of an "MsiHiddenProperties" value: separated by ";",
 // blanks around a name dropped, empty names left out.
