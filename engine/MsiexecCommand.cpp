@@ -33,11 +33,13 @@ std::string AbsolutePackage(const std::string& package, const std::string& media
 // The engine takes the double quotes off the end of an installer's arguments
 // (CInstallHandler::getArguments), as the command line of the installer
 // service loses them on Windows. The rewrite reads the arguments as they
-// reach the service after that trim (which follows the trim of blanks)...
-std::string WithoutClosingQuotes(std::string arguments) {
-  arguments.erase(arguments.find_last_not_of(" \t") + 1);
-  arguments.erase(arguments.find_last_not_of('"') + 1);
-  return arguments;
+// reach the service after that trim, made with the same trims of blanks and
+// tabs, then of quotes...
+std::string WithoutClosingQuotes(const std::string& arguments) {
+  CountedString trimmed(arguments.c_str());
+  trimmed.TrimRight('\0');
+  trimmed.TrimRight('"');
+  return trimmed.CStr();
 }
 
 // ...and writes its last argument so that the trim finds no quote to take:
