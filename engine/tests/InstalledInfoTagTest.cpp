@@ -33,45 +33,35 @@ const char* Element(const char* version) {
   return text.c_str();
 }
 
-TEST(InstalledInfoTag, SecondCodeInstalledInOlderVersion) {
-  FakeInstalls installs;
-  installs.installed["{B}"] = "2.0";
-  CountedString out;
-  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), "{A},{B}", "2.1", out), 1);
-  EXPECT_STREQ(out.CStr(), Element("2.0"));
-  EXPECT_EQ(installs.asked, (std::vector<std::string>{"{A}", "{B}"}));
-}
-
-TEST(InstalledInfoTag, FirstInstalledCodeStopsTheSearch) {
-  FakeInstalls installs;
-  installs.installed["{A}"] = "3.0";
-  installs.installed["{B}"] = "4.0";
-  CountedString out;
-  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), "{A},{B}", "3.0", out), 1);
-  EXPECT_STREQ(out.CStr(), Element("3.0"));
-  EXPECT_EQ(installs.asked, std::vector<std::string>{"{A}"});
-}
-
-TEST(InstalledInfoTag, EmptyListMakesOneCheckWithAnEmptyCode) {
-  FakeInstalls installs;
-  CountedString out("stale");
-  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), "", "1.0", out), 3);
-  EXPECT_STREQ(out.CStr(), "");
-  EXPECT_EQ(installs.asked, std::vector<std::string>{""});
-}
-
-TEST(InstalledInfoTag, EveryFieldIsAskedInOrderEmptyOnesIncluded) {
-  FakeInstalls installs;
-  installs.installed["{B}"] = "1.0";
-  CountedString out;
-  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), ",{A},,{B},{C}", "1.0", out), 1);
-  EXPECT_STREQ(out.CStr(), Element("1.0"));
-  EXPECT_EQ(installs.asked, (std::vector<std::string>{"", "{A}", "", "{B}"}));
-
-  installs.asked.clear();
-  EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), "{A},", "1.0", out), 3);
-  EXPECT_STREQ(out.CStr(), "");
-  EXPECT_EQ(installs.asked, (std::vector<std::string>{"{A}", ""}));
+// The codes are asked in order, empty fields included, until one is installed;
+// its element is appended to what out held. When none is installed out ends
+// empty.
+TEST(InstalledInfoTag, CodesAreAskedInOrderUntilOneIsInstalled) {
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> installed;
+    const char* codes;
+    const char* expected;
+    const char* before;  // what out holds before the call
+    int result;
+    const char* version;  // of the element; null for none
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"second code installed in an older version", {{"{B}", "2.0"}}, "{A},{B}", "2.1", "", 1, "2.0", {"{A}", "{B}"}},
+      {"the first installed code stops the search", {{"{A}", "3.0"}, {"{B}", "4.0"}}, "{A},{B}", "3.0", "", 1, "3.0",
+       {"{A}"}},
+      {"an empty list makes one check with an empty code", {}, "", "1.0", "stale", 3, nullptr, {""}},
+      {"empty fields are asked too", {{"{B}", "1.0"}}, ",{A},,{B},{C}", "1.0", "", 1, "1.0", {"", "{A}", "", "{B}"}},
+      {"a trailing comma is an empty last code", {}, "{A},", "1.0", "stale", 3, nullptr, {"{A}", ""}},
+  };
+  for (const auto& c : cases) {
+    FakeInstalls installs;
+    installs.installed = c.installed;
+    CountedString out(c.before);
+    EXPECT_EQ(InstalledInfoTag::Build(installs.Check(), c.codes, c.expected, out), c.result) << c.name;
+    EXPECT_STREQ(out.CStr(), c.version == nullptr ? "" : Element(c.version)) << c.name;
+    EXPECT_EQ(installs.asked, c.asked) << c.name;
+  }
 }
 
 TEST(InstalledInfoTag, LastOfManyCodesIsFound) {
